@@ -1,0 +1,5 @@
+# Warnings for every target of the project; errors when ZELVAR_WERROR is on (CI).
+add_compile_options(-Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers)
+if(ZELVAR_WERROR)
+  add_compile_options(-Werror)
+endif()

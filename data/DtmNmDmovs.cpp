@@ -1,0 +1,8 @@
+#include "data/DtmNmDmovs.h"
+
+TDtmNmDmovs::TDtmNmDmovs(QObject* owner) : QObject(owner)
+{
+    setObjectName(QStringLiteral("DtmNmDmovs"));
+}
+
+TDtmNmDmovs::~TDtmNmDmovs() = default;

@@ -1,0 +1,30 @@
+#include "framework/kit/SDCOMConnection.h"
+
+#include "platform/dataset/ServerInterface.h"
+#include "platform/rtl/Exception.h"
+
+SDCOMConnection::SDCOMConnection(QObject* owner) : QObject(owner) {}
+
+SDCOMConnection::~SDCOMConnection()
+{
+    Close();
+}
+
+dataset::ServerInterface& SDCOMConnection::AppServer() const
+{
+    if (!server_)
+        throw rtl::Exception(QStringLiteral("La conexión con el servidor de aplicaciones no está abierta"));
+    return *server_;
+}
+
+void SDCOMConnection::attach(dataset::ServerInterface* server)
+{
+    Close();
+    server_ = server;
+}
+
+void SDCOMConnection::Close()
+{
+    delete server_;
+    server_ = nullptr;
+}

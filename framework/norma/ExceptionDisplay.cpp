@@ -1,0 +1,33 @@
+#include "framework/norma/ExceptionDisplay.h"
+
+#include "framework/norma/Application.h"
+#include "platform/rtl/Exception.h"
+
+#include <QMessageBox>
+#include <cstdio>
+
+namespace {
+bool headlessDisplay = false;
+}
+
+QString exceptionText(const std::exception& error)
+{
+    if (const auto* own = dynamic_cast<const rtl::Exception*>(&error))
+        return own->message();
+    return QString::fromLocal8Bit(error.what());
+}
+
+void setExceptionDisplayHeadless(bool headless)
+{
+    headlessDisplay = headless;
+}
+
+void showException(const std::exception& error)
+{
+    const QString text = exceptionText(error);
+    if (headlessDisplay) {
+        std::fprintf(stderr, "Error: %s\n", text.toLocal8Bit().constData());
+        return;
+    }
+    QMessageBox::critical(Application->ownerWindow(), QStringLiteral("Error"), text);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Command-line options of the host: the start arguments of the module and
+// the headless modes. The password is never an option.
+
+#include <QString>
+#include <QStringList>
+
+struct HostOptions {
+    QString modulePath;
+    QString protocol;
+    QString alias;
+    QString server;
+    QString user;
+    QString company;
+    QString parameters;
+    QString clientVersion;
+    bool printSession = false;
+    QString screenshotPath;
+
+    bool headless() const { return printSession || !screenshotPath.isEmpty(); }
+};
+
+// Parses the arguments; prints help or an error and exits on a bad command line.
+HostOptions parseHostOptions(const QStringList& arguments);

@@ -1,0 +1,27 @@
+#pragma once
+// The host's main window: a task area in which the module's screen is
+// embedded; every resize of the task area goes to the module.
+
+#include <QMainWindow>
+#include <functional>
+
+class HostWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    using ResizeHandler = std::function<void(int width, int height)>;
+
+    HostWindow();
+
+    QWidget* taskArea() const { return taskArea_; }
+
+    // Embeds the module's screen, found by its window handle, in the task area.
+    void embed(QWidget* screen, ResizeHandler onResize);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* taskArea_;
+    ResizeHandler onResize_;
+};

@@ -1,0 +1,93 @@
+// zelvar-host: loads CNmDmovs.odzl, starts it with the start arguments,
+// embeds its screen and stops it when the window closes. Headless modes
+// print the session or render a screenshot and exit.
+
+#include "framework/norma/ExceptionDisplay.h"
+#include "host/HostOptions.h"
+#include "host/HostWindow.h"
+#include "host/ModuleLoader.h"
+#include "host/PasswordSource.h"
+#include "host/SessionReport.h"
+#include "platform/rtl/Exception.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool hasDisplay()
+{
+    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY")
+        || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
+bool wantsHeadless(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (!std::strcmp(argv[i], "--print-session") || !std::strncmp(argv[i], "--screenshot", 12))
+            return true;
+    return false;
+}
+
+void saveScreenshot(HostWindow& window, const QString& path)
+{
+    window.show();
+    QApplication::processEvents();
+    if (!window.grab().save(path, "PNG"))
+        throw rtl::Exception(QStringLiteral("No se pudo guardar la imagen en %1").arg(path));
+}
+
+int run(QApplication& app, const HostOptions& options, const QString& password)
+{
+    HostWindow window;
+    ModuleLoader module(options.modulePath);
+    const HWND handle = module.start(HWND(window.taskArea()->winId()), options, password);
+    QWidget* screen = QWidget::find(WId(handle));
+    if (!screen)
+        throw rtl::Exception(QStringLiteral("El módulo no devolvió una ventana válida"));
+    window.embed(screen, [&module](int width, int height) { module.resize(width, height); });
+
+    if (options.printSession) {
+        std::fputs(sessionJson().constData(), stdout);
+    } else if (!options.screenshotPath.isEmpty()) {
+        saveScreenshot(window, options.screenshotPath);
+    } else {
+        window.show();
+        app.exec();
+    }
+    module.stop();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool headless = wantsHeadless(argc, argv);
+    if (!hasDisplay()) {
+        if (!headless) {
+            std::fputs("No hay pantalla disponible. Ejecute el lanzador bajo Xvfb:\n"
+                       "  xvfb-run -a -s '-screen 0 1280x800x24' ./run\n"
+                       "o use --screenshot ARCHIVO.png / --print-session sin ventana.\n", stderr);
+            return 2;
+        }
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    const HostOptions options = parseHostOptions(app.arguments());
+    setExceptionDisplayHeadless(options.headless());
+
+    const std::optional<QString> password = obtainPassword(options.user, options.headless());
+    if (!password) {
+        std::fputs("Ingreso cancelado.\n", stderr);
+        return 1;
+    }
+    try {
+        return run(app, options, *password);
+    } catch (const std::exception& error) {
+        showException(error);
+        return 1;
+    }
+}

@@ -1,0 +1,64 @@
+#include "platform/rtl/Conversions.h"
+#include "platform/rtl/Exception.h"
+
+#include <limits>
+
+namespace rtl {
+
+namespace {
+bool isTrimmed(QChar c) { return c.unicode() <= 32; }
+}
+
+QString trim(QStringView text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && isTrimmed(text[first]))
+        ++first;
+    while (last > first && isTrimmed(text[last - 1]))
+        --last;
+    return text.sliced(first, last - first).toString();
+}
+
+bool isBlank(QStringView text)
+{
+    for (QChar c : text)
+        if (!isTrimmed(c))
+            return false;
+    return true;
+}
+
+bool tryStrToInt(QStringView text, qint32& value)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    if (i == text.size())
+        return false;
+    qint64 magnitude = 0;
+    const qint64 limit = negative ? qint64(std::numeric_limits<qint32>::max()) + 1
+                                  : std::numeric_limits<qint32>::max();
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        magnitude = magnitude * 10 + (c - u'0');
+        if (magnitude > limit)
+            return false;
+    }
+    value = qint32(negative ? -magnitude : magnitude);
+    return true;
+}
+
+qint32 strToInt(QStringView text)
+{
+    qint32 value = 0;
+    if (!tryStrToInt(text, value))
+        throw EConvertError(QStringLiteral("'%1' no es un valor entero válido").arg(text));
+    return value;
+}
+
+} // namespace rtl

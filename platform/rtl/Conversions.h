@@ -1,0 +1,21 @@
+#pragma once
+// Text helpers with the runtime's rules: trimming removes every code point up
+// to 32 at both ends; integer conversion takes decimal digits with an
+// optional sign and refuses anything else.
+
+#include <QString>
+#include <QStringView>
+
+namespace rtl {
+
+QString trim(QStringView text);
+bool isBlank(QStringView text);
+
+// Raises EConvertError ("'x' no es un valor entero válido") for anything but
+// an optionally signed decimal that fits 32 bits.
+qint32 strToInt(QStringView text);
+
+// The same check without raising; false when the text is not such a number.
+bool tryStrToInt(QStringView text, qint32& value);
+
+} // namespace rtl

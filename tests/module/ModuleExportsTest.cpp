@@ -1,0 +1,274 @@
+// Start, stop, sizing and identity through the real exports of the built module.
+
+#include "framework/norma/Application.h"
+#include "framework/norma/FrameworkGlobals.h"
+#include "platform/rtl/Exception.h"
+#include "platform/win/Bstr.h"
+#include "platform/win/RuntimeString.h"
+
+#include <QLibrary>
+#include <cstring>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+using LoadW = HWND (*)(HWND, const char16_t*, const char16_t*, const char16_t*, const char16_t*,
+                       const char16_t*, const char16_t*, const char16_t*, const char16_t*);
+using LoadBstr = HWND (*)(HWND, BSTR, BSTR, BSTR, BSTR, BSTR, BSTR, BSTR, BSTR);
+using Unload = void (*)();
+using ResizeOne = void (*)(qint32);
+using ResizeTwo = void (*)(qint32, qint32);
+using ResizeText = void (*)(const char16_t*, const char16_t*);
+using IdentityBstr = void (*)(BSTR*);
+using IdentityWide = const char16_t* (*)(const char16_t**);
+
+class Module : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        library = new QLibrary(QStringLiteral(CNMDMOVS_PATH));
+        ASSERT_TRUE(library->load()) << library->errorString().toStdString();
+    }
+
+    template <class F>
+    F fn(const char* name)
+    {
+        auto f = reinterpret_cast<F>(library->resolve(name));
+        EXPECT_NE(f, nullptr) << name;
+        return f;
+    }
+
+    void TearDown() override { fn<Unload>("ZOpUnLoadDll")(); }
+
+    HWND startW(const QString& user, const QString& params = QString(), const QString& version = QString())
+    {
+        auto w = [](const QString& s) { return reinterpret_cast<const char16_t*>(s.utf16()); };
+        return fn<LoadW>("ZOpLoadDllW")(HWND(4242), u"DCOM", u"ZELVAR", u"servidor", w(user), u"secreto",
+                                       u"3", w(params), w(version));
+    }
+
+    QObject* moduleReference(const char* name)
+    {
+        return *reinterpret_cast<QObject**>(library->resolve(name));
+    }
+
+    static QStringList names(const QList<QObject*>& objects)
+    {
+        QStringList result;
+        for (QObject* o : objects)
+            result << o->objectName();
+        return result;
+    }
+
+    static inline QLibrary* library = nullptr;
+};
+
+TEST_F(Module, StartSetsEveryGlobalBeforeTheFirstObjectAndReturnsTheScreen)
+{
+    QStringList created;
+    QString versionSeenAtFirstCreation;
+    QString userSeenAtFirstCreation;
+    auto connection = QObject::connect(Application, &TApplication::componentCreated, [&](QObject* o) {
+        if (created.isEmpty()) {
+            versionSeenAtFirstCreation = gStVersionCliente + u'|' + gStFechaCliente + u'|' + gStPublicKeyToken;
+            userSeenAtFirstCreation = gStParUsu + u'|' + gStParPas + u'|' + gStProtocolo + u'|' + gStAliasCnx;
+        }
+        created << o->objectName();
+    });
+    const HWND handle = startW(QStringLiteral("ADMIN"), QStringLiteral("12 \"AND X = 1\""),
+                               QStringLiteral("3.1.0;2018-06-06"));
+    QObject::disconnect(connection);
+
+    EXPECT_EQ(created, (QStringList{"DtmNmDmovs", "FrmNmDmovs", "DtmGnLibre", "Captura"}));
+    EXPECT_EQ(versionSeenAtFirstCreation, QStringLiteral("3.1.0|2018-06-06|5e07b2d94f1c8a36"));
+    EXPECT_EQ(userSeenAtFirstCreation, QStringLiteral("ADMIN|secreto|DCOM|ZELVAR"));
+    EXPECT_EQ(gHandleTareas, HWND(4242));
+    EXPECT_EQ(Application->Handle(), HWND(4242));
+    EXPECT_EQ(gStParSrv, QStringLiteral("servidor"));
+    EXPECT_EQ(gStParEmp, QStringLiteral("3"));
+    EXPECT_EQ(gStServerGUID, QStringLiteral("{7C2E5A10-4B8D-4E61-9F03-2A6D81C4E7B9}"));
+    EXPECT_EQ(gStServerName, QStringLiteral("ZNmDmovs.ZNmDmovsDmr"));
+    EXPECT_EQ(gStServerGUIDNet, QStringLiteral("{D41F8B37-0A6C-4C92-B5E8-93F07E2A1C54}"));
+    EXPECT_EQ(gStServerNameNet, QStringLiteral("ZNmDmovsBD.ZNmDmovs"));
+    ASSERT_NE(gSlParams, nullptr);
+    EXPECT_EQ(*gSlParams, QStringList{QStringLiteral("12")});
+    EXPECT_EQ(gStParHpv, QStringLiteral("AND X = 1"));
+    EXPECT_EQ(bstrToQString(gStNombProg), QStringLiteral("ZNmDmovs"));
+    EXPECT_EQ(gStCodiUsua, QStringLiteral("ADMIN"));
+
+    QWidget* screen = QWidget::find(WId(handle));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen, moduleReference("FrmNmDmovs"));
+    EXPECT_FALSE(screen->isVisible());
+}
+
+TEST_F(Module, StopFreesInOrderAndASecondStopDoesNothing)
+{
+    startW(QStringLiteral("ADMIN"));
+    QStringList freed;
+    for (QObject* o : Application->components())
+        QObject::connect(o, &QObject::destroyed, [&freed, name = o->objectName()] { freed << name; });
+
+    fn<Unload>("ZOpUnLoadDll")();
+    EXPECT_EQ(freed, (QStringList{"DtmGnLibre", "FrmNmDmovs", "Captura", "DtmNmDmovs"}));
+    EXPECT_TRUE(Application->components().isEmpty());
+    EXPECT_EQ(moduleReference("FrmNmDmovs"), nullptr);
+
+    fn<Unload>("ZOpUnLoadDll")();
+    EXPECT_TRUE(freed.size() == 4);
+    EXPECT_EQ(bstrToQString(gStNombProg), QStringLiteral("ZNmDmovs")) << "globals keep their values after stop";
+}
+
+TEST_F(Module, AFailingScreenCreationLeavesItsReferenceEmptyAndStopFreesTheDataModule)
+{
+    EXPECT_THROW(startW(QString()), rtl::Exception);
+    EXPECT_EQ(moduleReference("FrmNmDmovs"), nullptr);
+    EXPECT_NE(moduleReference("DtmNmDmovs"), nullptr);
+    EXPECT_EQ(names(Application->components()), QStringList{QStringLiteral("DtmNmDmovs")});
+
+    fn<Unload>("ZOpUnLoadDll")();
+    EXPECT_EQ(moduleReference("DtmNmDmovs"), nullptr);
+    EXPECT_TRUE(Application->components().isEmpty());
+}
+
+struct VersionCase {
+    const char* text;
+    const char* version;
+    const char* date;
+};
+
+TEST_F(Module, VersionAndDateSplitAtTheFirstSemicolon)
+{
+    const VersionCase cases[] = {
+        {"3.1.0;2018-06-06", "3.1.0", "2018-06-06"},
+        {"3.1.0", "3.1.0", ""},
+        {";2018-06-06", "", "2018-06-06"},
+        {"", "", ""},
+        {"1;2;3", "1", "2;3"},
+    };
+    for (const VersionCase& c : cases) {
+        startW(QStringLiteral("ADMIN"), QString(), QString::fromUtf8(c.text));
+        EXPECT_EQ(gStVersionCliente, QString::fromUtf8(c.version)) << c.text;
+        EXPECT_EQ(gStFechaCliente, QString::fromUtf8(c.date)) << c.text;
+        fn<Unload>("ZOpUnLoadDll")();
+    }
+}
+
+TEST_F(Module, BlankParameterTextIsNotParsedAndNullPointersAreEmptyTexts)
+{
+    replaceParamList(nullptr);
+    gStParHpv = QStringLiteral("antes");
+    fn<LoadW>("ZOpLoadDllW")(HWND(1), nullptr, nullptr, nullptr, u"ADMIN", nullptr, nullptr, u" \t ", nullptr);
+    EXPECT_EQ(gSlParams, nullptr);
+    EXPECT_EQ(gStParHpv, QStringLiteral(" \t "));
+    EXPECT_EQ(gStProtocolo, QString());
+    EXPECT_EQ(gStParPas, QString());
+    EXPECT_EQ(gStVersionCliente, QString());
+    fn<Unload>("ZOpUnLoadDll")();
+
+    fn<LoadW>("ZOpLoadDllW")(HWND(1), nullptr, nullptr, nullptr, u"ADMIN", nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(gSlParams, nullptr);
+    EXPECT_EQ(gStParHpv, QString());
+}
+
+TEST_F(Module, RegisterStartTakesBstrTextsAndCopiesThem)
+{
+    BSTR user = zSysAllocString(QStringLiteral("CLERK"));
+    BSTR params = zSysAllocString(QStringLiteral("7 8"));
+    BSTR version = zSysAllocString(QStringLiteral("2.0;2020-01-01"));
+    const HWND handle = fn<LoadBstr>("ZOpLoadDll")(HWND(9), nullptr, nullptr, nullptr, user, nullptr, nullptr,
+                                                   params, version);
+    zSysFreeString(user);
+    zSysFreeString(params);
+    zSysFreeString(version);
+    EXPECT_EQ(gStParUsu, QStringLiteral("CLERK"));
+    EXPECT_EQ(gStProtocolo, QString());
+    EXPECT_EQ(*gSlParams, (QStringList{"7", "8"}));
+    EXPECT_EQ(gStFechaCliente, QStringLiteral("2020-01-01"));
+    EXPECT_NE(QWidget::find(WId(handle)), nullptr);
+}
+
+TEST_F(Module, IdentityFunctionsNeedNoStart)
+{
+    struct Identity {
+        const char* bstrName;
+        const char* wideName;
+        const char* value;
+    };
+    const Identity identities[] = {
+        {"getServerGuidNet", "getServerGuidNetW", "{D41F8B37-0A6C-4C92-B5E8-93F07E2A1C54}"},
+        {"getServerNameNet", "getServerNameNetW", "ZNmDmovsBD.ZNmDmovs"},
+        {"getServerPublicT", "getServerPublicTW", "5e07b2d94f1c8a36"},
+    };
+    for (const Identity& id : identities) {
+        const char16_t* first = nullptr;
+        const char16_t* second = nullptr;
+        const char16_t* returned = fn<IdentityWide>(id.wideName)(&first);
+        fn<IdentityWide>(id.wideName)(&second);
+        EXPECT_EQ(first, second) << id.wideName;
+        EXPECT_EQ(returned, first) << id.wideName;
+        EXPECT_EQ(QString::fromUtf16(first), QString::fromUtf8(id.value));
+
+        BSTR variable = nullptr;
+        fn<IdentityBstr>(id.bstrName)(&variable);
+        BSTR previous = variable;
+        fn<IdentityBstr>(id.bstrName)(&variable);
+        EXPECT_NE(variable, previous) << id.bstrName << " returns a new BSTR each call";
+        EXPECT_EQ(bstrToQString(variable), QString::fromUtf8(id.value));
+        EXPECT_EQ(zSysStringLen(variable), std::strlen(id.value));
+        zSysFreeString(variable);
+    }
+}
+
+// A runtime string whose characters sit on a page that cannot be read: the
+// module crashes if it ever looks at it.
+class UnreadableText {
+public:
+    UnreadableText()
+    {
+        page_ = sysconf(_SC_PAGESIZE);
+        block_ = mmap(nullptr, size_t(page_), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    }
+    ~UnreadableText() { munmap(block_, size_t(page_)); }
+    const char16_t* chars() const { return reinterpret_cast<const char16_t*>(static_cast<char*>(block_) + 12); }
+
+private:
+    long page_;
+    void* block_;
+};
+
+TEST_F(Module, CambiarTamanoWConvertsBothTextsThenResizesAsCambiarTamano)
+{
+    QWidget* screen = QWidget::find(WId(startW(QStringLiteral("ADMIN"))));
+    ASSERT_NE(screen, nullptr);
+
+    fn<ResizeText>("CambiarTamanoW")(RuntimeStringConstant(QStringLiteral("800")).chars(),
+                                     RuntimeStringConstant(QStringLiteral("600")).chars());
+    EXPECT_EQ(screen->size(), QSize(800, 600));
+
+    fn<ResizeTwo>("CambiarTamano")(-5, 7);
+    const QSize numeric = screen->size();
+    fn<ResizeTwo>("CambiarTamano")(800, 600);
+    fn<ResizeText>("CambiarTamanoW")(RuntimeStringConstant(QStringLiteral("-5")).chars(),
+                                     RuntimeStringConstant(QStringLiteral("+7")).chars());
+    EXPECT_EQ(screen->size(), numeric);
+    EXPECT_EQ(screen->height(), 7);
+
+    fn<ResizeTwo>("CambiarTamano")(800, 600);
+    UnreadableText second;
+    EXPECT_THROW(fn<ResizeText>("CambiarTamanoW")(RuntimeStringConstant(QStringLiteral("ochocientos")).chars(),
+                                                  second.chars()),
+                 rtl::EConvertError);
+    EXPECT_THROW(fn<ResizeText>("CambiarTamanoW")(RuntimeStringConstant(QStringLiteral("800")).chars(),
+                                                  RuntimeStringConstant(QStringLiteral("2147483648")).chars()),
+                 rtl::EConvertError);
+    EXPECT_EQ(screen->size(), QSize(800, 600));
+
+    fn<ResizeOne>("CambiarAltura")(480);
+    EXPECT_EQ(screen->size(), QSize(800, 480));
+}
+
+} // namespace
