@@ -1,0 +1,31 @@
+#pragma once
+// Ratio targets of the benchmarks. A benchmark program registers its targets
+// with ZELVAR_RATIO and links zbench_main: after the usual table it prints one
+// line per target, "ratio NAME VALUE <= LIMIT" (or ">="), where VALUE is the
+// real time of one benchmark divided by that of its baseline, both run in the
+// same process. A name of the form "BM_x@counter" takes that counter of BM_x
+// instead of its time; an empty baseline prints the value itself.
+
+#include <string>
+
+namespace benchratio {
+
+struct Target {
+    std::string name;
+    std::string measured;
+    std::string baseline;
+    bool atMost = true;   // VALUE <= limit, else VALUE >= limit
+    double limit = 1.0;
+};
+
+bool registerTarget(Target target);
+
+} // namespace benchratio
+
+#define ZELVAR_RATIO_CAT2(a, b) a##b
+#define ZELVAR_RATIO_CAT(a, b) ZELVAR_RATIO_CAT2(a, b)
+#define ZELVAR_RATIO(name, measured, baseline, atMost, limit)                                        \
+    static const bool ZELVAR_RATIO_CAT(zelvarRatio_, __LINE__) =                                     \
+        ::benchratio::registerTarget({name, measured, baseline, atMost, limit})
+#define ZELVAR_AT_MOST true
+#define ZELVAR_AT_LEAST false
