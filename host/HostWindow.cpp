@@ -17,6 +17,7 @@ HostWindow::HostWindow() : taskArea_(new QWidget(this))
 void HostWindow::embed(QWidget* screen, ResizeHandler onResize)
 {
     onResize_ = std::move(onResize);
+    setWindowTitle(QStringLiteral("Zelvar - %1").arg(screen->windowTitle()));
     screen->setParent(taskArea_, Qt::Widget);
     screen->move(0, 0);
     screen->show();
