@@ -7,35 +7,36 @@
 #include <QJsonObject>
 
 namespace {
-QJsonValue masked(const QString& secret)
-{
-    return secret.isEmpty() ? QJsonValue(QString()) : QJsonValue(QStringLiteral("***"));
-}
-}
+
+struct TextGlobal {
+    const char* name;
+    const QString* value;
+    bool secret;
+};
+
+const TextGlobal textGlobals[] = {
+    {"gStProtocolo", &gStProtocolo, false},       {"gStAliasCnx", &gStAliasCnx, false},
+    {"gStParSrv", &gStParSrv, false},             {"gStParUsu", &gStParUsu, false},
+    {"gStParPas", &gStParPas, true},              {"gStParEmp", &gStParEmp, false},
+    {"gStParHpv", &gStParHpv, false},             {"gStServerGUID", &gStServerGUID, false},
+    {"gStServerName", &gStServerName, false},     {"gStServerGUIDNet", &gStServerGUIDNet, false},
+    {"gStServerNameNet", &gStServerNameNet, false}, {"gStPublicKeyToken", &gStPublicKeyToken, false},
+    {"gStVersionCliente", &gStVersionCliente, false}, {"gStFechaCliente", &gStFechaCliente, false},
+    {"gStCodiUsua", &gStCodiUsua, false},         {"gStPassUsua", &gStPassUsua, true},
+    {"gStCodiEmpr", &gStCodiEmpr, false},         {"gStTipoUsuario", &gStTipoUsuario, false},
+};
+
+} // namespace
 
 QByteArray sessionJson()
 {
     QJsonObject globals;
+    for (const TextGlobal& global : textGlobals) {
+        const bool masked = global.secret && !global.value->isEmpty();
+        globals[QLatin1String(global.name)] = masked ? QStringLiteral("***") : *global.value;
+    }
     globals[QStringLiteral("gHandleTareas")] = QString::number(gHandleTareas);
-    globals[QStringLiteral("gStProtocolo")] = gStProtocolo;
-    globals[QStringLiteral("gStAliasCnx")] = gStAliasCnx;
-    globals[QStringLiteral("gStParSrv")] = gStParSrv;
-    globals[QStringLiteral("gStParUsu")] = gStParUsu;
-    globals[QStringLiteral("gStParPas")] = masked(gStParPas);
-    globals[QStringLiteral("gStParEmp")] = gStParEmp;
-    globals[QStringLiteral("gStParHpv")] = gStParHpv;
     globals[QStringLiteral("gSlParams")] = gSlParams ? QJsonValue(QJsonArray::fromStringList(*gSlParams)) : QJsonValue();
-    globals[QStringLiteral("gStServerGUID")] = gStServerGUID;
-    globals[QStringLiteral("gStServerName")] = gStServerName;
-    globals[QStringLiteral("gStServerGUIDNet")] = gStServerGUIDNet;
-    globals[QStringLiteral("gStServerNameNet")] = gStServerNameNet;
-    globals[QStringLiteral("gStPublicKeyToken")] = gStPublicKeyToken;
-    globals[QStringLiteral("gStVersionCliente")] = gStVersionCliente;
-    globals[QStringLiteral("gStFechaCliente")] = gStFechaCliente;
     globals[QStringLiteral("gStNombProg")] = bstrToQString(gStNombProg);
-    globals[QStringLiteral("gStCodiUsua")] = gStCodiUsua;
-    globals[QStringLiteral("gStPassUsua")] = masked(gStPassUsua);
-    globals[QStringLiteral("gStCodiEmpr")] = gStCodiEmpr;
-    globals[QStringLiteral("gStTipoUsuario")] = gStTipoUsuario;
     return QJsonDocument(globals).toJson(QJsonDocument::Indented);
 }
