@@ -1,0 +1,18 @@
+#pragma once
+// Fonts of the report: the QFont for a font of the definition, and the height
+// a word-wrapped text takes at a width, measured device-independently so that
+// the layout is the same whatever renders it.
+
+#include "platform/report/ReportDefinition.h"
+
+#include <QFont>
+
+namespace report {
+
+// pointScale corrects for a device whose logical resolution is not the one
+// the page is drawn at (a zoomed preview).
+QFont toQFont(const FontSpec& font, qreal pointScale = 1);
+
+qreal wrappedTextHeightMm(const QString& text, const FontSpec& font, qreal widthMm);
+
+} // namespace report

@@ -1,0 +1,242 @@
+// The layout pass of the report engine: bands to positioned page items.
+#include "platform/report/ReportPreparer.h"
+
+#include "platform/report/ReportDataSource.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/ReportFonts.h"
+#include "platform/report/ValueFormat.h"
+#include "platform/rtl/FormatSettings.h"
+
+#include <algorithm>
+
+namespace report {
+namespace {
+
+constexpr qreal mmPerDesignerPixel = 25.4 / 96;
+constexpr qreal toleranceMm = 0.001;
+
+QRectF fitCentred(QSizeF image, const QRectF& frame)
+{
+    image.scale(frame.size(), Qt::KeepAspectRatio);
+    QRectF fitted(QPointF(), image);
+    fitted.moveCenter(frame.center());
+    return fitted;
+}
+
+} // namespace
+
+ReportPreparer::ReportPreparer(Report& report)
+    : report_(report), dateFormat_(rtl::formatSettings().shortDateFormat)
+{
+    for (const Band& band : report_.definition().bands) {
+        BandPlan bandPlan{&band, {}};
+        for (const ReportObject& object : band.objects)
+            bandPlan.texts.push_back(object.kind == ObjectKind::Text ? parseTextTemplate(object.text) : TextTemplate());
+        plans_.push_back(std::move(bandPlan));
+    }
+    const PageSettings& page = report_.definition().page;
+    bodyHeightMm_ = page.orientedSizeMm().height() - page.marginsMm.top() - page.marginsMm.bottom();
+    const BandPlan* footer = plan(BandKind::PageFooter);
+    footerHeightMm_ = footer ? footer->band->heightMm : 0;
+}
+
+bool ReportPreparer::run(const PageSink& sink)
+{
+    startedAt_ = QDateTime::currentDateTime();
+    const bool needsTotal = std::any_of(plans_.begin(), plans_.end(), [](const BandPlan& p) {
+        return std::any_of(p.texts.begin(), p.texts.end(),
+                           [](const TextTemplate& t) { return usesSegment(t, TextSegment::Kind::TotalPages); });
+    });
+    if (needsTotal) {
+        int counted = 0;
+        const PageSink counter = [&counted](Page&&) { ++counted; return true; };
+        pass(counter);
+        totalPages_ = counted;
+    }
+    return pass(sink);
+}
+
+bool ReportPreparer::pass(const PageSink& sink)
+{
+    sink_ = &sink;
+    stopped_ = false;
+    pageNumber_ = 0;
+    masterCount_ = 0;
+    startPage();
+    printMasterData();
+    if (!stopped_)
+        printBand(plan(BandKind::Summary));
+    if (!stopped_)
+        finishPage();
+    return !stopped_;
+}
+
+void ReportPreparer::printMasterData()
+{
+    const BandPlan* master = plan(BandKind::MasterData);
+    if (!master)
+        return;
+    ReportDataSource& data = source(master->band->dataSet);
+    for (data.first(); !data.eof() && !stopped_; data.next()) {
+        if (master->band->beforePrint)
+            master->band->beforePrint();
+        ++masterCount_;
+        printBand(master);
+    }
+}
+
+void ReportPreparer::printBand(const BandPlan* bandPlan)
+{
+    if (!bandPlan)
+        return;
+    BandLayout layout = layOut(*bandPlan);
+    if (!fits(layout.heightMm) && dataOnPage_) {
+        finishPage();
+        if (stopped_)
+            return;
+        startPage();
+        layout = layOut(*bandPlan);   // [PAGE#] and the like now read the new page
+    }
+    place(*bandPlan, std::move(layout));
+    dataOnPage_ = true;
+}
+
+void ReportPreparer::startPage()
+{
+    page_ = Page{++pageNumber_, report_.definition().page.orientedSizeMm(), {}, {}};
+    cursorMm_ = 0;
+    dataOnPage_ = false;
+    for (BandKind kind : {BandKind::PageHeader, BandKind::ColumnHeader})
+        if (const BandPlan* header = plan(kind))
+            place(*header, layOut(*header));
+}
+
+void ReportPreparer::finishPage()
+{
+    if (const BandPlan* footer = plan(BandKind::PageFooter)) {
+        cursorMm_ = bodyHeightMm_ - footerHeightMm_;
+        place(*footer, layOut(*footer));
+    }
+    stopped_ = !(*sink_)(std::move(page_));
+}
+
+bool ReportPreparer::fits(qreal heightMm) const
+{
+    return cursorMm_ + heightMm <= bodyHeightMm_ - footerHeightMm_ + toleranceMm;
+}
+
+void ReportPreparer::place(const BandPlan& bandPlan, BandLayout&& layout)
+{
+    const QMarginsF& margins = report_.definition().page.marginsMm;
+    const QPointF origin(margins.left(), margins.top() + cursorMm_);
+    for (PageItem& item : layout.items) {
+        item.rectMm.translate(origin);
+        page_.items.push_back(std::move(item));
+    }
+    page_.bands.push_back({bandPlan.band->name, bandPlan.band->kind, origin.y(), layout.heightMm});
+    cursorMm_ += layout.heightMm;
+}
+
+ReportPreparer::BandLayout ReportPreparer::layOut(const BandPlan& bandPlan)
+{
+    const Band& band = *bandPlan.band;
+    BandLayout layout;
+    layout.heightMm = band.heightMm;
+    for (size_t i = 0; i < band.objects.size(); ++i) {
+        const ReportObject& object = band.objects[i];
+        PageItem item{object.kind, band.kind, object.rectMm, {}, object.font, object.alignment, 0, {}};
+        switch (object.kind) {
+        case ObjectKind::Text:
+            layOutText(object, bandPlan.texts[i], item);
+            break;
+        case ObjectKind::Line:
+            item.lineWidthMm = object.lineWidth * mmPerDesignerPixel;
+            break;
+        case ObjectKind::Picture:
+            layOutPicture(object, item);
+            if (item.image.isNull())
+                continue;
+            break;
+        }
+        if (band.stretch)
+            layout.heightMm = std::max(layout.heightMm, item.rectMm.bottom());
+        layout.items.push_back(std::move(item));
+    }
+    return layout;
+}
+
+void ReportPreparer::layOutText(const ReportObject& object, const TextTemplate& text, PageItem& item)
+{
+    item.text = evaluate(text, object.displayFormat);
+    if (object.growDown && !item.text.isEmpty()) {
+        const qreal needed = wrappedTextHeightMm(item.text, object.font, object.rectMm.width());
+        item.rectMm.setHeight(std::max(object.rectMm.height(), needed));
+    }
+}
+
+void ReportPreparer::layOutPicture(const ReportObject& object, PageItem& item)
+{
+    const QByteArray bytes = source(object.dataSet).value(object.dataField).toByteArray();
+    if (bytes.isEmpty())
+        return;
+    if (bytes != pictureBytes_) {
+        pictureBytes_ = bytes;
+        picture_ = QImage::fromData(bytes);
+    }
+    if (picture_.isNull())
+        return;
+    item.image = picture_;
+    item.rectMm = fitCentred(picture_.size(), object.rectMm);
+}
+
+QString ReportPreparer::evaluate(const TextTemplate& text, const QString& displayFormat) const
+{
+    QString result;
+    for (const TextSegment& segment : text)
+        result += segment.kind == TextSegment::Kind::Literal ? segment.first : evaluate(segment, displayFormat);
+    return result;
+}
+
+QString ReportPreparer::evaluate(const TextSegment& segment, const QString& displayFormat) const
+{
+    using Kind = TextSegment::Kind;
+    switch (segment.kind) {
+    case Kind::Literal:
+        return segment.first;
+    case Kind::Field:
+        return formatValue(source(segment.first).value(segment.second), displayFormat, locale_, dateFormat_);
+    case Kind::Variable:
+        return formatValue(report_.variableValue(segment.first), displayFormat, locale_, dateFormat_);
+    case Kind::Page:
+        return QString::number(pageNumber_);
+    case Kind::TotalPages:
+        return QString::number(totalPages_);
+    case Kind::Date:
+        return startedAt_.date().toString(dateFormat_);
+    case Kind::Time:
+        return startedAt_.time().toString(QStringLiteral("hh:mm:ss"));
+    case Kind::Count: {
+        const BandPlan* master = plan(BandKind::MasterData);
+        if (!master || master->band->name.compare(segment.first, Qt::CaseInsensitive) != 0)
+            throw ReportError(QStringLiteral("Banda desconocida en el reporte: %1").arg(segment.first));
+        return QString::number(masterCount_);
+    }
+    }
+    return {};
+}
+
+ReportDataSource& ReportPreparer::source(const QString& name) const
+{
+    ReportDataSource* found = report_.dataSource(name);
+    if (!found)
+        throw ReportError(QStringLiteral("Conjunto de datos desconocido en el reporte: %1").arg(name));
+    return *found;
+}
+
+const ReportPreparer::BandPlan* ReportPreparer::plan(BandKind kind) const
+{
+    const auto found = std::find_if(plans_.begin(), plans_.end(), [kind](const BandPlan& p) { return p.band->kind == kind; });
+    return found == plans_.end() ? nullptr : &*found;
+}
+
+} // namespace report

@@ -1,0 +1,71 @@
+#pragma once
+// Lays a report out into pages: walks the master data source, evaluates the
+// texts of each band, breaks pages so that no band is cut, repeats the page
+// and column headers, puts the summary after the last record and closes every
+// page with its footer. When a text needs [TOTALPAGES#], a first pass counts
+// the pages without keeping them.
+
+#include "platform/report/PageModel.h"
+#include "platform/report/Report.h"
+#include "platform/report/TextTemplate.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+namespace report {
+
+class ReportPreparer {
+public:
+    explicit ReportPreparer(Report& report);
+
+    bool run(const PageSink& sink);
+
+private:
+    struct BandPlan {
+        const Band* band = nullptr;
+        std::vector<TextTemplate> texts;   // one per object, empty for non-texts
+    };
+    struct BandLayout {
+        std::vector<PageItem> items;
+        qreal heightMm = 0;
+    };
+
+    bool pass(const PageSink& sink);
+    void printMasterData();
+    void printBand(const BandPlan* plan);
+    void startPage();
+    void finishPage();
+    void place(const BandPlan& plan, BandLayout&& layout);
+    bool fits(qreal heightMm) const;
+    BandLayout layOut(const BandPlan& plan);
+    void layOutText(const ReportObject& object, const TextTemplate& text, PageItem& item);
+    void layOutPicture(const ReportObject& object, PageItem& item);
+    QString evaluate(const TextTemplate& text, const QString& displayFormat) const;
+    QString evaluate(const TextSegment& segment, const QString& displayFormat) const;
+    ReportDataSource& source(const QString& name) const;
+    const BandPlan* plan(BandKind kind) const;
+
+    Report& report_;
+    std::vector<BandPlan> plans_;
+    QLocale locale_;
+    QString dateFormat_;
+    QDateTime startedAt_;
+    qreal bodyHeightMm_ = 0;
+    qreal footerHeightMm_ = 0;
+
+    // State of one pass.
+    const PageSink* sink_ = nullptr;
+    bool stopped_ = false;
+    int totalPages_ = 0;
+    int pageNumber_ = 0;
+    int masterCount_ = 0;
+    qreal cursorMm_ = 0;
+    bool dataOnPage_ = false;
+    Page page_;
+
+    // The last picture decoded: a logo repeats on every page.
+    mutable QByteArray pictureBytes_;
+    mutable QImage picture_;
+};
+
+} // namespace report
