@@ -1,0 +1,406 @@
+// The dataset's fields, opening and closing, the values of the active record
+// and the calculation of calculated and lookup fields. The cursor, editing
+// and the change log live in DataSetCursor.cpp, DataSetEditing.cpp and
+// DataSetChanges.cpp.
+
+#include "platform/dataset/DataSet.h"
+
+#include "platform/dataset/ChangeLog.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/DatabaseError.h"
+#include "platform/dataset/EditBuffer.h"
+#include "platform/dataset/LocateIndex.h"
+#include "platform/dataset/RowStore.h"
+#include "platform/dataset/RowView.h"
+
+namespace dataset {
+
+// Takes the provider's rows into a new store: the declared data fields take
+// the columns of the same name, or, without any, every column becomes one.
+class DataSet::Loader : public RowSink {
+public:
+    Loader(DataSet& owner, bool createFields) : owner_(owner), createFields_(createFields) {}
+
+    void columns(const QList<ColumnDesc>& columns) override
+    {
+        if (createFields_)
+            for (const ColumnDesc& column : columns)
+                if (!column.rowKey)
+                    owner_.addField(FieldSpec{column.name, column.type, column.size});
+        std::vector<FieldType> types;
+        for (Field* field : owner_.dataFields_) {
+            source_.push_back(columnOf(columns, *field));
+            types.push_back(field->DataType());
+        }
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns[i].rowKey) {
+                rowKeySource_ = i;
+                rowKey = columns[i];
+                rowKeyColumn = int(types.size());
+                types.push_back(columns[i].type);
+            }
+        store = std::make_unique<RowStore>(std::move(types));
+    }
+
+    void row(const CellView* cells, int count) override
+    {
+        const int row = store->appendRow();
+        for (size_t column = 0; column < source_.size(); ++column)
+            if (source_[column] < count && !store->load(row, int(column), cells[source_[column]]))
+                throw DatabaseError(owner_.named(QStringLiteral("El valor recibido para el campo '%1' no es válido")
+                                                     .arg(owner_.dataFields_[column]->FieldName())));
+        if (rowKeySource_ >= 0 && rowKeySource_ < count)
+            store->load(row, rowKeyColumn, cells[rowKeySource_]);
+    }
+
+    std::unique_ptr<RowStore> store;
+    int rowKeyColumn = -1;
+    ColumnDesc rowKey;
+
+private:
+    int columnOf(const QList<ColumnDesc>& columns, const Field& field) const
+    {
+        for (int i = 0; i < columns.size(); ++i)
+            if (!columns[i].rowKey && columns[i].name.compare(field.FieldName(), Qt::CaseInsensitive) == 0)
+                return i;
+        throw DatabaseError(owner_.named(QStringLiteral("El proveedor no devuelve el campo '%1'").arg(field.FieldName())));
+    }
+
+    DataSet& owner_;
+    bool createFields_;
+    std::vector<int> source_;   // per store column, the result's column
+    int rowKeySource_ = -1;
+};
+
+DataSet::DataSet(QObject* owner)
+    : QObject(owner), view_(std::make_unique<RowView>()), log_(std::make_unique<ChangeLog>()),
+      indexes_(std::make_unique<LocateIndexes>())
+{
+}
+
+DataSet::~DataSet()
+{
+    for (DataSource* source : sources_)
+        source->detach();
+}
+
+// ---- fields
+
+Field& DataSet::AddField(const FieldSpec& spec)
+{
+    if (Active())
+        throw DatabaseError(named(QStringLiteral("No se pueden declarar campos con el conjunto de datos abierto")));
+    Field& field = addField(spec);
+    declaredFieldCount_ = int(fields_.size());
+    return field;
+}
+
+void DataSet::AddFields(std::initializer_list<FieldSpec> specs)
+{
+    for (const FieldSpec& spec : specs)
+        AddField(spec);
+}
+
+Field& DataSet::addField(const FieldSpec& spec)
+{
+    if (FindField(spec.name))
+        throw DatabaseError(named(QStringLiteral("El campo '%1' ya existe").arg(spec.name)));
+    fields_.push_back(std::make_unique<Field>(*this, spec, int(fields_.size())));
+    indexFields();
+    return *fields_.back();
+}
+
+void DataSet::indexFields()
+{
+    fieldList_.clear();
+    storeColumn_.assign(fields_.size(), -1);
+    calculatedSlot_.assign(fields_.size(), -1);
+    dataFields_.clear();
+    calculatedFields_.clear();
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        Field* field = fields_[i].get();
+        fieldList_.append(field);
+        if (field->FieldKind() == fkData) {
+            storeColumn_[i] = int(dataFields_.size());
+            dataFields_.push_back(field);
+        } else {
+            calculatedSlot_[i] = int(calculatedFields_.size());
+            calculatedFields_.push_back(field);
+        }
+    }
+}
+
+void DataSet::dropDefaultFields()
+{
+    if (int(fields_.size()) == declaredFieldCount_)
+        return;
+    fields_.resize(declaredFieldCount_);
+    indexFields();
+}
+
+Field* DataSet::FindField(const QString& name) const
+{
+    for (Field* field : fieldList_)
+        if (field->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return field;
+    return nullptr;
+}
+
+Field& DataSet::FieldByName(const QString& name) const
+{
+    if (Field* field = FindField(name))
+        return *field;
+    throw DatabaseError(named(QStringLiteral("No se encontró el campo '%1'").arg(name)));
+}
+
+// ---- opening and closing
+
+void DataSet::Open()
+{
+    if (Active())
+        return;
+    fire(BeforeOpen);
+    load();
+    position_ = view_->count() > 0 ? 0 : -1;
+    bof_ = true;
+    eof_ = view_->count() == 0;
+    setState(dsBrowse);
+    readCurrent();
+    notifyDataChanged(nullptr);
+    fire(AfterOpen);
+    if (!IsEmpty())
+        fire(AfterScroll);
+}
+
+void DataSet::Close()
+{
+    if (!Active())
+        return;
+    fire(BeforeClose);
+    edit_.reset();
+    dropRows();
+    dropDefaultFields();
+    setState(dsInactive);
+    notifyDataChanged(nullptr);
+    fire(AfterClose);
+}
+
+void DataSet::Refresh()
+{
+    requireActive();
+    CheckBrowseMode();
+    if (log_->count() > 0)
+        throw DatabaseError(named(QStringLiteral("Hay cambios sin aplicar: aplíquelos o cancélelos antes de refrescar los datos")));
+    const int kept = position_;
+    load();
+    position_ = view_->count() == 0 ? -1 : std::clamp(kept, 0, view_->count() - 1);
+    bof_ = eof_ = view_->count() == 0;
+    readCurrent();
+    notifyDataChanged(nullptr);
+}
+
+// Fetches the rows; on failure the dataset keeps what it had.
+void DataSet::load()
+{
+    const bool createFields = dataFields_.empty();
+    Loader loader(*this, createFields);
+    try {
+        appServer().getRecords(providerName_, commandText_, params_.toServer(), loader);
+        if (!loader.store)
+            throw DatabaseError(named(QStringLiteral("El proveedor '%1' no describió sus columnas").arg(providerName_)));
+    } catch (...) {
+        if (createFields)
+            dropDefaultFields();
+        throw;
+    }
+    store_ = std::move(loader.store);
+    rowKeyColumn_ = loader.rowKeyColumn;
+    rowKeyDesc_ = loader.rowKey;
+    view_->reset(store_->rowCount());
+    log_->clear();
+    rowsChanged();
+}
+
+void DataSet::dropRows()
+{
+    store_.reset();
+    view_->reset(0);
+    log_->clear();
+    rowsChanged();
+    calculated_.clear();
+    rowKeyColumn_ = -1;
+    position_ = -1;
+    bof_ = eof_ = true;
+}
+
+void DataSet::rowsChanged()
+{
+    indexes_->clear();
+    rowCalculations_.clear();
+}
+
+// ---- the active record
+
+DataSet::ActiveRecord DataSet::currentRecord() const
+{
+    return ActiveRecord{edit_ ? -1 : currentRow(), edit_.get(), &calculated_};
+}
+
+int DataSet::currentRow() const
+{
+    return position_ >= 0 && position_ < view_->count() ? view_->rowAt(position_) : -1;
+}
+
+QVariantList DataSet::storedValues(int row) const
+{
+    QVariantList values;
+    values.reserve(qsizetype(dataFields_.size()));
+    for (size_t column = 0; column < dataFields_.size(); ++column)
+        values.append(store_->value(row, int(column)));
+    return values;
+}
+
+QVariant DataSet::fieldValue(const Field& field) const
+{
+    const ActiveRecord record = calculating_ ? *calculating_ : currentRecord();
+    if (field.FieldKind() != fkData) {
+        const int slot = calculatedSlot_[field.Index()];
+        return record.calculated && slot < record.calculated->size() ? record.calculated->at(slot) : QVariant();
+    }
+    const int column = storeColumn_[field.Index()];
+    if (record.edit)
+        return record.edit->values.at(column);
+    return record.row >= 0 ? store_->value(record.row, column) : QVariant();
+}
+
+void DataSet::setFieldValue(Field& field, const QVariant& value)
+{
+    if (field.FieldKind() == fkData) {
+        setDataValue(field, value);
+        return;
+    }
+    if (!calculating_)
+        throw DatabaseError(named(QStringLiteral("El campo calculado '%1' solo se asigna al calcular el registro")
+                                      .arg(field.FieldName())));
+    (*calculating_->calculated)[calculatedSlot_[field.Index()]] = field.convert(value);
+}
+
+void DataSet::setDataValue(Field& field, const QVariant& value)
+{
+    if (!edit_ || calculating_)
+        throw DatabaseError(named(QStringLiteral("El conjunto de datos no está en modo de edición o inserción")));
+    if (field.ReadOnly())
+        throw DatabaseError(named(QStringLiteral("El campo '%1' no se puede modificar").arg(field.FieldName())));
+    QVariant converted;
+    try {
+        converted = field.convert(value);
+    } catch (const rtl::Exception& error) {
+        throw DatabaseError(named(QStringLiteral("Valor no válido para el campo '%1': %2")
+                                      .arg(field.FieldName(), error.message())));
+    }
+    const int column = storeColumn_[field.Index()];
+    const QVariant old = edit_->values.at(column);
+    edit_->values[column] = converted;
+    if (field.OnValidate) {
+        try {
+            field.OnValidate(field);
+        } catch (...) {
+            if (edit_)
+                edit_->values[column] = old;
+            throw;
+        }
+    }
+    edit_->modified = true;
+    readCurrent();
+    notifyDataChanged(&field);
+    if (field.OnChange)
+        field.OnChange(field);
+}
+
+// ---- calculated and lookup fields
+
+void DataSet::readCurrent()
+{
+    calculated_.clear();
+    if (currentRecord().row >= 0 || edit_)
+        calculate(currentRecord(), calculated_);
+}
+
+void DataSet::calculate(const ActiveRecord& record, QVariantList& calculated)
+{
+    if (calculatedFields_.empty())
+        return;
+    calculated = QVariantList(qsizetype(calculatedFields_.size()));
+    ActiveRecord target = record;
+    target.calculated = &calculated;
+    struct Restore {
+        DataSet& dataSet;
+        TDataSetState state;
+        const ActiveRecord* calculating;
+        ~Restore()
+        {
+            dataSet.state_ = state;
+            dataSet.calculating_ = calculating;
+        }
+    } restore{*this, state_, calculating_};
+    state_ = dsCalcFields;
+    calculating_ = &target;
+    for (Field* field : calculatedFields_)
+        if (field->FieldKind() == fkLookup)
+            calculated[calculatedSlot_[field->Index()]] = field->convert(lookupValue(*field));
+    fire(OnCalcFields);
+}
+
+QVariant DataSet::lookupValue(const Field& field) const
+{
+    DataSet* source = field.LookupDataSet();
+    if (!source || !source->Active())
+        return QVariant();
+    QVariantList keys;
+    for (const QString& name : field.KeyFields().split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        keys.append(FieldByName(name.trimmed()).Value());
+    return source->Lookup(field.LookupKeyFields(), keys.size() == 1 ? keys.front() : QVariant(keys),
+                          field.LookupResultField());
+}
+
+// ---- observers and helpers
+
+void DataSet::setState(TDataSetState state)
+{
+    if (state_ == state)
+        return;
+    state_ = state;
+    for (DataSource* source : QList<DataSource*>(sources_))
+        source->notifyStateChanged();
+}
+
+void DataSet::notifyDataChanged(Field* field)
+{
+    for (DataSource* source : QList<DataSource*>(sources_))
+        source->notifyDataChanged(field);
+}
+
+void DataSet::notifyRecordMoved()
+{
+    for (DataSource* source : QList<DataSource*>(sources_))
+        source->notifyRecordMoved();
+}
+
+void DataSet::notifyUpdateData()
+{
+    for (DataSource* source : QList<DataSource*>(sources_))
+        source->notifyUpdateData();
+}
+
+void DataSet::requireActive() const
+{
+    if (!Active())
+        throw DatabaseError(named(QStringLiteral("No se puede realizar la operación con el conjunto de datos cerrado")));
+}
+
+QString DataSet::named(const QString& text) const
+{
+    return objectName().isEmpty() ? text : objectName() + QStringLiteral(": ") + text;
+}
+
+} // namespace dataset

@@ -1,0 +1,225 @@
+#pragma once
+// DataSet: a client dataset. It opens a provider of the application server
+// with a command text and parameters, keeps the rows in memory, moves a
+// cursor over them, edits one record at a time with the platform's states
+// and events, computes calculated and lookup fields for the records in view,
+// finds rows with Locate through indexes built on demand, and keeps posted
+// changes in a change log until ApplyUpdates sends them as one delta.
+
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Parameters.h"
+#include "platform/dataset/ServerInterface.h"
+
+#include <QFlags>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace dataset {
+
+class ChangeLog;
+class DataSource;
+class LocateIndexes;
+class RowStore;
+class RowView;
+struct EditBuffer;
+
+enum TDataSetState : quint8 { dsInactive, dsBrowse, dsEdit, dsInsert, dsCalcFields };
+
+enum TLocateOption { loCaseInsensitive = 0x1, loPartialKey = 0x2 };
+Q_DECLARE_FLAGS(TLocateOptions, TLocateOption)
+
+enum TUpdateStatus : quint8 { usUnmodified, usModified, usInserted, usDeleted };
+
+// A place in the rows that survives moves, inserts and deletes of others.
+struct Bookmark {
+    int row = -1;
+    bool isValid() const { return row >= 0; }
+};
+
+// One posted change waiting in the log, as the clerk may review it.
+struct PendingChange {
+    ChangeKind kind = ChangeKind::Insert;
+    QString error;           // the server's refusal of the last apply, or empty
+    QVariantList original;   // the declared stored fields as read (Modify, Delete)
+};
+
+class DataSet : public QObject {
+public:
+    using Event = std::function<void(DataSet&)>;
+
+    explicit DataSet(QObject* owner = nullptr);
+    ~DataSet() override;
+
+    // Fields. Declared fields (persistent) are added while the dataset is
+    // closed and stay; without declared data fields, opening makes one field
+    // per column of the result and closing drops them.
+    Field& AddField(const FieldSpec& spec);
+    void AddFields(std::initializer_list<FieldSpec> specs);
+    const QList<Field*>& Fields() const { return fieldList_; }
+    int FieldCount() const { return int(fieldList_.size()); }
+    Field& FieldByName(const QString& name) const;   // raises when missing
+    Field* FindField(const QString& name) const;
+
+    // The statement and the provider that runs it.
+    Parameters& Params() { return params_; }
+    Parameter& ParamByName(const QString& name) { return params_.ParamByName(name); }
+    const QString& CommandText() const { return commandText_; }
+    void SetCommandText(const QString& text) { commandText_ = text; }
+    const QString& ProviderName() const { return providerName_; }
+    void SetProviderName(const QString& name) { providerName_ = name; }
+
+    // State and opening.
+    TDataSetState State() const { return state_; }
+    bool Active() const { return state_ != dsInactive; }
+    void SetActive(bool active) { active ? Open() : Close(); }
+    void Open();
+    void Close();      // drops the rows, the edit in progress and the log
+    void Refresh();    // fetches the rows again; refused with pending changes
+
+    // Cursor. Record numbers count from 1; moves post an edit in progress.
+    void First();
+    void Prior();
+    void Next();
+    void Last();
+    int MoveBy(int distance);   // returns how far it moved
+    int RecNo() const;          // -1 while inserting or when empty
+    void SetRecNo(int recNo);
+    bool Bof() const { return bof_; }
+    bool Eof() const { return eof_; }
+    int RecordCount() const;    // 0 while closed
+    bool IsEmpty() const { return RecordCount() == 0; }
+    Bookmark GetBookmark() const;
+    void GotoBookmark(const Bookmark& bookmark);
+
+    // Editing one record.
+    void Append();
+    void Insert();
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+    void CheckBrowseMode();     // posts a modified edit, cancels an untouched one
+    bool Modified() const;
+
+    // Searching. keyFields names one field or several ("a;b"); keyValues is
+    // one value or a QVariantList with one value per field. Exact matching is
+    // case-sensitive on the whole value (fixed texts ignore their trailing
+    // blanks); loPartialKey matches the leading characters of the last field.
+    bool Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options = {});
+    // The result field(s) of the first exact match, without moving; null
+    // when there is none. Several result fields give a QVariantList.
+    QVariant Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields);
+
+    // The change log.
+    int ChangeCount() const;
+    // Sends the log as one delta; accepted changes leave it, refused ones
+    // stay with their error. Returns how many were refused; raises after
+    // recording them when that is more than maxErrors (-1: no limit).
+    int ApplyUpdates(int maxErrors);
+    void CancelUpdates();
+    void RevertRecord();                 // the current record's change
+    QList<PendingChange> PendingChanges() const;
+    void RevertChange(int index);        // index into PendingChanges()
+    TUpdateStatus UpdateStatus() const;  // of the current record
+    QString UpdateError() const;         // of the current record
+
+    // For grids: row r (0-based, in cursor order) read without moving the
+    // current record; calculated and lookup values computed for that row.
+    QVariant RecordValue(int row, const Field& field) const;
+    QString RecordDisplayText(int row, const Field& field) const;
+
+    // Events, in the platform's order; an exception from a before-event
+    // stops the operation and leaves the dataset as it was.
+    Event BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    Event BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
+    Event BeforePost, AfterPost, BeforeCancel, AfterCancel;
+    Event BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+    Event OnNewRecord, OnCalcFields;
+
+protected:
+    // The application server this dataset's provider lives on.
+    virtual ServerInterface& appServer() const = 0;
+
+private:
+    friend class Field;
+    friend class DataSource;
+    class Loader;
+
+    // Where the fields of the active record read and write: the current
+    // row, the edit buffer while editing, a grid's row while it is computed.
+    struct ActiveRecord {
+        int row = -1;
+        EditBuffer* edit = nullptr;
+        QVariantList* calculated = nullptr;
+    };
+
+    ActiveRecord currentRecord() const;
+    QVariant fieldValue(const Field& field) const;
+    void setFieldValue(Field& field, const QVariant& value);
+    void setDataValue(Field& field, const QVariant& value);
+
+    void requireActive() const;
+    QString named(const QString& text) const;
+    void fire(const Event& event) { if (event) event(*this); }
+    void setState(TDataSetState state);
+    void notifyDataChanged(Field* field);
+    void notifyRecordMoved();
+    void notifyUpdateData();
+
+    Field& addField(const FieldSpec& spec);
+    void indexFields();
+    void load();
+    void dropRows();
+    void dropDefaultFields();
+    void rowsChanged();
+    void afterRevert(int row);
+    void scrollTo(int position);
+    void beginInsert(bool append);
+    void postRecord();
+    int currentRow() const;
+    void readCurrent();
+    void calculate(const ActiveRecord& record, QVariantList& calculated);
+    QVariant lookupValue(const Field& field) const;
+    int findFirst(const QString& keyFields, const QVariant& keyValues, TLocateOptions options) const;
+    QVariantList storedValues(int row) const;
+    Delta delta() const;
+    void revert(int index);
+
+    std::vector<std::unique_ptr<Field>> fields_;
+    QList<Field*> fieldList_;
+    int declaredFieldCount_ = 0;
+    std::vector<int> storeColumn_;            // per field; -1 when not stored
+    std::vector<int> calculatedSlot_;         // per field; -1 when stored
+    std::vector<Field*> dataFields_;          // in store column order
+    std::vector<Field*> calculatedFields_;    // calculated and lookup, in slot order
+    int rowKeyColumn_ = -1;
+    ColumnDesc rowKeyDesc_;
+
+    Parameters params_;
+    QString commandText_;
+    QString providerName_;
+
+    TDataSetState state_ = dsInactive;
+    int position_ = -1;                       // view position of the current record
+    bool bof_ = true;
+    bool eof_ = true;
+    std::unique_ptr<RowStore> store_;
+    std::unique_ptr<RowView> view_;
+    std::unique_ptr<ChangeLog> log_;
+    std::unique_ptr<LocateIndexes> indexes_;
+    std::unique_ptr<EditBuffer> edit_;
+    mutable QVariantList calculated_;         // of the current record
+    const ActiveRecord* calculating_ = nullptr;
+    mutable QHash<int, QVariantList> rowCalculations_;  // grid rows computed so far
+    QList<DataSource*> sources_;
+};
+
+} // namespace dataset
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(dataset::TLocateOptions)

@@ -1,0 +1,168 @@
+// The dataset's change log seen from outside: sending it to the provider as
+// one delta and keeping the provider's answer per change, undoing changes,
+// and what the clerk may review of them.
+
+#include "platform/dataset/DataSet.h"
+
+#include "platform/dataset/ChangeLog.h"
+#include "platform/dataset/DatabaseError.h"
+#include "platform/dataset/RowStore.h"
+#include "platform/dataset/RowView.h"
+
+namespace dataset {
+namespace {
+
+// Integers travel in a delta as 64-bit numbers.
+QVariantList forDelta(const QVariantList& values, const std::vector<Field*>& fields)
+{
+    QVariantList result = values;
+    for (int i = 0; i < result.size(); ++i) {
+        const FieldType type = fields[i]->DataType();
+        if (!result[i].isNull() && (type == FieldType::SmallInt || type == FieldType::Integer))
+            result[i] = QVariant(qint64(result[i].toLongLong()));
+    }
+    return result;
+}
+
+} // namespace
+
+int DataSet::ChangeCount() const
+{
+    return Active() ? log_->count() : 0;
+}
+
+Delta DataSet::delta() const
+{
+    Delta delta;
+    for (Field* field : dataFields_)
+        delta.columns.append(ColumnDesc{field->FieldName(), field->DataType(), field->Size(), false});
+    for (int i = 0; i < log_->count(); ++i) {
+        const LogEntry& entry = log_->at(i);
+        Change change;
+        change.kind = entry.kind;
+        if (rowKeyColumn_ >= 0)
+            change.rowKey = store_->value(entry.row, rowKeyColumn_);
+        if (entry.kind != ChangeKind::Insert)
+            change.original = forDelta(entry.original, dataFields_);
+        if (entry.kind != ChangeKind::Delete)
+            change.current = forDelta(storedValues(entry.row), dataFields_);
+        if (entry.kind == ChangeKind::Modify)
+            for (int column = 0; column < change.current.size(); ++column)
+                change.changed.append(change.current.at(column) != change.original.at(column));
+        delta.changes.append(change);
+    }
+    return delta;
+}
+
+int DataSet::ApplyUpdates(int maxErrors)
+{
+    requireActive();
+    CheckBrowseMode();
+    if (log_->count() == 0)
+        return 0;
+    const QList<ChangeResult> results = appServer().applyUpdates(providerName_, delta());
+    int refused = 0;
+    QString firstError;
+    for (int i = log_->count() - 1; i >= 0; --i) {
+        LogEntry& entry = log_->at(i);
+        if (i < results.size() && results[i].applied) {
+            if (entry.kind == ChangeKind::Insert && rowKeyColumn_ >= 0)
+                store_->setValue(entry.row, rowKeyColumn_, results[i].rowKey);
+            log_->remove(i);
+            continue;
+        }
+        entry.error = i >= results.size()           ? QStringLiteral("El servidor no respondió sobre este cambio")
+                    : results[i].error.isEmpty()    ? QStringLiteral("El servidor rechazó el cambio")
+                                                    : results[i].error;
+        firstError = entry.error;
+        ++refused;
+    }
+    notifyDataChanged(nullptr);
+    if (maxErrors >= 0 && refused > maxErrors)
+        throw DatabaseError(named(firstError));
+    return refused;
+}
+
+void DataSet::CancelUpdates()
+{
+    requireActive();
+    Cancel();
+    const int row = currentRow();
+    for (int i = log_->count() - 1; i >= 0; --i)
+        revert(i);
+    afterRevert(row);
+}
+
+void DataSet::RevertRecord()
+{
+    requireActive();
+    Cancel();
+    const int row = currentRow();
+    const int index = log_->indexOf(row);
+    if (index < 0)
+        return;
+    revert(index);
+    afterRevert(row);
+}
+
+void DataSet::RevertChange(int index)
+{
+    requireActive();
+    Cancel();
+    if (index < 0 || index >= log_->count())
+        throw DatabaseError(named(QStringLiteral("No existe el cambio %1").arg(index)));
+    const int row = currentRow();
+    revert(index);
+    afterRevert(row);
+}
+
+void DataSet::revert(int index)
+{
+    const LogEntry& entry = log_->at(index);
+    if (entry.kind == ChangeKind::Insert) {
+        view_->hide(entry.row);
+    } else {
+        for (int column = 0; column < entry.original.size(); ++column)
+            store_->setValue(entry.row, column, entry.original.at(column));
+        if (entry.kind == ChangeKind::Delete)
+            view_->show(entry.row);
+    }
+    log_->remove(index);
+}
+
+// Stays on the record it was on when that record is still shown.
+void DataSet::afterRevert(int row)
+{
+    const int kept = view_->positionOf(row);
+    position_ = kept >= 0 ? kept : (IsEmpty() ? -1 : std::clamp(position_, 0, view_->count() - 1));
+    bof_ = eof_ = IsEmpty();
+    rowsChanged();
+    readCurrent();
+    notifyDataChanged(nullptr);
+}
+
+QList<PendingChange> DataSet::PendingChanges() const
+{
+    QList<PendingChange> changes;
+    for (int i = 0; i < ChangeCount(); ++i) {
+        const LogEntry& entry = log_->at(i);
+        changes.append(PendingChange{entry.kind, entry.error, entry.original});
+    }
+    return changes;
+}
+
+TUpdateStatus DataSet::UpdateStatus() const
+{
+    const int index = Active() ? log_->indexOf(currentRow()) : -1;
+    if (index < 0)
+        return usUnmodified;
+    return log_->at(index).kind == ChangeKind::Insert ? usInserted : usModified;
+}
+
+QString DataSet::UpdateError() const
+{
+    const int index = Active() ? log_->indexOf(currentRow()) : -1;
+    return index < 0 ? QString() : log_->at(index).error;
+}
+
+} // namespace dataset

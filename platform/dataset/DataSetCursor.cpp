@@ -1,0 +1,217 @@
+// The dataset's cursor: moving, record numbers and bookmarks, searching with
+// Locate and Lookup, and reading any row for a grid without moving.
+
+#include "platform/dataset/DataSet.h"
+
+#include "platform/dataset/DatabaseError.h"
+#include "platform/dataset/EditBuffer.h"
+#include "platform/dataset/FieldValue.h"
+#include "platform/dataset/LocateIndex.h"
+#include "platform/dataset/RowStore.h"
+#include "platform/dataset/RowView.h"
+
+namespace dataset {
+namespace {
+
+// Rows whose calculated fields a grid has asked for stay computed until the
+// rows change; past this many the memory is given back and they are redone.
+constexpr int kCalculatedRowsKept = 1024;
+
+QStringList fieldNames(const QString& list)
+{
+    QStringList names;
+    for (const QString& name : list.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        names.append(name.trimmed());
+    return names;
+}
+
+} // namespace
+
+int DataSet::RecordCount() const
+{
+    return Active() ? view_->count() : 0;
+}
+
+int DataSet::RecNo() const
+{
+    return Active() && state_ != dsInsert && position_ >= 0 ? position_ + 1 : -1;
+}
+
+// The move itself, once BeforeScroll has run.
+void DataSet::scrollTo(int position)
+{
+    position_ = position;
+    readCurrent();
+    notifyRecordMoved();
+    fire(AfterScroll);
+}
+
+void DataSet::First()
+{
+    requireActive();
+    CheckBrowseMode();
+    fire(BeforeScroll);
+    bof_ = true;
+    eof_ = IsEmpty();
+    scrollTo(IsEmpty() ? -1 : 0);
+}
+
+void DataSet::Last()
+{
+    requireActive();
+    CheckBrowseMode();
+    fire(BeforeScroll);
+    bof_ = IsEmpty();
+    eof_ = true;
+    scrollTo(view_->count() - 1);
+}
+
+void DataSet::Next()
+{
+    MoveBy(1);
+}
+
+void DataSet::Prior()
+{
+    MoveBy(-1);
+}
+
+int DataSet::MoveBy(int distance)
+{
+    requireActive();
+    CheckBrowseMode();
+    if (distance == 0)
+        return 0;
+    fire(BeforeScroll);
+    if (IsEmpty()) {
+        bof_ = eof_ = true;
+        return 0;
+    }
+    const int target = std::clamp(position_ + distance, 0, view_->count() - 1);
+    const int moved = target - position_;
+    if (distance > 0) {
+        bof_ = false;
+        eof_ = moved < distance;
+    } else {
+        eof_ = false;
+        bof_ = moved > distance;
+    }
+    if (moved != 0)
+        scrollTo(target);
+    return moved;
+}
+
+void DataSet::SetRecNo(int recNo)
+{
+    requireActive();
+    CheckBrowseMode();
+    if (IsEmpty())
+        return;
+    const int target = std::clamp(recNo - 1, 0, view_->count() - 1);
+    if (target == position_)
+        return;
+    fire(BeforeScroll);
+    bof_ = eof_ = false;
+    scrollTo(target);
+}
+
+Bookmark DataSet::GetBookmark() const
+{
+    return Bookmark{Active() ? currentRow() : -1};
+}
+
+void DataSet::GotoBookmark(const Bookmark& bookmark)
+{
+    requireActive();
+    CheckBrowseMode();
+    const int position = view_->positionOf(bookmark.row);
+    if (position < 0)
+        throw DatabaseError(named(QStringLiteral("El registro marcado ya no existe")));
+    fire(BeforeScroll);
+    bof_ = eof_ = false;
+    scrollTo(position);
+}
+
+// ---- searching
+
+bool DataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options)
+{
+    requireActive();
+    CheckBrowseMode();
+    const int position = findFirst(keyFields, keyValues, options);
+    if (position < 0)
+        return false;
+    fire(BeforeScroll);
+    bof_ = eof_ = false;
+    scrollTo(position);
+    return true;
+}
+
+QVariant DataSet::Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields)
+{
+    requireActive();
+    const int position = findFirst(keyFields, keyValues, {});
+    if (position < 0)
+        return QVariant();
+    const QStringList names = fieldNames(resultFields);
+    if (names.size() == 1)
+        return RecordValue(position, FieldByName(names.front()));
+    QVariantList values;
+    for (const QString& name : names)
+        values.append(RecordValue(position, FieldByName(name)));
+    return values;
+}
+
+// A value that cannot be one of the key field's values matches no row, as
+// a text code searched in a numeric column.
+int DataSet::findFirst(const QString& keyFields, const QVariant& keyValues, TLocateOptions options) const
+{
+    const QStringList names = fieldNames(keyFields);
+    const QVariantList values = keyValues.typeId() == QMetaType::QVariantList ? keyValues.toList() : QVariantList{keyValues};
+    if (names.isEmpty() || names.size() != values.size())
+        throw DatabaseError(named(QStringLiteral("La búsqueda por '%1' no trae un valor por campo").arg(keyFields)));
+    std::vector<KeyColumn> keys;
+    QVariantList converted;
+    for (int i = 0; i < names.size(); ++i) {
+        const Field& field = FieldByName(names[i]);
+        if (field.FieldKind() != fkData)
+            throw DatabaseError(named(QStringLiteral("No se puede buscar por el campo calculado '%1'").arg(field.FieldName())));
+        keys.push_back(KeyColumn{storeColumn_[field.Index()], field.DataType()});
+        try {
+            converted.append(values::toFieldType(field.DataType(), values[i]));
+        } catch (const rtl::Exception&) {
+            return -1;
+        }
+    }
+    const KeyMatch match{options.testFlag(loCaseInsensitive), options.testFlag(loPartialKey)};
+    return indexes_->find(keys, converted, match, *store_, *view_);
+}
+
+// ---- grid reads
+
+QVariant DataSet::RecordValue(int row, const Field& field) const
+{
+    if (!Active() || row < 0 || row >= view_->count())
+        return QVariant();
+    if (row == position_ && state_ != dsInsert)
+        return field.Value();
+    const int stored = view_->rowAt(row);
+    if (field.FieldKind() == fkData)
+        return field.present(store_->value(stored, storeColumn_[field.Index()]));
+    auto found = rowCalculations_.find(stored);
+    if (found == rowCalculations_.end()) {
+        if (rowCalculations_.size() >= kCalculatedRowsKept)
+            rowCalculations_.clear();
+        QVariantList calculated;
+        const_cast<DataSet*>(this)->calculate(ActiveRecord{stored, nullptr, nullptr}, calculated);
+        found = rowCalculations_.insert(stored, calculated);
+    }
+    return found->value(calculatedSlot_[field.Index()]);
+}
+
+QString DataSet::RecordDisplayText(int row, const Field& field) const
+{
+    return field.displayTextOf(RecordValue(row, field));
+}
+
+} // namespace dataset

@@ -1,0 +1,110 @@
+#include "platform/dataset/Field.h"
+
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/FieldValue.h"
+
+namespace dataset {
+namespace {
+
+int defaultDisplayWidth(FieldType type, int size)
+{
+    switch (type) {
+    case FieldType::FixedChar:
+    case FieldType::String:
+        return size;
+    case FieldType::DateTime:
+        return 18;
+    default:
+        return 10;
+    }
+}
+
+} // namespace
+
+Field::Field(dataset::DataSet& owner, const FieldSpec& spec, int index)
+    : owner_(owner), name_(spec.name), type_(spec.type), kind_(spec.kind), size_(spec.size),
+      index_(index), label_(spec.displayLabel), displayWidth_(spec.displayWidth)
+{
+}
+
+QString Field::DisplayLabel() const
+{
+    return label_.isEmpty() ? name_ : label_;
+}
+
+int Field::DisplayWidth() const
+{
+    return displayWidth_ > 0 ? displayWidth_ : defaultDisplayWidth(type_, size_);
+}
+
+QVariant Field::Value() const
+{
+    return present(owner_.fieldValue(*this));
+}
+
+QString Field::AsString() const
+{
+    return values::toText(type_, Value());
+}
+
+qint32 Field::AsInteger() const
+{
+    return values::toInteger(type_, Value());
+}
+
+double Field::AsFloat() const
+{
+    return values::toFloat(type_, Value());
+}
+
+QDateTime Field::AsDateTime() const
+{
+    return values::toDateTime(type_, Value());
+}
+
+QString Field::DisplayText() const
+{
+    return displayTextOf(Value());
+}
+
+QString Field::Text() const
+{
+    return editTextOf(Value());
+}
+
+void Field::SetValue(const QVariant& value)
+{
+    owner_.setFieldValue(*this, value);
+}
+
+QString Field::displayTextOf(const QVariant& value) const
+{
+    if (type_ == FieldType::Float && !value.isNull())
+        return values::formatNumber(value.toDouble(), displayFormat_);
+    return values::toText(type_, value);
+}
+
+QString Field::editTextOf(const QVariant& value) const
+{
+    if (type_ == FieldType::Float && !value.isNull())
+        return values::formatNumber(value.toDouble(), editFormat_);
+    return values::toText(type_, value);
+}
+
+QVariant Field::convert(const QVariant& value) const
+{
+    const QVariant converted = values::toFieldType(type_, value);
+    if (!values::isText(type_) || size_ <= 0 || converted.isNull())
+        return present(converted);
+    return present(converted.toString().left(size_));
+}
+
+QVariant Field::present(const QVariant& stored) const
+{
+    if (type_ != FieldType::FixedChar || stored.isNull())
+        return stored;
+    const QString text = stored.toString();
+    return text.size() >= size_ ? text : text.leftJustified(size_, QLatin1Char(' '));
+}
+
+} // namespace dataset

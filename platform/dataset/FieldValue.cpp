@@ -1,0 +1,198 @@
+#include "platform/dataset/FieldValue.h"
+
+#include "platform/dataset/DatabaseError.h"
+#include "platform/rtl/Conversions.h"
+#include "platform/rtl/FormatSettings.h"
+
+#include <QLocale>
+#include <cmath>
+#include <limits>
+
+namespace dataset::values {
+namespace {
+
+QLocale plainLocale()
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+QString shortDateFormat()
+{
+    const QString& set = rtl::formatSettings().shortDateFormat;
+    return set.isEmpty() ? QLocale().dateFormat(QLocale::ShortFormat) : set;
+}
+
+qint32 checkedInteger(FieldType type, qint64 value)
+{
+    const qint64 low = type == FieldType::SmallInt ? std::numeric_limits<qint16>::min()
+                                                   : std::numeric_limits<qint32>::min();
+    const qint64 high = type == FieldType::SmallInt ? std::numeric_limits<qint16>::max()
+                                                    : std::numeric_limits<qint32>::max();
+    if (value < low || value > high)
+        throw DatabaseError(QStringLiteral("El valor %1 está fuera del rango permitido, de %2 a %3")
+                                .arg(value).arg(low).arg(high));
+    return qint32(value);
+}
+
+double textToFloat(const QString& text)
+{
+    bool ok = false;
+    const double value = plainLocale().toDouble(rtl::trim(text), &ok);
+    if (!ok)
+        throw rtl::EConvertError(QStringLiteral("'%1' no es un valor de punto flotante válido").arg(text));
+    return value;
+}
+
+QDateTime textToDateTime(const QString& text)
+{
+    const QString trimmed = rtl::trim(text);
+    const QString format = shortDateFormat();
+    for (const QString& candidate : {format + QStringLiteral(" HH:mm:ss"), format + QStringLiteral(" HH:mm"), format}) {
+        const QDateTime value = QDateTime::fromString(trimmed, candidate);
+        if (value.isValid())
+            return value;
+    }
+    QDateTime iso = QDateTime::fromString(QString(trimmed).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODate);
+    if (iso.isValid())
+        return iso;
+    throw rtl::EConvertError(QStringLiteral("'%1' no es una fecha válida").arg(text));
+}
+
+qint32 toIntegerOf(FieldType type, const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return checkedInteger(type, rtl::strToInt(rtl::trim(value.toString())));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return checkedInteger(type, std::llround(value.toDouble()));
+    case QMetaType::Bool:
+        return value.toBool() ? 1 : 0;
+    default:
+        if (value.canConvert<qlonglong>())
+            return checkedInteger(type, value.toLongLong());
+    }
+    throw rtl::EConvertError(QStringLiteral("'%1' no es un valor entero válido").arg(value.toString()));
+}
+
+double toFloatOf(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString)
+        return textToFloat(value.toString());
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok)
+        throw rtl::EConvertError(QStringLiteral("'%1' no es un valor de punto flotante válido").arg(value.toString()));
+    return number;
+}
+
+QDateTime toDateTimeOf(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return textToDateTime(value.toString());
+    case QMetaType::QDate:
+        return value.toDate().startOfDay();
+    case QMetaType::QDateTime:
+        return value.toDateTime();
+    default:
+        throw rtl::EConvertError(QStringLiteral("'%1' no es una fecha válida").arg(value.toString()));
+    }
+}
+
+QString textOf(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return formatNumber(value.toDouble(), QString());
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return formatDateTime(value.toDateTime());
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(value.toByteArray());
+    default:
+        return value.toString();
+    }
+}
+
+bool emptyText(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QString && rtl::isBlank(value.toString());
+}
+
+} // namespace
+
+bool isText(FieldType type)
+{
+    return type == FieldType::FixedChar || type == FieldType::String;
+}
+
+QVariant toFieldType(FieldType type, const QVariant& value)
+{
+    if (value.isNull())
+        return QVariant();
+    if (!isText(type) && type != FieldType::Blob && emptyText(value))
+        return QVariant();
+    switch (type) {
+    case FieldType::FixedChar:
+    case FieldType::String:
+        return textOf(value);
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+        return toIntegerOf(type, value);
+    case FieldType::Float:
+        return toFloatOf(value);
+    case FieldType::DateTime:
+        return toDateTimeOf(value);
+    case FieldType::Blob:
+        return value.typeId() == QMetaType::QString ? value.toString().toUtf8() : value.toByteArray();
+    }
+    return QVariant();
+}
+
+QString toText(FieldType type, const QVariant& value)
+{
+    if (value.isNull())
+        return QString();
+    return type == FieldType::Blob ? QString::fromUtf8(value.toByteArray()) : textOf(value);
+}
+
+qint32 toInteger(FieldType type, const QVariant& value)
+{
+    return value.isNull() ? 0 : toIntegerOf(type == FieldType::SmallInt ? type : FieldType::Integer, value);
+}
+
+double toFloat(FieldType, const QVariant& value)
+{
+    return value.isNull() ? 0.0 : toFloatOf(value);
+}
+
+QDateTime toDateTime(FieldType, const QVariant& value)
+{
+    return value.isNull() ? QDateTime() : toDateTimeOf(value);
+}
+
+QString formatNumber(double value, const QString& format)
+{
+    if (format.isEmpty())
+        return plainLocale().toString(value, 'g', 15);
+    const qsizetype point = format.indexOf(QLatin1Char('.'));
+    const int decimals = point < 0 ? 0 : int(format.size() - point - 1);
+    QLocale locale;
+    if (!format.contains(QLatin1Char(',')))
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', decimals);
+}
+
+QString formatDateTime(const QDateTime& value)
+{
+    if (!value.isValid())
+        return QString();
+    const QString date = value.date().toString(shortDateFormat());
+    return value.time() == QTime(0, 0) ? date : date + value.time().toString(QStringLiteral(" HH:mm:ss"));
+}
+
+} // namespace dataset::values

@@ -1,0 +1,207 @@
+#include "platform/dataset/RowStore.h"
+
+#include "platform/dataset/DatabaseError.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <bit>
+#include <cmath>
+
+namespace dataset {
+namespace {
+
+constexpr int kLengthBits = 24;
+constexpr quint64 kMaxLength = (quint64(1) << kLengthBits) - 1;
+
+int nullWords(qsizetype columns)
+{
+    return int((columns + 63) / 64);
+}
+
+// Date-times are kept as milliseconds of their wall-clock value, read as if
+// it were UTC, so that no time-zone rule can move a stored date.
+qint64 wallClockMsecs(const QDateTime& value)
+{
+    return QDateTime(value.date(), value.time(), Qt::UTC).toMSecsSinceEpoch();
+}
+
+QDateTime fromWallClockMsecs(qint64 msecs)
+{
+    const QDateTime utc = QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
+    return QDateTime(utc.date(), utc.time());
+}
+
+bool parseIsoDateTime(QByteArrayView text, qint64& msecs)
+{
+    const QString string = QString::fromLatin1(text.trimmed());
+    const QDate date = QDate::fromString(string.left(10), Qt::ISODate);
+    if (!date.isValid())
+        return false;
+    QTime time(0, 0);
+    if (string.size() > 10) {
+        time = QTime::fromString(string.mid(11), Qt::ISODateWithMs);
+        if (!time.isValid())
+            return false;
+    }
+    msecs = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    return true;
+}
+
+} // namespace
+
+RowStore::RowStore(std::vector<FieldType> columns)
+    : types_(std::move(columns)), stride_(int(types_.size()) + nullWords(types_.size()))
+{
+}
+
+void RowStore::reserve(int rows)
+{
+    slots_.reserve(qsizetype(rows) * stride_);
+}
+
+int RowStore::appendRow()
+{
+    slots_.resize(slots_.size() + stride_, 0);
+    quint64* row = rowSlots(rows_);
+    for (int word = 0; word < nullWords(types_.size()); ++word)
+        row[types_.size() + word] = ~quint64(0);
+    return rows_++;
+}
+
+bool RowStore::isNull(int row, int column) const
+{
+    return (rowSlots(row)[types_.size() + column / 64] >> (column % 64)) & 1;
+}
+
+void RowStore::setNull(int row, int column, bool null)
+{
+    quint64& word = rowSlots(row)[types_.size() + column / 64];
+    const quint64 bit = quint64(1) << (column % 64);
+    word = null ? (word | bit) : (word & ~bit);
+}
+
+void RowStore::putBytes(int row, int column, const char* data, qsizetype size)
+{
+    if (quint64(size) > kMaxLength)
+        throw DatabaseError(QStringLiteral("El valor es demasiado grande para guardarlo en memoria"));
+    const quint64 offset = quint64(arena_.size());
+    arena_.append(data, size);
+    rowSlots(row)[column] = (offset << kLengthBits) | quint64(size);
+    setNull(row, column, false);
+}
+
+void RowStore::putNumber(int row, int column, quint64 bits)
+{
+    rowSlots(row)[column] = bits;
+    setNull(row, column, false);
+}
+
+bool RowStore::load(int row, int column, const CellView& cell)
+{
+    using Kind = CellView::Kind;
+    if (cell.kind == Kind::Null)
+        return true;
+    const bool bytes = cell.kind == Kind::Text || cell.kind == Kind::Blob;
+    const QByteArrayView text(cell.data, bytes ? cell.size : 0);
+    switch (types_[column]) {
+    case FieldType::FixedChar:
+    case FieldType::String:
+    case FieldType::Blob:
+        if (bytes) {
+            putBytes(row, column, cell.data, cell.size);
+        } else {
+            const QByteArray number = cell.kind == Kind::Int ? QByteArray::number(cell.integer)
+                                                             : QByteArray::number(cell.number, 'g', 17);
+            putBytes(row, column, number.constData(), number.size());
+        }
+        return true;
+    case FieldType::SmallInt:
+    case FieldType::Integer: {
+        bool ok = true;
+        const qint64 value = cell.kind == Kind::Int     ? cell.integer
+                           : cell.kind == Kind::Float   ? std::llround(cell.number)
+                                                        : text.trimmed().toLongLong(&ok);
+        if (ok)
+            putNumber(row, column, quint64(value));
+        return ok;
+    }
+    case FieldType::Float: {
+        bool ok = true;
+        const double value = cell.kind == Kind::Float ? cell.number
+                           : cell.kind == Kind::Int   ? double(cell.integer)
+                                                      : text.trimmed().toDouble(&ok);
+        if (ok)
+            putNumber(row, column, std::bit_cast<quint64>(value));
+        return ok;
+    }
+    case FieldType::DateTime: {
+        qint64 msecs = 0;
+        if (!bytes || !parseIsoDateTime(text, msecs))
+            return false;
+        putNumber(row, column, quint64(msecs));
+        return true;
+    }
+    }
+    return false;
+}
+
+QVariant RowStore::value(int row, int column) const
+{
+    if (isNull(row, column))
+        return QVariant();
+    const quint64 slot = rowSlots(row)[column];
+    switch (types_[column]) {
+    case FieldType::FixedChar:
+    case FieldType::String:
+        return QString::fromUtf8(arena_.constData() + (slot >> kLengthBits), qsizetype(slot & kMaxLength));
+    case FieldType::Blob:
+        return arena_.mid(qsizetype(slot >> kLengthBits), qsizetype(slot & kMaxLength));
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+        return int(qint64(slot));
+    case FieldType::Float:
+        return std::bit_cast<double>(slot);
+    case FieldType::DateTime:
+        return fromWallClockMsecs(qint64(slot));
+    }
+    return QVariant();
+}
+
+void RowStore::setValue(int row, int column, const QVariant& value)
+{
+    if (value.isNull()) {
+        setNull(row, column, true);
+        return;
+    }
+    switch (types_[column]) {
+    case FieldType::FixedChar:
+    case FieldType::String: {
+        const QByteArray text = value.toString().toUtf8();
+        putBytes(row, column, text.constData(), text.size());
+        break;
+    }
+    case FieldType::Blob: {
+        const QByteArray data = value.toByteArray();
+        putBytes(row, column, data.constData(), data.size());
+        break;
+    }
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+        putNumber(row, column, quint64(value.toLongLong()));
+        break;
+    case FieldType::Float:
+        putNumber(row, column, std::bit_cast<quint64>(value.toDouble()));
+        break;
+    case FieldType::DateTime:
+        putNumber(row, column, quint64(wallClockMsecs(value.toDateTime())));
+        break;
+    }
+}
+
+qsizetype RowStore::bytesUsed() const
+{
+    return qsizetype(slots_.capacity() * sizeof(quint64)) + arena_.capacity();
+}
+
+} // namespace dataset

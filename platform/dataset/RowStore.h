@@ -1,0 +1,54 @@
+#pragma once
+// RowStore: the rows of an open dataset, kept compactly. Each row is one
+// buffer of 8-byte slots, one per column, followed by its null bits; numbers
+// and date-times sit in their slot, texts and blobs are appended to one byte
+// arena (UTF-8, as the backend returned them) and their slot holds offset
+// and length. A text becomes a QString only when it is read.
+
+#include "platform/dataset/ServerInterface.h"
+
+#include <QByteArray>
+#include <QVariant>
+#include <vector>
+
+namespace dataset {
+
+class RowStore {
+public:
+    explicit RowStore(std::vector<FieldType> columns);
+
+    int rowCount() const { return rows_; }
+    int columnCount() const { return int(types_.size()); }
+    FieldType columnType(int column) const { return types_[column]; }
+
+    int appendRow();   // every column null
+
+    // Stores a backend cell, converting it to the column's type; false when
+    // the cell cannot be read as that type (the slot stays null).
+    bool load(int row, int column, const CellView& cell);
+
+    // Values of the column's type: QString, int, double, QDateTime (local,
+    // as stored), QByteArray; null as a null QVariant.
+    QVariant value(int row, int column) const;
+    void setValue(int row, int column, const QVariant& value);
+    bool isNull(int row, int column) const;
+
+    void reserve(int rows);
+    qsizetype bytesUsed() const;    // slots and arena as allocated
+    qsizetype textBytes() const { return arena_.size(); }
+
+private:
+    quint64* rowSlots(int row) { return slots_.data() + qsizetype(row) * stride_; }
+    const quint64* rowSlots(int row) const { return slots_.data() + qsizetype(row) * stride_; }
+    void setNull(int row, int column, bool null);
+    void putBytes(int row, int column, const char* data, qsizetype size);
+    void putNumber(int row, int column, quint64 bits);
+
+    std::vector<FieldType> types_;
+    int stride_;
+    int rows_ = 0;
+    std::vector<quint64> slots_;
+    QByteArray arena_;
+};
+
+} // namespace dataset

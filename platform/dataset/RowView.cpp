@@ -1,0 +1,55 @@
+#include "platform/dataset/RowView.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace dataset {
+
+void RowView::reset(int rows)
+{
+    order_.resize(rows);
+    std::iota(order_.begin(), order_.end(), 0);
+    hidden_.assign(rows, 0);
+    rebuild();
+}
+
+int RowView::positionOf(int row) const
+{
+    return row >= 0 && row < int(positions_.size()) ? positions_[row] : -1;
+}
+
+void RowView::insert(int position, int row)
+{
+    const auto before = position < count() ? std::find(order_.begin(), order_.end(), shown_[position]) : order_.end();
+    order_.insert(before, row);
+    if (row >= int(hidden_.size()))
+        hidden_.resize(row + 1, 0);
+    hidden_[row] = 0;
+    rebuild();
+}
+
+void RowView::hide(int row)
+{
+    hidden_[row] = 1;
+    rebuild();
+}
+
+void RowView::show(int row)
+{
+    hidden_[row] = 0;
+    rebuild();
+}
+
+void RowView::rebuild()
+{
+    shown_.clear();
+    positions_.assign(hidden_.size(), -1);
+    for (int row : order_) {
+        if (hidden_[row])
+            continue;
+        positions_[row] = int(shown_.size());
+        shown_.push_back(row);
+    }
+}
+
+} // namespace dataset

@@ -1,0 +1,183 @@
+// Fields of a dataset: fixed-text padding, null against empty, names that
+// match in any case, conversions on read and on assignment, refused values
+// and the texts numbers and dates show in the process locale.
+
+#include "platform/dataset/DatabaseError.h"
+#include "platform/dataset/Field.h"
+#include "tests/platform/dataset/MemoryServer.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+using namespace dataset;
+using testing_support::MemoryDataSet;
+using testing_support::MemoryServer;
+
+namespace {
+
+class FieldTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Colombia));
+        server.providers[QStringLiteral("DtsPPrueba")] = {
+            {{QStringLiteral("ACT_USUA"), FieldType::FixedChar, 8},
+             {QStringLiteral("MOV_REFE"), FieldType::String, 15},
+             {QStringLiteral("COD_CONC"), FieldType::SmallInt},
+             {QStringLiteral("ARB_SUCU"), FieldType::Integer},
+             {QStringLiteral("VAL_TRAN"), FieldType::Float},
+             {QStringLiteral("FEC_PROC"), FieldType::DateTime}},
+            {{QStringLiteral("ana"), QStringLiteral(""), 12, 7, 1234567.5, QStringLiteral("2024-03-05 00:00:00")},
+             {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}}};
+        data.AddFields({{QStringLiteral("ACT_USUA"), FieldType::FixedChar, 8, QStringLiteral("Usuario")},
+                        {QStringLiteral("MOV_REFE"), FieldType::String, 15},
+                        {QStringLiteral("COD_CONC"), FieldType::SmallInt},
+                        {QStringLiteral("ARB_SUCU"), FieldType::Integer},
+                        {QStringLiteral("VAL_TRAN"), FieldType::Float},
+                        {QStringLiteral("FEC_PROC"), FieldType::DateTime}});
+        data.FieldByName(QStringLiteral("VAL_TRAN")).SetDisplayFormat(QStringLiteral("#,##0.00"));
+        data.FieldByName(QStringLiteral("VAL_TRAN")).SetEditFormat(QStringLiteral("0.00"));
+        data.Open();
+    }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+    Field& field(const char* name) { return data.FieldByName(QString::fromLatin1(name)); }
+
+    MemoryServer server;
+    MemoryDataSet data{server};
+};
+
+TEST_F(FieldTest, FixedTextIsPaddedOnReadAndOnAssignment)
+{
+    EXPECT_EQ(field("ACT_USUA").AsString(), QStringLiteral("ana     "));
+    data.Edit();
+    field("ACT_USUA").SetAsString(QStringLiteral("b"));
+    EXPECT_EQ(field("ACT_USUA").AsString(), QStringLiteral("b       "));
+    field("ACT_USUA").SetAsString(QStringLiteral("demasiado largo"));
+    EXPECT_EQ(field("ACT_USUA").AsString(), QStringLiteral("demasiad"));
+    field("MOV_REFE").SetAsString(QStringLiteral("ref"));
+    EXPECT_EQ(field("MOV_REFE").AsString(), QStringLiteral("ref"));
+    data.Post();
+    EXPECT_EQ(field("ACT_USUA").Value(), QVariant(QStringLiteral("demasiad")));
+}
+
+TEST_F(FieldTest, NullIsNotEmpty)
+{
+    EXPECT_FALSE(field("MOV_REFE").IsNull());
+    EXPECT_EQ(field("MOV_REFE").AsString(), QString());
+    data.Next();
+    for (Field* each : data.Fields())
+        EXPECT_TRUE(each->IsNull()) << each->FieldName().toStdString();
+    EXPECT_EQ(field("ACT_USUA").AsString(), QString());
+    EXPECT_EQ(field("COD_CONC").AsInteger(), 0);
+    EXPECT_EQ(field("VAL_TRAN").AsFloat(), 0.0);
+    data.Edit();
+    field("MOV_REFE").SetAsString(QString());
+    EXPECT_FALSE(field("MOV_REFE").IsNull());
+    field("COD_CONC").SetAsString(QString());
+    EXPECT_TRUE(field("COD_CONC").IsNull());
+    field("MOV_REFE").Clear();
+    EXPECT_TRUE(field("MOV_REFE").IsNull());
+}
+
+TEST_F(FieldTest, NamesMatchInAnyCase)
+{
+    EXPECT_EQ(&data.FieldByName(QStringLiteral("act_usua")), &field("ACT_USUA"));
+    EXPECT_EQ(data.FindField(QStringLiteral("Val_Tran")), &field("VAL_TRAN"));
+    EXPECT_EQ(data.FindField(QStringLiteral("NO_EXISTE")), nullptr);
+    EXPECT_THROW(data.FieldByName(QStringLiteral("NO_EXISTE")), DatabaseError);
+    EXPECT_EQ(field("ACT_USUA").DisplayLabel(), QStringLiteral("Usuario"));
+    EXPECT_EQ(field("MOV_REFE").DisplayLabel(), QStringLiteral("MOV_REFE"));
+}
+
+TEST_F(FieldTest, ReadsConvertBetweenTypes)
+{
+    EXPECT_EQ(field("COD_CONC").AsString(), QStringLiteral("12"));
+    EXPECT_EQ(field("COD_CONC").AsFloat(), 12.0);
+    EXPECT_EQ(field("COD_CONC").Value().typeId(), QMetaType::Int);
+    EXPECT_EQ(field("VAL_TRAN").AsInteger(), 1234568);
+    EXPECT_EQ(field("VAL_TRAN").AsString(), QStringLiteral("1234567,5"));
+    EXPECT_EQ(field("FEC_PROC").AsDateTime(), QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    EXPECT_EQ(field("FEC_PROC").AsString(), QDate(2024, 3, 5).toString(QLocale().dateFormat(QLocale::ShortFormat)));
+}
+
+TEST_F(FieldTest, NumbersShowWithTheirFormatsInTheLocale)
+{
+    EXPECT_EQ(field("VAL_TRAN").DisplayText(), QStringLiteral("1.234.567,50"));
+    EXPECT_EQ(field("VAL_TRAN").Text(), QStringLiteral("1234567,50"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(field("VAL_TRAN").DisplayText(), QStringLiteral("1,234,567.50"));
+}
+
+TEST_F(FieldTest, AssignmentsConvertToTheFieldType)
+{
+    data.Edit();
+    const struct {
+        const char* field;
+        QVariant assigned;
+        QVariant stored;
+    } cases[] = {
+        {"COD_CONC", QStringLiteral(" 42 "), 42},
+        {"COD_CONC", 7.6, 8},
+        {"ARB_SUCU", QVariant(qint64(100000)), 100000},
+        {"VAL_TRAN", QStringLiteral("10,25"), 10.25},
+        {"VAL_TRAN", 3, 3.0},
+        {"MOV_REFE", 15, QStringLiteral("15")},
+        {"FEC_PROC", QDate(2023, 1, 31), QDateTime(QDate(2023, 1, 31), QTime(0, 0))},
+        {"FEC_PROC", QStringLiteral("2023-02-01"), QDateTime(QDate(2023, 2, 1), QTime(0, 0))},
+    };
+    for (const auto& each : cases) {
+        field(each.field).SetValue(each.assigned);
+        EXPECT_EQ(field(each.field).Value(), each.stored) << each.field << " " << each.assigned.toString().toStdString();
+    }
+}
+
+TEST_F(FieldTest, RefusedValuesKeepTheOldValue)
+{
+    data.Edit();
+    const struct {
+        const char* field;
+        QVariant assigned;
+    } cases[] = {
+        {"COD_CONC", QStringLiteral("abc")},
+        {"COD_CONC", 40000},
+        {"ARB_SUCU", QStringLiteral("1,5")},
+        {"VAL_TRAN", QStringLiteral("diez")},
+        {"FEC_PROC", QStringLiteral("31/02/2023x")},
+    };
+    for (const auto& each : cases) {
+        const QVariant before = field(each.field).Value();
+        EXPECT_THROW(field(each.field).SetValue(each.assigned), rtl::Exception) << each.field;
+        EXPECT_EQ(field(each.field).Value(), before) << each.field;
+    }
+    EXPECT_FALSE(data.Modified());
+}
+
+TEST_F(FieldTest, AssignmentOutsideEditingIsRefused)
+{
+    EXPECT_THROW(field("COD_CONC").SetAsInteger(1), DatabaseError);
+    field("COD_CONC").SetReadOnly(true);
+    data.Edit();
+    EXPECT_THROW(field("COD_CONC").SetAsInteger(1), DatabaseError);
+    EXPECT_EQ(field("COD_CONC").AsInteger(), 12);
+}
+
+TEST_F(FieldTest, ValidateSeesTheNewValueAndCanRefuseIt)
+{
+    QVariant seen;
+    field("COD_CONC").OnValidate = [&](Field& sender) {
+        seen = sender.Value();
+        if (sender.AsInteger() < 0)
+            throw rtl::Exception(QStringLiteral("negativo"));
+    };
+    int changes = 0;
+    field("COD_CONC").OnChange = [&](Field&) { ++changes; };
+    data.Edit();
+    field("COD_CONC").SetAsInteger(5);
+    EXPECT_EQ(seen, QVariant(5));
+    EXPECT_THROW(field("COD_CONC").SetAsInteger(-1), rtl::Exception);
+    EXPECT_EQ(field("COD_CONC").AsInteger(), 5);
+    EXPECT_EQ(changes, 1);
+}
+
+} // namespace
