@@ -1,0 +1,69 @@
+// The preview window: zoom at start and the fits, the navigator, finding a
+// text across pages, and exporting from the prepared pages.
+#include "SampleReport.h"
+
+#include "platform/report/ReportPreview.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace report;
+using report::testing::SampleReport;
+
+TEST(ReportPreview, StartsAtZoomOneOnTheFirstPageAndNavigates)
+{
+    SampleReport sample(12);   // three pages
+    ReportPreview preview(sample.report);
+    EXPECT_EQ(preview.pageCount(), 3);
+    EXPECT_EQ(preview.currentPage(), 1);
+    EXPECT_DOUBLE_EQ(preview.zoom(), 1.0);
+
+    preview.showPage(3);
+    EXPECT_EQ(preview.currentPage(), 3);
+    preview.showPage(4);   // past the end stays
+    EXPECT_EQ(preview.currentPage(), 3);
+    preview.showPage(0);
+    EXPECT_EQ(preview.currentPage(), 3);
+}
+
+TEST(ReportPreview, FitWidthAndFitPageFollowTheWindow)
+{
+    SampleReport sample(1);
+    ReportPreview preview(sample.report);
+    preview.resize(1000, 600);
+    preview.show();
+    preview.setFit(ReportPreview::Fit::Width);
+    const qreal widthZoom = preview.zoom();
+    preview.setFit(ReportPreview::Fit::Page);
+    const qreal pageZoom = preview.zoom();
+    EXPECT_GT(widthZoom, pageZoom);   // a portrait page in a wide window
+    preview.resize(500, 600);
+    preview.setFit(ReportPreview::Fit::Width);
+    EXPECT_LT(preview.zoom(), widthZoom);
+}
+
+TEST(ReportPreview, FindGoesToEachMatchInTurnAndWrapsAround)
+{
+    SampleReport sample(12);
+    ReportPreview preview(sample.report);
+    ASSERT_TRUE(preview.find(QStringLiteral("muñoz peña 7")));   // the third band of page two
+    EXPECT_EQ(preview.currentPage(), 2);
+    ASSERT_TRUE(preview.find(QStringLiteral("Página: 3")));
+    EXPECT_EQ(preview.currentPage(), 3);
+    ASSERT_TRUE(preview.find(QStringLiteral("Página: 1")));      // wraps to the start
+    EXPECT_EQ(preview.currentPage(), 1);
+    EXPECT_FALSE(preview.find(QStringLiteral("no está en el reporte")));
+}
+
+TEST(ReportPreview, ExportsThePreparedPages)
+{
+    QTemporaryDir dir;
+    SampleReport sample(7);
+    ReportPreview preview(sample.report);
+    const QString path = dir.filePath(QStringLiteral("vista.pdf"));
+    ASSERT_TRUE(preview.exportTo(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5) == "%PDF-");
+}
