@@ -45,7 +45,9 @@ struct Band {
     bool stretch = false;     // grows with its growing objects
     QString dataSet;          // master data: the source it prints one band per record of
     std::vector<ReportObject> objects;
-    std::function<void()> beforePrint;   // runs once per band printed, before its texts are read
+    // Runs before each band's texts are read: once per band printed, and once
+    // more in the counting pass when a text needs [TOTALPAGES#].
+    std::function<void()> beforePrint;
 };
 
 struct PageSettings {
