@@ -1,0 +1,251 @@
+// Parsing of criteria values by column type and writing of the condition.
+// Dates compare by day ranges so that they match whether the backend keeps a
+// date, a date-time or ISO text.
+
+#include "framework/kit/QbeCriteria.h"
+
+#include "framework/kit/SqlLiteral.h"
+#include "platform/rtl/Conversions.h"
+#include "platform/rtl/Exception.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace kit {
+
+using dataset::FieldType;
+
+const QList<QbeOperatorInfo>& qbeEditorOperators()
+{
+    static const QList<QbeOperatorInfo> operators = {
+        {QbeOperator::Equal, "Igual a"},
+        {QbeOperator::NotEqual, "Diferente de"},
+        {QbeOperator::Less, "Menor que"},
+        {QbeOperator::Greater, "Mayor que"},
+        {QbeOperator::Between, "Entre"},
+        {QbeOperator::BeginsWith, "Empieza por"},
+        {QbeOperator::Contains, "Contiene"},
+        {QbeOperator::Empty, "Vacío"},
+    };
+    return operators;
+}
+
+namespace {
+
+[[noreturn]] void refuse(const QbeColumn& column, const QString& why)
+{
+    throw rtl::Exception(QStringLiteral("Criterio de «%1»: %2").arg(column.label.isEmpty() ? column.name : column.label, why));
+}
+
+bool isText(FieldType type)
+{
+    return type == FieldType::String || type == FieldType::FixedChar;
+}
+
+QDate parseDate(const QString& text, const QString& format)
+{
+    // Clerks leave out leading zeros; accept the format with and without them.
+    QString loose = format;
+    loose.replace(QLatin1String("dd"), QLatin1String("d")).replace(QLatin1String("MM"), QLatin1String("M"));
+    for (const QString& candidate : {format, loose}) {
+        if (candidate.isEmpty())
+            continue;
+        const QDate date = QDate::fromString(text, candidate);
+        if (date.isValid())
+            return date;
+    }
+    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+}
+
+double parseFloat(const QString& text, bool& ok)
+{
+    double number = QLocale::c().toDouble(text, &ok);
+    if (!ok)
+        number = QLocale().toDouble(text, &ok);
+    return number;
+}
+
+const QRegularExpression& identifier()
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return pattern;
+}
+
+QString escapeLike(QString text)
+{
+    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    text.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    text.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return text;
+}
+
+class ConditionWriter {
+public:
+    ConditionWriter(const QbeCriterion& criterion, const QbeOptions& options)
+        : c_(criterion), options_(options)
+    {
+        if (!identifier().match(c_.column.name).hasMatch())
+            refuse(c_.column, QStringLiteral("el nombre de la columna no es válido"));
+    }
+
+    QString write() const
+    {
+        if (c_.op == QbeOperator::Empty)
+            return empty();
+        if (c_.op == QbeOperator::BeginsWith || c_.op == QbeOperator::Contains)
+            return like();
+        if (c_.column.type == FieldType::DateTime)
+            return dateComparison();
+        return comparison();
+    }
+
+private:
+    QString columnExpression() const
+    {
+        QString expression = c_.column.name;
+        if (c_.column.type == FieldType::FixedChar)
+            expression = QStringLiteral("RTRIM(%1)").arg(expression);
+        if (isText(c_.column.type) && options_.upperCase)
+            expression = QStringLiteral("UPPER(%1)").arg(expression);
+        return expression;
+    }
+
+    QString literal(const QString& text) const
+    {
+        QVariant value = parseQbeValue(text, c_.column, options_.dateFormat);
+        if (isText(c_.column.type) && options_.upperCase)
+            value = value.toString().toUpper();
+        return sqlLiteral(value);
+    }
+
+    QString empty() const
+    {
+        if (isText(c_.column.type))
+            return QStringLiteral("(%1 IS NULL OR RTRIM(%1) = '')").arg(c_.column.name);
+        return QStringLiteral("%1 IS NULL").arg(c_.column.name);
+    }
+
+    QString like() const
+    {
+        if (!isText(c_.column.type))
+            refuse(c_.column, QStringLiteral("«empieza por» y «contiene» solo se aplican a textos"));
+        QString pattern = escapeLike(rtl::trim(c_.value));
+        if (options_.upperCase)
+            pattern = pattern.toUpper();
+        pattern = c_.op == QbeOperator::Contains ? QLatin1Char('%') + pattern + QLatin1Char('%') : pattern + QLatin1Char('%');
+        return QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(columnExpression(), sqlLiteral(pattern));
+    }
+
+    QString comparison() const
+    {
+        const QString column = columnExpression();
+        switch (c_.op) {
+        case QbeOperator::Between:
+            return QStringLiteral("%1 BETWEEN %2 AND %3").arg(column, literal(c_.value), literal(upperBound()));
+        default:
+            return QStringLiteral("%1 %2 %3").arg(column, symbol(), literal(c_.value));
+        }
+    }
+
+    // A day is [d, d+1): the same condition holds for dates and date-times.
+    QString dateComparison() const
+    {
+        const QDate day = parseQbeValue(c_.value, c_.column, options_.dateFormat).toDate();
+        const QString& column = c_.column.name;
+        const auto at = [](const QDate& date) { return sqlLiteral(date); };
+        switch (c_.op) {
+        case QbeOperator::Equal:
+            return QStringLiteral("(%1 >= %2 AND %1 < %3)").arg(column, at(day), at(day.addDays(1)));
+        case QbeOperator::NotEqual:
+            return QStringLiteral("(%1 < %2 OR %1 >= %3)").arg(column, at(day), at(day.addDays(1)));
+        case QbeOperator::Less:
+            return QStringLiteral("%1 < %2").arg(column, at(day));
+        case QbeOperator::LessOrEqual:
+            return QStringLiteral("%1 < %2").arg(column, at(day.addDays(1)));
+        case QbeOperator::Greater:
+            return QStringLiteral("%1 >= %2").arg(column, at(day.addDays(1)));
+        case QbeOperator::GreaterOrEqual:
+            return QStringLiteral("%1 >= %2").arg(column, at(day));
+        case QbeOperator::Between: {
+            const QDate last = parseQbeValue(upperBound(), c_.column, options_.dateFormat).toDate();
+            return QStringLiteral("(%1 >= %2 AND %1 < %3)").arg(column, at(day), at(last.addDays(1)));
+        }
+        default:
+            refuse(c_.column, QStringLiteral("operador no aplicable"));
+        }
+    }
+
+    QString upperBound() const
+    {
+        if (rtl::isBlank(c_.value2))
+            refuse(c_.column, QStringLiteral("indique los dos valores de «entre»"));
+        return c_.value2;
+    }
+
+    QString symbol() const
+    {
+        switch (c_.op) {
+        case QbeOperator::Equal: return QStringLiteral("=");
+        case QbeOperator::NotEqual: return QStringLiteral("<>");
+        case QbeOperator::Less: return QStringLiteral("<");
+        case QbeOperator::Greater: return QStringLiteral(">");
+        case QbeOperator::LessOrEqual: return QStringLiteral("<=");
+        case QbeOperator::GreaterOrEqual: return QStringLiteral(">=");
+        default: refuse(c_.column, QStringLiteral("operador no aplicable"));
+        }
+    }
+
+    const QbeCriterion& c_;
+    const QbeOptions& options_;
+};
+
+} // namespace
+
+QVariant parseQbeValue(const QString& text, const QbeColumn& column, const QString& dateFormat)
+{
+    const QString value = rtl::trim(text);
+    switch (column.type) {
+    case FieldType::FixedChar:
+    case FieldType::String:
+        return value;
+    case FieldType::SmallInt:
+    case FieldType::Integer: {
+        qint32 number = 0;
+        const bool fits = rtl::tryStrToInt(value, number)
+            && (column.type == FieldType::Integer || (number >= -32768 && number <= 32767));
+        if (!fits)
+            refuse(column, QStringLiteral("«%1» no es un número entero válido").arg(value));
+        return qint64(number);
+    }
+    case FieldType::Float: {
+        bool ok = false;
+        const double number = parseFloat(value, ok);
+        if (!ok)
+            refuse(column, QStringLiteral("«%1» no es un número válido").arg(value));
+        return number;
+    }
+    case FieldType::DateTime: {
+        const QDate date = parseDate(value, dateFormat);
+        if (!date.isValid())
+            refuse(column, QStringLiteral("«%1» no es una fecha válida (%2)").arg(value, dateFormat));
+        return date;
+    }
+    case FieldType::Blob:
+        break;
+    }
+    refuse(column, QStringLiteral("no se puede consultar este tipo de campo"));
+}
+
+QString qbeCondition(const QList<QbeCriterion>& criteria, const QbeOptions& options)
+{
+    QStringList parts;
+    for (const QbeCriterion& criterion : criteria) {
+        if (criterion.op != QbeOperator::Empty && rtl::isBlank(criterion.value))
+            continue;
+        parts << ConditionWriter(criterion, options).write();
+    }
+    return parts.join(QLatin1String(" AND "));
+}
+
+} // namespace kit

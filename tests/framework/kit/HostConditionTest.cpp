@@ -1,0 +1,64 @@
+// The host's additional condition: accepted forms become criteria, anything
+// beyond plain comparisons joined by AND is refused.
+
+#include "framework/kit/HostCondition.h"
+
+#include "platform/rtl/Exception.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using dataset::FieldType;
+
+std::optional<kit::QbeColumn> movementColumn(const QString& name)
+{
+    static const QList<kit::QbeColumn> columns = {
+        {QStringLiteral("COD_CONC"), QStringLiteral("Concepto"), FieldType::FixedChar},
+        {QStringLiteral("VAL_TRAN"), QStringLiteral("Valor"), FieldType::Float},
+        {QStringLiteral("NRO_CONT"), QStringLiteral("Contrato"), FieldType::Integer},
+    };
+    for (const auto& column : columns)
+        if (column.name.compare(name, Qt::CaseInsensitive) == 0)
+            return column;
+    return std::nullopt;
+}
+
+QString conditionOf(const QString& text)
+{
+    return kit::qbeCondition(kit::parseHostCondition(text, movementColumn), {});
+}
+
+} // namespace
+
+TEST(HostConditionTest, ReadsComparisonsJoinedByAnd)
+{
+    const struct { const char* text; const char* condition; } cases[] = {
+        {"AND COD_CONC = '100'", "RTRIM(COD_CONC) = '100'"},
+        {"  and nro_cont >= 5 AND VAL_TRAN <> 1.5", "NRO_CONT >= 5 AND VAL_TRAN <> 1.5"},
+        {"NRO_CONT < -3", "NRO_CONT < -3"},
+        {"AND COD_CONC = 'O''Brien'", "RTRIM(COD_CONC) = 'O''Brien'"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(conditionOf(QString::fromUtf8(c.text)).toStdString(), c.condition) << c.text;
+}
+
+TEST(HostConditionTest, RefusesAnythingElse)
+{
+    const char* refused[] = {
+        "AND COD_CONC = '1' OR 1=1",
+        "AND COD_CONC = '1'; DELETE FROM NM_DMOVS",
+        "AND COD_CONC = '1' -- comment",
+        "AND COD_CONC = '1' /* x */",
+        "AND NRO_CONT IN (SELECT 1)",
+        "AND NRO_CONT = NRO_CONT",
+        "AND COD_OTRA = 1",
+        "AND NRO_CONT = 'abc'",
+        "AND COD_CONC = 'sin cerrar",
+        "AND COD_CONC = '1' AND",
+        "AND UPPER(COD_CONC) = 'A'",
+    };
+    for (const char* text : refused)
+        EXPECT_THROW(conditionOf(QString::fromUtf8(text)), rtl::Exception) << text;
+}
