@@ -1,0 +1,34 @@
+#pragma once
+// Creating a database for a --server target: the schema, on PostgreSQL its
+// security, the demo data, and the user with every demo company granted.
+
+#include "db/DatabaseWriter.h"
+#include "db/DemoData.h"
+
+#include <QString>
+#include <memory>
+
+namespace db {
+
+
+struct CreateOptions {
+    QString target;               // a SQLite file path or a PostgreSQL URI
+    qint64 movements = 2000;
+    QString user;
+    QString password;
+    Progress progress;
+};
+
+inline constexpr qint64 kMaxMovements = 1000000;
+
+// `create`: a new SQLite file; PostgreSQL targets are always existing databases.
+std::unique_ptr<DatabaseWriter> openWriter(const QString& target, bool create);
+
+void createDatabase(const CreateOptions& options);
+
+// Adds a user with the companies granted. SQLite: a row of the users table
+// with its password hash. PostgreSQL: a login role (when the administrator
+// may create roles) with the clerk's privileges; false when it may not.
+bool grantUser(DatabaseWriter& writer, const QString& user, const QString& password, const QList<int>& companies);
+
+} // namespace db

@@ -1,0 +1,24 @@
+#pragma once
+// What PostgreSQL adds to the shared schema: identity row keys, row-level
+// security that limits every company table to the companies the signed-in
+// role is granted in GN_USEMP, and the privileges of a clerk's role.
+
+#include <QString>
+#include <QStringList>
+
+namespace db {
+
+// Run once, after the schema, as the tables' owner.
+QString pgSecurityScript();
+
+// Privileges of one clerk's role (quoted identifier).
+QString pgClerkGrants(const QString& quotedRole);
+
+// The company tables and their company column, for the policies and tests.
+struct CompanyTable {
+    const char* table;
+    const char* column;
+};
+QList<CompanyTable> companyTables();
+
+} // namespace db

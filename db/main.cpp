@@ -1,0 +1,52 @@
+// zelvar-db --server TARGET [--movements N] [--user NAME]
+// Creates a database for the host's --server target (a SQLite file path or
+// a PostgreSQL URI) and fills it with the demo data. The user's password is
+// ZELVAR_PASSWORD, or the documented demo password when that is unset.
+#include "db/CreateDatabase.h"
+#include "db/DemoPassword.h"
+#include "platform/rtl/Exception.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Crea la base de datos de demostración de Zelvar"));
+    parser.addHelpOption();
+    const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("Archivo SQLite o URI de PostgreSQL"),
+                                    QStringLiteral("TARGET"));
+    const QCommandLineOption movements(QStringLiteral("movements"),
+                                       QStringLiteral("Movimientos de demostración (0 a 1000000)"),
+                                       QStringLiteral("N"), QStringLiteral("2000"));
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Usuario al que se conceden las empresas"),
+                                  QStringLiteral("NAME"), QString::fromLatin1(db::kDefaultDemoUser));
+    parser.addOptions({server, movements, user});
+    parser.process(app);
+
+    bool numeric = false;
+    db::CreateOptions options;
+    options.target = parser.value(server);
+    options.movements = parser.value(movements).toLongLong(&numeric);
+    options.user = parser.value(user);
+    options.password = db::demoPassword();
+    options.progress = [](qint64 done, qint64 total) {
+        std::fprintf(stderr, "\rMovimientos: %lld de %lld", static_cast<long long>(done), static_cast<long long>(total));
+        if (done == total)
+            std::fputc('\n', stderr);
+    };
+    if (options.target.isEmpty() || !numeric) {
+        std::fprintf(stderr, "Uso: zelvar-db --server TARGET [--movements N] [--user NAME]\n");
+        return 2;
+    }
+    try {
+        db::createDatabase(options);
+    } catch (const rtl::Exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    std::fprintf(stderr, "Base de datos creada: usuario %s, empresas 3, 5 y 7\n", qPrintable(options.user));
+    return 0;
+}

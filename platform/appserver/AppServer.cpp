@@ -1,0 +1,121 @@
+// Providers, grants and methods of the in-process server.
+#include "platform/appserver/AppServer.h"
+
+#include "platform/appserver/NamedParams.h"
+#include "platform/appserver/ProgramPaths.h"
+#include "platform/appserver/Providers.h"
+#include "platform/appserver/Resolver.h"
+#include "platform/appserver/RowCollector.h"
+#include "platform/rtl/Exception.h"
+
+namespace appserver {
+
+namespace {
+
+// Marks the provider's key column as the hidden row key and passes rows on
+// untouched.
+class KeyMarkingSink : public dataset::RowSink {
+public:
+    KeyMarkingSink(dataset::RowSink& target, const QString& keyColumn) : target_(target), keyColumn_(keyColumn) {}
+    void columns(const QList<dataset::ColumnDesc>& columns) override
+    {
+        QList<dataset::ColumnDesc> marked = columns;
+        for (dataset::ColumnDesc& column : marked)
+            column.rowKey = column.name.compare(keyColumn_, Qt::CaseInsensitive) == 0;
+        target_.columns(marked);
+    }
+    void row(const dataset::CellView* cells, int count) override { target_.row(cells, count); }
+
+private:
+    dataset::RowSink& target_;
+    const QString& keyColumn_;
+};
+
+} // namespace
+
+AppServer::AppServer(std::unique_ptr<Backend> backend, QString user, SessionSecret secret,
+                     dataset::ServerIdentity identity)
+    : backend_(std::move(backend)), user_(std::move(user)), secret_(std::move(secret)),
+      identity_(std::move(identity))
+{
+    loadGrants();
+}
+
+AppServer::~AppServer() = default;
+
+void AppServer::loadGrants()
+{
+    RowCollector grants;
+    runStatement(QStringLiteral("SELECT COD_EMPR FROM GN_USEMP WHERE USU_CODI = :ZS_USUARIO"), {}, grants);
+    for (const QVariantList& row : std::as_const(grants.rows))
+        granted_.insert(row.at(0).toInt());
+}
+
+void AppServer::runStatement(const QString& sql, const dataset::ParamList& params, dataset::RowSink& sink)
+{
+    const Backend& backend = *backend_;
+    const BoundStatement bound = bindNamedParams(
+        sql, params, [&backend](int n) { return backend.placeholder(n); },
+        {{QLatin1String(kSessionUserParam), user_}});
+    checkCompany(bound.names, bound.values);
+    backend_->query(bound.sql, bound.values, sink);
+}
+
+void AppServer::checkCompany(const QStringList& names, const QVariantList& values) const
+{
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names.at(i) != QLatin1String(kCompanyParam))
+            continue;
+        const int company = values.at(i).toInt();
+        if (!granted_.contains(company))
+            throw rtl::Exception(QStringLiteral("El usuario %1 no tiene acceso a la empresa %2").arg(user_).arg(company));
+    }
+}
+
+void AppServer::getRecords(const QString& provider, const QString& commandText, const dataset::ParamList& params,
+                           dataset::RowSink& sink)
+{
+    const Provider& found = providerNamed(provider);
+    const QString sql = commandText.trimmed().isEmpty() ? found.statement : commandText;
+    if (sql.trimmed().isEmpty())
+        throw rtl::Exception(QStringLiteral("El proveedor \"%1\" necesita una sentencia de consulta").arg(found.name));
+    if (found.keyColumn.isEmpty()) {
+        runStatement(sql, params, sink);
+        return;
+    }
+    KeyMarkingSink marking(sink, found.keyColumn);
+    runStatement(sql, params, marking);
+}
+
+const QStringList& AppServer::columnsOf(const QString& table)
+{
+    auto known = tableColumns_.find(table);
+    if (known != tableColumns_.end())
+        return *known;
+    RowCollector empty;
+    runStatement(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(table), {}, empty);
+    QStringList names;
+    for (const dataset::ColumnDesc& column : std::as_const(empty.columnList))
+        names << column.name;
+    return *tableColumns_.insert(table, names);
+}
+
+QList<dataset::ChangeResult> AppServer::applyUpdates(const QString& provider, const dataset::Delta& delta)
+{
+    const Provider& found = providerNamed(provider);
+    if (found.table.isEmpty())
+        throw rtl::Exception(QStringLiteral("El proveedor \"%1\" no admite cambios").arg(found.name));
+    Resolver resolver(*backend_, found.table, found.keyColumn, columnsOf(found.table));
+    return resolver.apply(delta);
+}
+
+void AppServer::callMethod(const QString& method, QList<dataset::MethodArg>& args)
+{
+    if (method.compare(QLatin1String("BuscarPathProgramaArreglo"), Qt::CaseInsensitive) != 0)
+        throw rtl::Exception(QStringLiteral("El servidor de aplicaciones no tiene el método \"%1\"").arg(method));
+    buscarPathProgramaArreglo(args, user_, secret_, [this](const QString& sql, dataset::RowSink& sink) {
+        runStatement(sql, {}, sink);
+    });
+}
+
+} // namespace appserver

@@ -1,0 +1,44 @@
+#pragma once
+// The in-process application server of one signed-in session: providers by
+// name over a backend, resolution of changes, the server methods and the
+// user's company grants.
+
+#include "platform/appserver/Backend.h"
+#include "platform/appserver/SessionSecret.h"
+
+#include <QHash>
+#include <QSet>
+#include <memory>
+
+namespace appserver {
+
+class AppServer : public dataset::ServerInterface {
+public:
+    AppServer(std::unique_ptr<Backend> backend, QString user, SessionSecret secret,
+              dataset::ServerIdentity identity);
+    ~AppServer() override;
+
+    void getRecords(const QString& provider, const QString& commandText, const dataset::ParamList& params,
+                    dataset::RowSink& sink) override;
+    QList<dataset::ChangeResult> applyUpdates(const QString& provider, const dataset::Delta& delta) override;
+    void callMethod(const QString& method, QList<dataset::MethodArg>& args) override;
+    dataset::ServerIdentity identity() const override { return identity_; }
+
+    const QString& user() const { return user_; }
+    const QSet<int>& grantedCompanies() const { return granted_; }
+
+private:
+    void runStatement(const QString& sql, const dataset::ParamList& params, dataset::RowSink& sink);
+    void checkCompany(const QStringList& names, const QVariantList& values) const;
+    const QStringList& columnsOf(const QString& table);
+    void loadGrants();
+
+    std::unique_ptr<Backend> backend_;
+    QString user_;
+    SessionSecret secret_;
+    dataset::ServerIdentity identity_;
+    QSet<int> granted_;
+    QHash<QString, QStringList> tableColumns_;
+};
+
+} // namespace appserver

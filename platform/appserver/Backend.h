@@ -1,0 +1,39 @@
+#pragma once
+// One session's link to a SQL backend, as the application server uses it.
+// Client statements go through query(), which runs only a single read-only
+// statement (each backend enforces that its own way); changes go through
+// execute() and insert() inside begin() ... commit(). Values to bind are
+// QVariants holding null, qint64, double, QString or QByteArray.
+
+#include "platform/dataset/ServerInterface.h"
+
+#include <QString>
+#include <QVariantList>
+
+namespace appserver {
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // The SQL text of the n-th (1-based) bound value.
+    virtual QString placeholder(int n) const = 0;
+
+    // A condition true when the column holds the n-th bound value, nulls
+    // included, compared as the backend stores that type.
+    virtual QString matchCondition(const QString& column, dataset::FieldType type, int n) const = 0;
+
+    virtual void query(const QString& sql, const QVariantList& values, dataset::RowSink& sink) = 0;
+
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+
+    // Rows the statement changed.
+    virtual qint64 execute(const QString& sql, const QVariantList& values) = 0;
+
+    // Runs an INSERT and answers the row key the database gave the new row.
+    virtual QVariant insert(const QString& sql, const QVariantList& values, const QString& keyColumn) = 0;
+};
+
+} // namespace appserver

@@ -1,0 +1,298 @@
+// The PostgreSQL backend over libpq.
+#include "platform/appserver/PgBackend.h"
+
+#include "platform/appserver/BackendErrors.h"
+#include "platform/appserver/ColumnTypes.h"
+
+#include <libpq-fe.h>
+#include <sodium.h>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace appserver {
+
+using dataset::CellView;
+using dataset::ColumnDesc;
+using dataset::FieldType;
+
+namespace {
+
+struct ResultDeleter {
+    void operator()(PGresult* result) const { PQclear(result); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+// What libpq says when the server refused the role or its password, as
+// opposed to not answering at all.
+bool isLoginRefusal(const QByteArray& message)
+{
+    static const char* const refusals[] = {"password authentication failed", "no password supplied",
+                                           "does not exist", "no pg_hba.conf entry", "not permitted to log in"};
+    for (const char* text : refusals)
+        if (message.contains(text))
+            return true;
+    return false;
+}
+
+QString unreachable(pg_conn* conn)
+{
+    return QStringLiteral("No se puede conectar con la base de datos: %1")
+        .arg(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+}
+
+// The bound values as libpq's text form, alive for one call.
+class TextValues {
+public:
+    explicit TextValues(const QVariantList& values)
+    {
+        storage_.reserve(size_t(values.size()));
+        for (const QVariant& value : values) {
+            if (!value.isValid() || value.isNull()) {
+                storage_.emplace_back();
+                pointers_.push_back(nullptr);
+                continue;
+            }
+            storage_.push_back(render(value));
+            pointers_.push_back(storage_.back().constData());
+        }
+    }
+    int count() const { return int(pointers_.size()); }
+    const char* const* pointers() const { return pointers_.data(); }
+
+private:
+    static QByteArray render(const QVariant& value)
+    {
+        switch (value.metaType().id()) {
+        case QMetaType::Double: return QByteArray::number(value.toDouble(), 'g', 17);
+        case QMetaType::QByteArray: return "\\x" + value.toByteArray().toHex();
+        default: return value.toString().toUtf8();
+        }
+    }
+    std::vector<QByteArray> storage_;
+    std::vector<const char*> pointers_;
+};
+
+// Bytea arrives as hex text; decoded per row into a buffer the sink reads.
+void decodeBytea(const char* text, int length, QByteArray& buffer)
+{
+    buffer = length > 2 && text[0] == '\\' && text[1] == 'x' ? QByteArray::fromHex(QByteArray(text + 2, length - 2))
+                                                              : QByteArray(text, length);
+}
+
+QList<ColumnDesc> describe(const PGresult* result)
+{
+    QList<ColumnDesc> columns;
+    for (int i = 0; i < PQnfields(result); ++i) {
+        const ColumnType type = typeFromPgOid(PQftype(result, i), PQfmod(result, i));
+        columns.append({QString::fromUtf8(PQfname(result, i)), type.type, type.size, false});
+    }
+    return columns;
+}
+
+void readRow(const PGresult* result, const QList<ColumnDesc>& columns, std::vector<CellView>& cells,
+             std::vector<QByteArray>& blobs)
+{
+    for (int i = 0; i < int(cells.size()); ++i) {
+        CellView& cell = cells[size_t(i)];
+        if (PQgetisnull(result, 0, i)) {
+            cell.kind = CellView::Kind::Null;
+            continue;
+        }
+        const char* text = PQgetvalue(result, 0, i);
+        const int length = PQgetlength(result, 0, i);
+        switch (columns.at(i).type) {
+        case FieldType::SmallInt:
+        case FieldType::Integer:
+            cell.kind = CellView::Kind::Int;
+            cell.integer = std::strtoll(text, nullptr, 10);
+            break;
+        case FieldType::Float:
+            cell.kind = CellView::Kind::Float;
+            cell.number = std::strtod(text, nullptr);
+            break;
+        case FieldType::Blob:
+            decodeBytea(text, length, blobs[size_t(i)]);
+            cell.kind = CellView::Kind::Blob;
+            cell.data = blobs[size_t(i)].constData();
+            cell.size = blobs[size_t(i)].size();
+            break;
+        default:
+            cell.kind = CellView::Kind::Text;
+            cell.data = text;
+            cell.size = length;
+        }
+    }
+}
+
+} // namespace
+
+PgBackend::PgBackend(const QString& target, const QString& user, const QString& password)
+{
+    QByteArray dbname = target.toUtf8();
+    QByteArray userName = user.toUtf8();
+    QByteArray secret = password.toUtf8();
+    const char* keys[] = {"dbname", "user", "password", "client_encoding", "options", "connect_timeout", nullptr};
+    const char* values[] = {dbname.constData(), userName.constData(), secret.constData(), "UTF8",
+                            "-c datestyle=ISO,YMD", "10", nullptr};
+    conn_ = PQconnectdbParams(keys, values, 1);
+    sodium_memzero(secret.data(), size_t(secret.size()));
+    if (PQstatus(conn_) == CONNECTION_OK)
+        return;
+    const QByteArray message = PQerrorMessage(conn_);
+    const QString detail = unreachable(conn_);
+    PQfinish(conn_);
+    conn_ = nullptr;
+    if (isLoginRefusal(message))
+        throw ELoginRefused();
+    throw EDatabaseUnavailable(detail);
+}
+
+PgBackend::~PgBackend()
+{
+    PQfinish(conn_);
+}
+
+void PgBackend::ensureConnected()
+{
+    if (PQstatus(conn_) == CONNECTION_OK)
+        return;
+    // Prepared statements died with the old connection.
+    cache_.clear();
+    PQreset(conn_);
+    if (PQstatus(conn_) != CONNECTION_OK)
+        throw EDatabaseUnavailable(unreachable(conn_));
+}
+
+void PgBackend::fail(PGresult* result)
+{
+    const QByteArray state(result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr);
+    const QString detail = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(conn_)).trimmed();
+    PQclear(result);
+    if (PQstatus(conn_) != CONNECTION_OK || state.startsWith("08") || state.startsWith("57P"))
+        throw EDatabaseUnavailable(unreachable(conn_));
+    // Writes inside the read-only transaction, or several commands at once.
+    if (state == "25006" || (state == "42601" && detail.contains(QLatin1String("multiple commands"))))
+        throw EStatementRefused();
+    throw rtl::Exception(databaseError(detail));
+}
+
+void PgBackend::command(const char* sql)
+{
+    PGresult* result = PQexec(conn_, sql);
+    if (PQresultStatus(result) != PGRES_COMMAND_OK)
+        fail(result);
+    PQclear(result);
+}
+
+QByteArray PgBackend::prepared(const QString& sql)
+{
+    const auto known = cache_.constFind(sql);
+    if (known != cache_.constEnd())
+        return *known;
+    const QByteArray name = "zs" + QByteArray::number(++nextName_);
+    PGresult* result = PQprepare(conn_, name.constData(), sql.toUtf8().constData(), 0, nullptr);
+    if (PQresultStatus(result) != PGRES_COMMAND_OK)
+        fail(result);
+    PQclear(result);
+    cache_.insert(sql, name);
+    return name;
+}
+
+QString PgBackend::placeholder(int n) const
+{
+    return QStringLiteral("$%1").arg(n);
+}
+
+QString PgBackend::matchCondition(const QString& column, FieldType, int n) const
+{
+    return QStringLiteral("%1 IS NOT DISTINCT FROM %2").arg(column, placeholder(n));
+}
+
+void PgBackend::query(const QString& sql, const QVariantList& values, dataset::RowSink& sink)
+{
+    ensureConnected();
+    command("BEGIN READ ONLY");
+    // Whatever happens below, the read-only transaction ends here and every
+    // pending result is drained first.
+    struct Finish {
+        pg_conn* conn;
+        ~Finish()
+        {
+            while (PGresult* rest = PQgetResult(conn))
+                PQclear(rest);
+            PQclear(PQexec(conn, "ROLLBACK"));
+        }
+    } finish{conn_};
+
+    const QByteArray name = prepared(sql);
+    const TextValues text(values);
+    if (!PQsendQueryPrepared(conn_, name.constData(), text.count(), text.pointers(), nullptr, nullptr, 0))
+        fail(nullptr);
+    PQsetSingleRowMode(conn_);
+
+    QList<ColumnDesc> columns;
+    bool described = false;
+    std::vector<CellView> cells;
+    std::vector<QByteArray> blobs;
+    while (Result result{PQgetResult(conn_)}) {
+        const ExecStatusType status = PQresultStatus(result.get());
+        if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK)
+            fail(result.release());
+        if (!described) {
+            columns = describe(result.get());
+            sink.columns(columns);
+            cells.resize(size_t(columns.size()));
+            blobs.resize(size_t(columns.size()));
+            described = true;
+        }
+        if (status == PGRES_SINGLE_TUPLE) {
+            readRow(result.get(), columns, cells, blobs);
+            sink.row(cells.data(), int(cells.size()));
+        }
+    }
+}
+
+void PgBackend::begin()
+{
+    ensureConnected();
+    command("BEGIN");
+}
+
+void PgBackend::commit()
+{
+    command("COMMIT");
+}
+
+void PgBackend::rollback()
+{
+    if (PQstatus(conn_) == CONNECTION_OK)
+        PQclear(PQexec(conn_, "ROLLBACK"));
+}
+
+PGresult* PgBackend::runPrepared(const QString& sql, const QVariantList& values)
+{
+    const QByteArray name = prepared(sql);
+    const TextValues text(values);
+    PGresult* result = PQexecPrepared(conn_, name.constData(), text.count(), text.pointers(), nullptr, nullptr, 0);
+    const ExecStatusType status = PQresultStatus(result);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        fail(result);
+    return result;
+}
+
+qint64 PgBackend::execute(const QString& sql, const QVariantList& values)
+{
+    const Result result{runPrepared(sql, values)};
+    return QByteArray(PQcmdTuples(result.get())).toLongLong();
+}
+
+QVariant PgBackend::insert(const QString& sql, const QVariantList& values, const QString& keyColumn)
+{
+    const Result result{runPrepared(sql + QStringLiteral(" RETURNING ") + keyColumn, values)};
+    if (PQntuples(result.get()) != 1)
+        throw rtl::Exception(databaseError(QStringLiteral("la inserción no devolvió la clave del registro")));
+    return QVariant(QByteArray(PQgetvalue(result.get(), 0, 0)).toLongLong());
+}
+
+} // namespace appserver

@@ -1,0 +1,45 @@
+#pragma once
+// The shared backend: one PostgreSQL connection per session, signed in as
+// the clerk's own role, so that the database's grants and row-level
+// security apply to every statement. Client statements run prepared inside
+// BEGIN READ ONLY ... ROLLBACK, streamed row by row; a lost connection is
+// re-established on the next operation.
+
+#include "platform/appserver/Backend.h"
+
+#include <QHash>
+
+struct pg_conn;
+struct pg_result;
+
+namespace appserver {
+
+class PgBackend : public Backend {
+public:
+    // Raises ELoginRefused or EDatabaseUnavailable. The password goes to
+    // libpq and is not kept here.
+    PgBackend(const QString& target, const QString& user, const QString& password);
+    ~PgBackend() override;
+
+    QString placeholder(int n) const override;
+    QString matchCondition(const QString& column, dataset::FieldType type, int n) const override;
+    void query(const QString& sql, const QVariantList& values, dataset::RowSink& sink) override;
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    qint64 execute(const QString& sql, const QVariantList& values) override;
+    QVariant insert(const QString& sql, const QVariantList& values, const QString& keyColumn) override;
+
+private:
+    void ensureConnected();
+    void command(const char* sql);
+    QByteArray prepared(const QString& sql);
+    pg_result* runPrepared(const QString& sql, const QVariantList& values);
+    [[noreturn]] void fail(pg_result* result);
+
+    pg_conn* conn_ = nullptr;
+    QHash<QString, QByteArray> cache_;   // statement text to prepared name
+    int nextName_ = 0;
+};
+
+} // namespace appserver

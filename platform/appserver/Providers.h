@@ -1,0 +1,29 @@
+#pragma once
+// The providers the server answers to, by name. Each has the statement it
+// runs when the client sends none; a provider with a table also resolves
+// changes to that table, finding rows by the table's hidden key column.
+// Every statement, the provider's or the client's, passes the backend's
+// read-only guard.
+
+#include <QString>
+
+namespace appserver {
+
+struct Provider {
+    QString name;
+    QString statement;     // empty for providers that run only the client's text
+    QString table;         // empty for read-only providers
+    QString keyColumn;     // the hidden row key of `table`
+};
+
+// Raises naming the provider when there is none of that name.
+const Provider& providerNamed(const QString& name);
+
+// The parameter that names the company a company dataset opens; the server
+// refuses companies the user is not granted.
+inline constexpr const char* kCompanyParam = "PSM_COD_EMPR";
+
+// Filled by the server with the signed-in user, never by the client.
+inline constexpr const char* kSessionUserParam = "ZS_USUARIO";
+
+} // namespace appserver

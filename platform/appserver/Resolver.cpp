@@ -1,0 +1,126 @@
+// Building and running the statements of a delta.
+#include "platform/appserver/Resolver.h"
+
+#include "platform/appserver/BindValue.h"
+#include "platform/rtl/Exception.h"
+
+#include <algorithm>
+
+namespace appserver {
+
+using dataset::Change;
+using dataset::ChangeKind;
+using dataset::ChangeResult;
+
+QString changedByAnotherUser()
+{
+    return QStringLiteral("El registro fue modificado o eliminado por otro usuario; actualice los datos");
+}
+
+Resolver::Resolver(Backend& backend, QString table, QString keyColumn, QStringList tableColumns)
+    : backend_(backend), table_(std::move(table)), keyColumn_(std::move(keyColumn)),
+      tableColumns_(std::move(tableColumns))
+{
+}
+
+QList<ChangeResult> Resolver::apply(const dataset::Delta& delta)
+{
+    // Column names come from the client: only the table's own enter SQL.
+    columns_.clear();
+    types_.clear();
+    for (const dataset::ColumnDesc& column : delta.columns) {
+        const auto match = std::find_if(tableColumns_.cbegin(), tableColumns_.cend(), [&](const QString& name) {
+            return name.compare(column.name, Qt::CaseInsensitive) == 0;
+        });
+        if (match == tableColumns_.cend() || column.name.compare(keyColumn_, Qt::CaseInsensitive) == 0)
+            throw rtl::Exception(QStringLiteral("La tabla %1 no tiene el campo %2").arg(table_, column.name));
+        columns_ << *match;
+        types_ << column.type;
+    }
+    QList<ChangeResult> results;
+    results.reserve(delta.changes.size());
+    backend_.begin();
+    try {
+        for (const Change& change : delta.changes)
+            results << applyOne(change);
+        backend_.commit();
+    } catch (...) {
+        backend_.rollback();
+        throw;
+    }
+    return results;
+}
+
+ChangeResult Resolver::applyOne(const Change& change)
+{
+    const qsizetype expected = columns_.size();
+    const bool complete = change.kind == ChangeKind::Insert
+        ? change.current.size() == expected
+        : change.original.size() == expected
+            && (change.kind == ChangeKind::Delete || (change.current.size() == expected && change.changed.size() == expected));
+    if (!complete)
+        throw rtl::Exception(QStringLiteral("El cambio enviado al servidor está incompleto"));
+    return change.kind == ChangeKind::Insert ? insert(change) : modifyOrDelete(change);
+}
+
+ChangeResult Resolver::insert(const Change& change)
+{
+    QStringList placeholders;
+    QVariantList values;
+    for (int i = 0; i < columns_.size(); ++i) {
+        values << toBindValue(change.current.at(i), types_.at(i));
+        placeholders << backend_.placeholder(i + 1);
+    }
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(table_, columns_.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
+    ChangeResult result;
+    result.rowKey = backend_.insert(sql, values, keyColumn_);
+    result.applied = true;
+    return result;
+}
+
+QString Resolver::matchOriginal(const Change& change, QVariantList& values) const
+{
+    values << toBindValue(change.rowKey, dataset::FieldType::Integer);
+    QStringList conditions{QStringLiteral("%1 = %2").arg(keyColumn_, backend_.placeholder(int(values.size())))};
+    for (int i = 0; i < columns_.size(); ++i) {
+        values << toBindValue(change.original.at(i), types_.at(i));
+        conditions << backend_.matchCondition(columns_.at(i), types_.at(i), int(values.size()));
+    }
+    return conditions.join(QStringLiteral(" AND "));
+}
+
+ChangeResult Resolver::modifyOrDelete(const Change& change)
+{
+    ChangeResult result;
+    if (!change.rowKey.isValid() || change.rowKey.isNull()) {
+        result.error = changedByAnotherUser();
+        return result;
+    }
+    QVariantList values;
+    QString sql;
+    if (change.kind == ChangeKind::Modify) {
+        QStringList assignments;
+        for (int i = 0; i < columns_.size(); ++i) {
+            if (!change.changed.at(i))
+                continue;
+            values << toBindValue(change.current.at(i), types_.at(i));
+            assignments << QStringLiteral("%1 = %2").arg(columns_.at(i), backend_.placeholder(int(values.size())));
+        }
+        if (assignments.isEmpty()) {
+            result.applied = true;
+            return result;
+        }
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE ").arg(table_, assignments.join(QStringLiteral(", ")));
+    } else {
+        sql = QStringLiteral("DELETE FROM %1 WHERE ").arg(table_);
+    }
+    sql += matchOriginal(change, values);
+    result.applied = backend_.execute(sql, values) == 1;
+    if (!result.applied)
+        result.error = changedByAnotherUser();
+    result.rowKey = change.rowKey;
+    return result;
+}
+
+} // namespace appserver

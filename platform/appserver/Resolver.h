@@ -1,0 +1,38 @@
+#pragma once
+// Resolution of posted changes to one table: the server builds each
+// statement itself with bound values, finds a changed or deleted row by its
+// hidden key and its original values, and refuses the change when that no
+// longer matches exactly one row. One apply is one transaction.
+
+#include "platform/appserver/Backend.h"
+
+#include <QStringList>
+
+namespace appserver {
+
+class Resolver {
+public:
+    // `tableColumns` are the table's own column names; the delta may name
+    // only those (the key excepted).
+    Resolver(Backend& backend, QString table, QString keyColumn, QStringList tableColumns);
+
+    QList<dataset::ChangeResult> apply(const dataset::Delta& delta);
+
+private:
+    dataset::ChangeResult applyOne(const dataset::Change& change);
+    dataset::ChangeResult insert(const dataset::Change& change);
+    dataset::ChangeResult modifyOrDelete(const dataset::Change& change);
+    QString matchOriginal(const dataset::Change& change, QVariantList& values) const;
+
+    Backend& backend_;
+    QString table_;
+    QString keyColumn_;
+    QStringList tableColumns_;
+    QStringList columns_;                 // the delta's columns as the table spells them
+    QList<dataset::FieldType> types_;
+};
+
+// What a clerk reads when another clerk got there first.
+QString changedByAnotherUser();
+
+} // namespace appserver

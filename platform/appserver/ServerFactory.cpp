@@ -1,0 +1,39 @@
+// Choosing and opening the backend of a session.
+#include "platform/appserver/ServerFactory.h"
+
+#include "platform/appserver/AppServer.h"
+#include "platform/appserver/PgBackend.h"
+#include "platform/appserver/SqliteBackend.h"
+
+#include <QRegularExpression>
+
+namespace appserver {
+
+bool isPostgresTarget(const QString& server)
+{
+    static const QRegularExpression keyValue(QStringLiteral("^\\s*[A-Za-z_]+\\s*="));
+    return server.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
+        || server.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive)
+        || keyValue.match(server).hasMatch();
+}
+
+QString demoDatabasePath()
+{
+    const QString configured = qEnvironmentVariable("ZELVAR_DEMO_DB");
+    return configured.isEmpty() ? QStringLiteral("var/demo.sqlite") : configured;
+}
+
+std::unique_ptr<dataset::ServerInterface> openAppServer(const ConnectParams& params)
+{
+    const QString user = params.user.trimmed();
+    std::unique_ptr<Backend> backend;
+    if (isPostgresTarget(params.server)) {
+        backend = std::make_unique<PgBackend>(params.server, user, params.password);
+    } else {
+        const QString path = params.server.trimmed().isEmpty() ? demoDatabasePath() : params.server.trimmed();
+        backend = std::make_unique<SqliteBackend>(path, user, params.password, params.busyTimeoutMs);
+    }
+    return std::make_unique<AppServer>(std::move(backend), user, SessionSecret(params.password), params.identity);
+}
+
+} // namespace appserver

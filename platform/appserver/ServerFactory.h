@@ -1,0 +1,31 @@
+#pragma once
+// Opening the in-process application server from the start arguments. The
+// "server" argument picks the backend: a postgresql:// (or postgres://) URI
+// or a libpq key=value string opens PostgreSQL; a file path opens SQLite;
+// an empty one the demo database. The user and password are checked on
+// opening; a refused login raises one message whatever the reason.
+
+#include "platform/dataset/ServerInterface.h"
+
+#include <memory>
+
+namespace appserver {
+
+struct ConnectParams {
+    QString protocol;
+    QString alias;
+    QString server;
+    QString user;
+    QString password;
+    dataset::ServerIdentity identity;
+    int busyTimeoutMs = 5000;   // how long SQLite waits for another writer
+};
+
+bool isPostgresTarget(const QString& server);
+
+// ZELVAR_DEMO_DB when set, else var/demo.sqlite under the working folder.
+QString demoDatabasePath();
+
+std::unique_ptr<dataset::ServerInterface> openAppServer(const ConnectParams& params);
+
+} // namespace appserver

@@ -1,0 +1,201 @@
+// The SQLite backend: the session's two connections, the login against the
+// users table, and rows streamed from the statement into the sink.
+#include "platform/appserver/SqliteBackend.h"
+
+#include "platform/appserver/BackendErrors.h"
+#include "platform/appserver/ColumnTypes.h"
+#include "platform/appserver/PasswordHash.h"
+#include "platform/appserver/SqliteConnection.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace appserver {
+
+using dataset::CellView;
+using dataset::ColumnDesc;
+using dataset::FieldType;
+
+struct SqliteBackend::Connections {
+    Connections(const QString& path, int busyTimeoutMs)
+        : writer(path, SqliteConnection::Mode::ReadWrite, busyTimeoutMs),
+          reader(path, SqliteConnection::Mode::ReadOnly, busyTimeoutMs) {}
+    SqliteConnection writer;
+    SqliteConnection reader;
+};
+
+namespace {
+
+// Device and inode of the file, 0 when it is missing.
+quint64 fileIdentity(const QString& path)
+{
+    struct stat info {};
+    if (::stat(path.toLocal8Bit().constData(), &info) != 0)
+        return 0;
+    return (quint64(info.st_dev) << 40) ^ quint64(info.st_ino);
+}
+
+FieldType typeOfValue(int sqliteType)
+{
+    switch (sqliteType) {
+    case SQLITE_INTEGER: return FieldType::Integer;
+    case SQLITE_FLOAT: return FieldType::Float;
+    case SQLITE_BLOB: return FieldType::Blob;
+    default: return FieldType::String;
+    }
+}
+
+QList<ColumnDesc> describe(sqlite3_stmt* stmt, bool hasRow)
+{
+    QList<ColumnDesc> columns;
+    const int count = sqlite3_column_count(stmt);
+    for (int i = 0; i < count; ++i) {
+        ColumnType type;
+        if (!typeFromDeclaration(sqlite3_column_decltype(stmt, i) ? sqlite3_column_decltype(stmt, i) : "", type))
+            type.type = hasRow ? typeOfValue(sqlite3_column_type(stmt, i)) : FieldType::String;
+        columns.append({QString::fromUtf8(sqlite3_column_name(stmt, i)), type.type, type.size, false});
+    }
+    return columns;
+}
+
+void readCell(sqlite3_stmt* stmt, int i, CellView& cell)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_NULL:
+        cell.kind = CellView::Kind::Null;
+        break;
+    case SQLITE_INTEGER:
+        cell.kind = CellView::Kind::Int;
+        cell.integer = sqlite3_column_int64(stmt, i);
+        break;
+    case SQLITE_FLOAT:
+        cell.kind = CellView::Kind::Float;
+        cell.number = sqlite3_column_double(stmt, i);
+        break;
+    case SQLITE_BLOB:
+        cell.kind = CellView::Kind::Blob;
+        cell.data = static_cast<const char*>(sqlite3_column_blob(stmt, i));
+        cell.size = sqlite3_column_bytes(stmt, i);
+        break;
+    default:
+        cell.kind = CellView::Kind::Text;
+        cell.data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        cell.size = sqlite3_column_bytes(stmt, i);
+    }
+}
+
+} // namespace
+
+SqliteBackend::SqliteBackend(const QString& path, const QString& user, const QString& password, int busyTimeoutMs)
+    : path_(path), busyTimeoutMs_(busyTimeoutMs)
+{
+    ensureReachable();
+    checkLogin(user, password);
+}
+
+SqliteBackend::~SqliteBackend() = default;
+
+void SqliteBackend::ensureReachable()
+{
+    const quint64 id = fileIdentity(path_);
+    if (id == 0) {
+        open_.reset();
+        throw EDatabaseUnavailable(QStringLiteral("No se encuentra la base de datos %1").arg(path_));
+    }
+    // A file put back or replaced is opened afresh: the old connections
+    // would keep working on the removed one.
+    if (!open_ || id != fileId_) {
+        open_.reset();
+        open_ = std::make_unique<Connections>(path_, busyTimeoutMs_);
+        fileId_ = id;
+    }
+}
+
+void SqliteBackend::checkLogin(const QString& user, const QString& password)
+{
+    SqliteConnection& db = open_->writer;
+    StatementUse use(db.statement(QStringLiteral("SELECT USU_CLAV FROM GN_USUAR WHERE USU_CODI = ?1"), {user}));
+    const int code = sqlite3_step(use.get());
+    if (code != SQLITE_ROW && code != SQLITE_DONE)
+        db.fail(code);
+    const QByteArray hash = code == SQLITE_ROW
+        ? QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(use.get(), 0)))
+        : QByteArray();
+    if (hash.isEmpty() || !verifyPassword(hash, password))
+        throw ELoginRefused();
+}
+
+QString SqliteBackend::placeholder(int n) const
+{
+    return QStringLiteral("?%1").arg(n);
+}
+
+QString SqliteBackend::matchCondition(const QString& column, FieldType type, int n) const
+{
+    // Stored texts may carry padding and dates another program's form.
+    const QString value = placeholder(n);
+    switch (type) {
+    case FieldType::FixedChar:
+        return QStringLiteral("rtrim(%1) IS rtrim(%2)").arg(column, value);
+    case FieldType::DateTime:
+        return QStringLiteral("datetime(%1) IS datetime(%2)").arg(column, value);
+    default:
+        return QStringLiteral("%1 IS %2").arg(column, value);
+    }
+}
+
+void SqliteBackend::query(const QString& sql, const QVariantList& values, dataset::RowSink& sink)
+{
+    ensureReachable();
+    SqliteConnection& db = open_->reader;
+    StatementUse use(db.statement(sql, values, true));
+    sqlite3_stmt* stmt = use.get();
+    int code = sqlite3_step(stmt);
+    if (code != SQLITE_ROW && code != SQLITE_DONE)
+        db.fail(code);
+    sink.columns(describe(stmt, code == SQLITE_ROW));
+    std::vector<CellView> cells(size_t(sqlite3_column_count(stmt)));
+    while (code == SQLITE_ROW) {
+        for (int i = 0; i < int(cells.size()); ++i)
+            readCell(stmt, i, cells[size_t(i)]);
+        sink.row(cells.data(), int(cells.size()));
+        code = sqlite3_step(stmt);
+    }
+    if (code != SQLITE_DONE)
+        db.fail(code);
+}
+
+void SqliteBackend::begin()
+{
+    ensureReachable();
+    SqliteConnection& db = open_->writer;
+    db.run(StatementUse(db.statement(QStringLiteral("BEGIN IMMEDIATE"), {})).get());
+}
+
+void SqliteBackend::commit()
+{
+    SqliteConnection& db = open_->writer;
+    db.run(StatementUse(db.statement(QStringLiteral("COMMIT"), {})).get());
+}
+
+void SqliteBackend::rollback()
+{
+    if (open_ && !sqlite3_get_autocommit(open_->writer.handle()))
+        sqlite3_exec(open_->writer.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+qint64 SqliteBackend::execute(const QString& sql, const QVariantList& values)
+{
+    SqliteConnection& db = open_->writer;
+    StatementUse use(db.statement(sql, values));
+    return db.run(use.get());
+}
+
+QVariant SqliteBackend::insert(const QString& sql, const QVariantList& values, const QString& /*keyColumn*/)
+{
+    execute(sql, values);
+    return QVariant(qint64(sqlite3_last_insert_rowid(open_->writer.handle())));
+}
+
+} // namespace appserver

@@ -1,0 +1,38 @@
+#pragma once
+// The embedded backend: one SQLite file, two connections per session. Client
+// statements run on a read-only connection behind an authorizer; changes run
+// on a read-write connection in WAL mode, each apply in BEGIN IMMEDIATE.
+
+#include "platform/appserver/Backend.h"
+
+#include <memory>
+
+namespace appserver {
+
+class SqliteBackend : public Backend {
+public:
+    // Opens an existing file and checks the user's password against the
+    // users table; raises ELoginRefused or EDatabaseUnavailable.
+    SqliteBackend(const QString& path, const QString& user, const QString& password, int busyTimeoutMs);
+    ~SqliteBackend() override;
+
+    QString placeholder(int n) const override;
+    QString matchCondition(const QString& column, dataset::FieldType type, int n) const override;
+    void query(const QString& sql, const QVariantList& values, dataset::RowSink& sink) override;
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    qint64 execute(const QString& sql, const QVariantList& values) override;
+    QVariant insert(const QString& sql, const QVariantList& values, const QString& keyColumn) override;
+
+private:
+    struct Connections;
+    void ensureReachable();
+    void checkLogin(const QString& user, const QString& password);
+    std::unique_ptr<Connections> open_;
+    QString path_;
+    int busyTimeoutMs_;
+    quint64 fileId_ = 0;
+};
+
+} // namespace appserver

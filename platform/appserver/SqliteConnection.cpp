@@ -1,0 +1,170 @@
+// SQLite connections: opening, the guard on client statements, binding and
+// the mapping of SQLite's error codes to the server's messages.
+#include "platform/appserver/SqliteConnection.h"
+
+#include "platform/appserver/BackendErrors.h"
+
+#include <sqlite3.h>
+#include <cstring>
+
+namespace appserver {
+
+namespace {
+
+// Client statements may not attach files, manage transactions, change
+// settings or read the password hashes.
+int clientAuthorizer(void*, int action, const char* arg1, const char* arg2, const char*, const char*)
+{
+    switch (action) {
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+        return SQLITE_DENY;
+    case SQLITE_PRAGMA:
+        return arg2 ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_READ:
+        return arg1 && arg2 && sqlite3_stricmp(arg1, "GN_USUAR") == 0 && sqlite3_stricmp(arg2, "USU_CLAV") == 0
+            ? SQLITE_DENY : SQLITE_OK;
+    default:
+        return SQLITE_OK;
+    }
+}
+
+bool onlyBlanks(const char* text)
+{
+    for (; *text; ++text)
+        if (static_cast<unsigned char>(*text) > 32)
+            return false;
+    return true;
+}
+
+void bindOne(sqlite3_stmt* stmt, int index, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull()) {
+        sqlite3_bind_null(stmt, index);
+        return;
+    }
+    switch (value.metaType().id()) {
+    case QMetaType::LongLong: case QMetaType::Int: case QMetaType::Short:
+        sqlite3_bind_int64(stmt, index, value.toLongLong());
+        return;
+    case QMetaType::Double:
+        sqlite3_bind_double(stmt, index, value.toDouble());
+        return;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        sqlite3_bind_blob64(stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        sqlite3_bind_text64(stmt, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
+                            SQLITE_UTF8);
+    }
+    }
+}
+
+} // namespace
+
+SqliteConnection::SqliteConnection(const QString& path, Mode mode, int busyTimeoutMs)
+{
+    const int flags = (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE)
+        | SQLITE_OPEN_NOMUTEX;
+    const int code = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);
+    if (code != SQLITE_OK) {
+        const QString detail = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw EDatabaseUnavailable(QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(path, detail));
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, busyTimeoutMs);
+    if (mode == Mode::ReadOnly)
+        sqlite3_set_authorizer(db_, clientAuthorizer, nullptr);
+    else
+        sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+}
+
+SqliteConnection::~SqliteConnection()
+{
+    for (sqlite3_stmt* stmt : std::as_const(cache_))
+        sqlite3_finalize(stmt);
+    sqlite3_close_v2(db_);
+}
+
+void SqliteConnection::fail(int code) const
+{
+    const QString detail = QString::fromUtf8(sqlite3_errmsg(db_));
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        throw EDatabaseUnavailable(QStringLiteral(
+            "La base de datos está bloqueada por otro proceso; intente de nuevo en unos momentos"));
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        throw EDatabaseUnavailable(QStringLiteral("No se puede acceder a la base de datos: %1").arg(detail));
+    case SQLITE_AUTH:
+        throw EStatementRefused();
+    default:
+        throw rtl::Exception(databaseError(detail));
+    }
+}
+
+sqlite3_stmt* SqliteConnection::prepare(const QString& sql, bool guarded)
+{
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    const int code = sqlite3_prepare_v3(db_, text.constData(), int(text.size()) + 1, SQLITE_PREPARE_PERSISTENT,
+                                        &stmt, &tail);
+    if (code != SQLITE_OK)
+        fail(code);
+    if (!guarded)
+        return stmt;
+    const bool oneQuery = stmt && onlyBlanks(tail) && sqlite3_stmt_readonly(stmt) && sqlite3_column_count(stmt) > 0;
+    if (!oneQuery) {
+        sqlite3_finalize(stmt);
+        throw EStatementRefused();
+    }
+    return stmt;
+}
+
+sqlite3_stmt* SqliteConnection::statement(const QString& sql, const QVariantList& values, bool guarded)
+{
+    sqlite3_stmt*& stmt = cache_[sql];
+    if (!stmt) {
+        try {
+            stmt = prepare(sql, guarded);
+        } catch (...) {
+            cache_.remove(sql);
+            throw;
+        }
+    }
+    sqlite3_clear_bindings(stmt);
+    if (sqlite3_bind_parameter_count(stmt) != values.size())
+        throw rtl::Exception(databaseError(QStringLiteral("la sentencia espera %1 valores y se enviaron %2")
+                                               .arg(sqlite3_bind_parameter_count(stmt)).arg(values.size())));
+    for (int i = 0; i < values.size(); ++i)
+        bindOne(stmt, i + 1, values.at(i));
+    return stmt;
+}
+
+qint64 SqliteConnection::run(sqlite3_stmt* stmt)
+{
+    int code;
+    while ((code = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (code != SQLITE_DONE)
+        fail(code);
+    return sqlite3_changes64(db_);
+}
+
+StatementUse::~StatementUse()
+{
+    sqlite3_reset(stmt_);
+}
+
+} // namespace appserver

@@ -1,0 +1,54 @@
+#pragma once
+// One SQLite connection with its statement cache: a statement is prepared
+// the first time its text is seen and reset for reuse afterwards. The
+// connection owns every statement and finalizes them before it closes.
+
+#include <QHash>
+#include <QString>
+#include <QVariantList>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace appserver {
+
+class SqliteConnection {
+public:
+    enum class Mode { ReadOnly, ReadWrite };
+    SqliteConnection(const QString& path, Mode mode, int busyTimeoutMs);
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    sqlite3* handle() const { return db_; }
+
+    // The cached statement for sql, bound to values and ready to step.
+    // `guarded` applies the read-only checks for client statements.
+    sqlite3_stmt* statement(const QString& sql, const QVariantList& values, bool guarded = false);
+
+    // Steps a statement to its end; answers the rows it changed.
+    qint64 run(sqlite3_stmt* stmt);
+
+    // Raises the message for the connection's last error code.
+    [[noreturn]] void fail(int code) const;
+
+private:
+    sqlite3_stmt* prepare(const QString& sql, bool guarded);
+    sqlite3* db_ = nullptr;
+    QHash<QString, sqlite3_stmt*> cache_;
+};
+
+// Resets a cached statement when the scope ends, on every path.
+class StatementUse {
+public:
+    explicit StatementUse(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    ~StatementUse();
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+    sqlite3_stmt* get() const { return stmt_; }
+
+private:
+    sqlite3_stmt* stmt_;
+};
+
+} // namespace appserver

@@ -1,0 +1,247 @@
+// The application server on both backends: login, providers, the statement
+// guard, grants, resolution of changes by several clerks and the related
+// programs method.
+#include "tests/platform/appserver/BackendTargets.h"
+
+#include "platform/rtl/Exception.h"
+
+
+using namespace servertest;
+using dataset::FieldType;
+
+namespace {
+
+class AppServerTest : public testing::TestWithParam<Kind> {
+protected:
+    void SetUp() override { target = Targets::shared().fresh(GetParam()); }
+
+    std::unique_ptr<dataset::ServerInterface> clerk(const QString& user = QStringLiteral("demo"),
+                                                    const QString& password = kPassword)
+    {
+        return open(target.clerk, user, password);
+    }
+
+    void grant(const QString& user, const QList<int>& companies)
+    {
+        db::grantUser(*db::openWriter(target.admin, false), user, kPassword, companies);
+    }
+
+    qint64 count(dataset::ServerInterface& server, const QString& sql)
+    {
+        return read(server, QStringLiteral("DtsPTemporal"), sql).rows.at(0).at(0).toLongLong();
+    }
+
+    Targets::Target target;
+};
+
+QString messageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const rtl::Exception& error) {
+        return error.message();
+    }
+    return QStringLiteral("(sin error)");
+}
+
+TEST_P(AppServerTest, RefusesAWrongLoginWithOneMessage)
+{
+    const QString refused = QStringLiteral("Usuario o contraseña incorrectos");
+    EXPECT_EQ(messageOf([&] { clerk(QStringLiteral("demo"), QStringLiteral("otra")); }), refused);
+    EXPECT_EQ(messageOf([&] { clerk(QStringLiteral("nadie"), kPassword); }), refused);
+    EXPECT_EQ(messageOf([&] { clerk(QStringLiteral("demo"), QString()); }), refused);
+    EXPECT_NO_THROW(clerk());
+}
+
+TEST_P(AppServerTest, ServesTheCatalogProvidersWithTheirFieldTypes)
+{
+    const auto server = clerk();
+    const appserver::RowCollector concepts = read(*server, QStringLiteral("DtsPNmConce"), {}, company(3));
+    ASSERT_EQ(concepts.columnList.size(), 2);
+    EXPECT_EQ(concepts.columnList.at(0).type, FieldType::SmallInt);
+    EXPECT_EQ(concepts.columnList.at(1).type, FieldType::FixedChar);
+    EXPECT_EQ(concepts.columnList.at(1).size, 40);
+    EXPECT_GT(concepts.rows.size(), 5);
+
+    const appserver::RowCollector tree = read(*server, QStringLiteral("DtsPIcArbSu"), {}, company(3, "CODEMPR"));
+    ASSERT_EQ(tree.columnList.size(), 5);
+    EXPECT_EQ(tree.columnList.at(1).type, FieldType::Integer);   // ARB_CONT
+    for (const QVariantList& row : tree.rows)
+        EXPECT_EQ(row.at(4).toInt(), 2);
+
+    // Company 5 has no NM_PARIC row; 7 keeps "N".
+    EXPECT_TRUE(read(*server, QStringLiteral("DtsPNmParIC"), {}, company(5, "CODEMPR")).rows.isEmpty());
+    const auto paric = read(*server, QStringLiteral("DtsPNmParIC"), {}, company(7, "CODEMPR"));
+    ASSERT_EQ(paric.rows.size(), 1);
+    EXPECT_EQ(paric.rows.at(0).at(0).toString().trimmed(), QStringLiteral("N"));
+
+    const dataset::ParamList employee{{QStringLiteral("PCODEMPR"), FieldType::SmallInt, 3},
+                                      {QStringLiteral("PCODEMPL"), FieldType::Float, 1000300000.0}};
+    EXPECT_EQ(read(*server, QStringLiteral("DtsPBiEmple"), {}, employee).rows.size(), 2);   // two contracts
+
+    const auto moves = read(*server, QStringLiteral("DtsPNmDmovs"));
+    EXPECT_EQ(moves.rows.size(), 60);
+    EXPECT_EQ(moves.columnList.size(), 28);
+    const int fecha = columnIndex(moves, QStringLiteral("FEC_PROC"));
+    EXPECT_EQ(moves.columnList.at(fecha).type, FieldType::DateTime);
+    EXPECT_EQ(moves.rows.at(0).at(fecha).toString().size(), 19) << moves.rows.at(0).at(fecha).toString().toStdString();
+}
+
+TEST_P(AppServerTest, NamesAnUnknownProviderAndAMissingParameter)
+{
+    const auto server = clerk();
+    EXPECT_TRUE(messageOf([&] { read(*server, QStringLiteral("DtsPNoExiste")); }).contains(QLatin1String("\"DtsPNoExiste\"")));
+    EXPECT_TRUE(messageOf([&] { read(*server, QStringLiteral("DtsPNmConce")); }).contains(QLatin1String("CODEMPR")));
+}
+
+TEST_P(AppServerTest, RefusesEveryStatementButOneReadOnlyQuery)
+{
+    const auto server = clerk();
+    const qint64 before = count(*server, QStringLiteral("SELECT COUNT(*) FROM NM_DMOVS"));
+    const QString refused = QStringLiteral("Solo se admite una única sentencia de consulta");
+    const char* const statements[] = {
+        "DELETE FROM NM_DMOVS",
+        "UPDATE NM_DMOVS SET VAL_TRAN = 0",
+        "INSERT INTO NM_DMOVS (COD_EMPR) VALUES (3)",
+        "SELECT COUNT(*) FROM NM_DMOVS; DELETE FROM NM_DMOVS",
+        "WITH gone AS (DELETE FROM NM_DMOVS RETURNING 1) SELECT COUNT(*) FROM gone",
+        "CREATE TABLE X_PRUEBA (A INTEGER)",
+        "DROP TABLE NM_DMOVS",
+    };
+    for (const char* sql : statements) {
+        const QString message = messageOf([&] { read(*server, QStringLiteral("DtsPTemporal"), QLatin1String(sql)); });
+        EXPECT_TRUE(message.startsWith(refused) || message.startsWith(QLatin1String("Error de la base de datos")))
+            << sql << " -> " << message.toStdString();
+        EXPECT_NE(message, QStringLiteral("(sin error)")) << sql;
+    }
+    EXPECT_EQ(count(*server, QStringLiteral("SELECT COUNT(*) FROM NM_DMOVS")), before);
+
+    // The pick lists' shapes pass: the empty opening and the full one.
+    EXPECT_EQ(read(*server, QStringLiteral("DtsPTemporal"),
+                   QStringLiteral("SELECT COD_CUEN, NOM_CUEN FROM NM_CTACO\r\nWHERE COD_EMPR = 3\r\n AND 1=0"))
+                  .columnList.size(), 2);
+    EXPECT_GT(read(*server, QStringLiteral("DtsPTemporal"),
+                   QStringLiteral("SELECT B.NRO_CONT, A.COD_EMPL, A.APE_EMPL, A.NOM_EMPL\r\nFROM   BI_EMPLE A, NM_CONTR B \r\n"
+                                  "WHERE  A.COD_EMPR = B.COD_EMPR AND \r\nA.COD_EMPL = B.COD_EMPL AND \r\n"
+                                  "B.IND_ACTI = 'A'\r\nAND A.COD_EMPR = 3"))
+                  .rows.size(), 10);
+}
+
+TEST_P(AppServerTest, ListsAndOpensOnlyTheGrantedCompanies)
+{
+    grant(QStringLiteral("ana"), {3});
+    const auto ana = clerk(QStringLiteral("ana"));
+    const auto companies = read(*ana, QStringLiteral("DtsPGnEmpre"));
+    ASSERT_EQ(companies.rows.size(), 1);
+    EXPECT_EQ(companies.rows.at(0).at(0).toInt(), 3);
+    EXPECT_EQ(read(*ana, QStringLiteral("DtsPGnEmpr"), {}, company(3, "PSM_COD_EMPR")).rows.size(), 1);
+    EXPECT_TRUE(messageOf([&] { read(*ana, QStringLiteral("DtsPGnEmpr"), {}, company(5, "PSM_COD_EMPR")); })
+                    .contains(QLatin1String("no tiene acceso a la empresa 5")));
+    EXPECT_EQ(read(*clerk(), QStringLiteral("DtsPGnEmpre")).rows.size(), 3);
+}
+
+TEST_P(AppServerTest, RefusesTheSecondOfTwoEditsOfOneMovement)
+{
+    const auto first = clerk();
+    const auto second = clerk();
+    const Movements seenByFirst = movements(*first);
+    const Movements seenBySecond = movements(*second);
+
+    const auto one = first->applyUpdates(QStringLiteral("DtsPNmDmovs"),
+                                         delta(seenByFirst, {modify(seenByFirst, 0, {{"MOV_DESC", "PRIMERO"}})}));
+    ASSERT_TRUE(one.at(0).applied) << one.at(0).error.toStdString();
+
+    const auto two = second->applyUpdates(QStringLiteral("DtsPNmDmovs"),
+                                          delta(seenBySecond, {modify(seenBySecond, 0, {{"MOV_DESC", "SEGUNDO"}}),
+                                                               remove(seenBySecond, 0)}));
+    EXPECT_FALSE(two.at(0).applied);
+    EXPECT_TRUE(two.at(0).error.contains(QLatin1String("otro usuario")));
+    EXPECT_FALSE(two.at(1).applied);
+
+    const Movements now = movements(*second);
+    const int desc = columnIndex(read(*second, QStringLiteral("DtsPNmDmovs")), QStringLiteral("MOV_DESC"));
+    const qsizetype edited = now.keys.indexOf(seenByFirst.keys.at(0));
+    ASSERT_GE(edited, 0) << "the first clerk's row is gone";
+    EXPECT_EQ(now.values.at(edited).at(desc).toString().trimmed(), QStringLiteral("PRIMERO"));
+    EXPECT_EQ(now.values.size(), seenBySecond.values.size());
+}
+
+TEST_P(AppServerTest, ServesAndEditsARowAnotherProgramInserted)
+{
+    const QString insert = QStringLiteral(
+        "INSERT INTO NM_DMOVS (COD_EMPR, COD_EMPL, FEC_PROC, TIP_APLI, VAL_TRAN, NAT_TRAN, EST_MOVI, MOV_DESC) "
+        "VALUES (3, 77, '2024-03-01 00:00:00', 'N', 1500.5, 'D', 'N', 'NOMINA EXTERNA')");
+    db::openWriter(target.admin, false)->script(insert);
+
+    const auto server = clerk();
+    const Movements rows = movements(*server, QStringLiteral("WHERE COD_EMPL = 77"));
+    ASSERT_EQ(rows.values.size(), 1);
+    ASSERT_FALSE(rows.keys.at(0).isNull());
+    const auto edited = server->applyUpdates(QStringLiteral("DtsPNmDmovs"),
+                                             delta(rows, {modify(rows, 0, {{"VAL_TRAN", 2000.0}, {"ACT_ESTA", "M"}})}));
+    ASSERT_TRUE(edited.at(0).applied) << edited.at(0).error.toStdString();
+    const Movements after = movements(*server, QStringLiteral("WHERE COD_EMPL = 77"));
+    const auto removed = server->applyUpdates(QStringLiteral("DtsPNmDmovs"), delta(after, {remove(after, 0)}));
+    ASSERT_TRUE(removed.at(0).applied) << removed.at(0).error.toStdString();
+    EXPECT_TRUE(movements(*server, QStringLiteral("WHERE COD_EMPL = 77")).values.isEmpty());
+}
+
+TEST_P(AppServerTest, InsertsWithTheKeyTheDatabaseGives)
+{
+    const auto server = clerk();
+    const Movements rows = movements(*server, QStringLiteral("WHERE 1=0"));
+    dataset::Change change;
+    change.kind = dataset::ChangeKind::Insert;
+    for (const dataset::ColumnDesc& column : rows.columns) {
+        const QString name = column.name.toUpper();
+        change.current << (name == QLatin1String("COD_EMPR") ? QVariant(3)
+                           : name == QLatin1String("COD_EMPL") ? QVariant(88.0)
+                           : name == QLatin1String("FEC_PROC") ? QVariant(QDateTime(QDate(2024, 6, 30), QTime(0, 0)))
+                           : name == QLatin1String("TIP_APLI") ? QVariant(QStringLiteral("N "))
+                           : QVariant());
+    }
+    const auto result = server->applyUpdates(QStringLiteral("DtsPNmDmovs"), {rows.columns, {change}});
+    ASSERT_TRUE(result.at(0).applied);
+    const Movements stored = movements(*server, QStringLiteral("WHERE COD_EMPL = 88"));
+    ASSERT_EQ(stored.values.size(), 1);
+    EXPECT_EQ(stored.keys.at(0).toLongLong(), result.at(0).rowKey.toLongLong());
+    // The stored date is the ISO text other programs read.
+    EXPECT_EQ(count(*server, QStringLiteral("SELECT COUNT(*) FROM NM_DMOVS WHERE COD_EMPL = 88 "
+                                            "AND FEC_PROC = '2024-06-30 00:00:00' AND TIP_APLI = 'N'")), 1);
+}
+
+TEST_P(AppServerTest, RefusesADeltaNamingAColumnTheTableLacks)
+{
+    const auto server = clerk();
+    Movements rows = movements(*server);
+    rows.columns[0].name = QStringLiteral("ACT_USUA = NULL, COD_EMPR");
+    EXPECT_TRUE(messageOf([&] {
+                    server->applyUpdates(QStringLiteral("DtsPNmDmovs"), delta(rows, {remove(rows, 0)}));
+                }).contains(QLatin1String("no tiene el campo")));
+    EXPECT_EQ(movements(*server).values.size(), 60);
+    EXPECT_TRUE(messageOf([&] { server->applyUpdates(QStringLiteral("DtsPNmConce"), {}); })
+                    .contains(QLatin1String("no admite cambios")));
+}
+
+TEST_P(AppServerTest, AnswersTheRelatedProgramsInTheRequestedOrder)
+{
+    const auto server = clerk();
+    QList<dataset::MethodArg> args{
+        {QVariantList{QStringLiteral("\"ZGnTerce\",\"ZDesconocido\",\"ZNmctaco\"")}, true},
+        {QStringLiteral("demo ") + kPassword + QStringLiteral(" 3U"), false},
+        {QStringLiteral("U"), true},
+        {QStringLiteral("demo"), true},
+        {QVariant(), true}};
+    server->callMethod(QStringLiteral("BuscarPathProgramaArreglo"), args);
+    EXPECT_EQ(args.at(4).value.toList().at(0).toString(),
+              QStringLiteral("modulos/CGnTerce.odzl,\"\",modulos/CNmCtaco.odzl"));
+
+    args[1].value = QStringLiteral("demo otra 3U");
+    EXPECT_EQ(messageOf([&] { server->callMethod(QStringLiteral("BuscarPathProgramaArreglo"), args); }),
+              QStringLiteral("Usuario o contraseña incorrectos"));
+    EXPECT_TRUE(messageOf([&] { server->callMethod(QStringLiteral("NoExiste"), args); }).contains(QLatin1String("NoExiste")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, AppServerTest, testing::Values(Kind::Sqlite, Kind::Postgres), kindName);
+
+} // namespace

@@ -1,0 +1,69 @@
+// Named placeholders to positional ones.
+#include "platform/appserver/NamedParams.h"
+
+#include "platform/rtl/Exception.h"
+
+#include <gtest/gtest.h>
+
+using appserver::bindNamedParams;
+using dataset::FieldType;
+
+namespace {
+
+QString dollar(int n) { return QStringLiteral("$%1").arg(n); }
+
+TEST(NamedParamsTest, RewritesPlaceholdersAndLeavesLiteralsAlone)
+{
+    const struct {
+        const char* sql;
+        const char* expected;
+        int values;
+    } cases[] = {
+        {"select * from t where a = :codempr and b = :CODEMPR", "select * from t where a = $1 and b = $2", 2},
+        {"select ':codempr', \":x\" from t -- :codempr\nwhere x::int = :codempr",
+         "select ':codempr', \":x\" from t -- :codempr\nwhere x::int = $1", 1},
+        {"select 'it''s :codempr' /* :codempr */ from t", "select 'it''s :codempr' /* :codempr */ from t", 0},
+        {"select a from t where a. cod_empr = :PCodEmpr", "select a from t where a. cod_empr = $1", 1},
+    };
+    const dataset::ParamList params{{QStringLiteral("codempr"), FieldType::SmallInt, 3}};
+    for (const auto& c : cases) {
+        const auto bound = bindNamedParams(QLatin1String(c.sql), params + dataset::ParamList{{QStringLiteral("pcodempr"), FieldType::SmallInt, 5}}, dollar);
+        EXPECT_EQ(bound.sql, QLatin1String(c.expected)) << c.sql;
+        EXPECT_EQ(bound.values.size(), c.values) << c.sql;
+    }
+}
+
+TEST(NamedParamsTest, ConvertsValuesByTheParameterType)
+{
+    const dataset::ParamList params{{QStringLiteral("e"), FieldType::SmallInt, QStringLiteral("7")},
+                                    {QStringLiteral("f"), FieldType::Float, 1000300000.0},
+                                    {QStringLiteral("d"), FieldType::DateTime, QDateTime(QDate(2024, 2, 29), QTime(8, 5))},
+                                    {QStringLiteral("c"), FieldType::FixedChar, QStringLiteral("AB   ")},
+                                    {QStringLiteral("n"), FieldType::String, QVariant()}};
+    const auto bound = bindNamedParams(QStringLiteral(":e :f :d :c :n"), params, dollar);
+    ASSERT_EQ(bound.values.size(), 5);
+    EXPECT_EQ(bound.values.at(0).metaType().id(), QMetaType::LongLong);
+    EXPECT_EQ(bound.values.at(0).toLongLong(), 7);
+    EXPECT_EQ(bound.values.at(1).toDouble(), 1000300000.0);
+    EXPECT_EQ(bound.values.at(2).toString(), QStringLiteral("2024-02-29 08:05:00"));
+    EXPECT_EQ(bound.values.at(3).toString(), QStringLiteral("AB"));
+    EXPECT_TRUE(bound.values.at(4).isNull());
+}
+
+TEST(NamedParamsTest, TheSessionFillsItsOwnNamesAndMissingOnesAreNamed)
+{
+    const dataset::ParamList forged{{QStringLiteral("ZS_USUARIO"), FieldType::String, QStringLiteral("otro")}};
+    const auto bound = bindNamedParams(QStringLiteral("where u = :zs_usuario"), forged, dollar,
+                                       {{QStringLiteral("ZS_USUARIO"), QStringLiteral("demo")}});
+    EXPECT_EQ(bound.values.at(0).toString(), QStringLiteral("demo"));
+    try {
+        bindNamedParams(QStringLiteral("where a = :falta"), {}, dollar);
+        FAIL() << "a missing parameter was bound";
+    } catch (const rtl::Exception& error) {
+        EXPECT_TRUE(error.message().contains(QLatin1String("FALTA")));
+    }
+    EXPECT_THROW(bindNamedParams(QStringLiteral(":e"), {{QStringLiteral("e"), FieldType::Integer, QStringLiteral("x")}}, dollar),
+                 rtl::Exception);
+}
+
+} // namespace

@@ -1,0 +1,86 @@
+// The PostgreSQL backend's own guarantees: row-level security narrows every
+// statement to the granted companies, and a stopped server fails an apply
+// that succeeds once the server is back.
+#include "tests/platform/appserver/BackendTargets.h"
+
+#include "platform/rtl/Exception.h"
+
+using namespace servertest;
+
+namespace {
+
+class PgBackendTest : public testing::Test {
+protected:
+    void SetUp() override { target = targets.fresh(Kind::Postgres); }
+    Targets targets;
+    Targets::Target target;
+};
+
+TEST_F(PgBackendTest, FreeStatementsSeeOnlyTheGrantedCompanies)
+{
+    db::grantUser(*db::openWriter(target.admin, false), QStringLiteral("luis"), kPassword, {5});
+    const auto luis = open(target.clerk, QStringLiteral("luis"));
+    const char* const statements[] = {
+        "SELECT DISTINCT COD_EMPR FROM NM_DMOVS",
+        "SELECT DISTINCT COD_EMPR FROM NM_CONCE",
+        "SELECT DISTINCT EMP_CODI FROM IC_ARBOL",
+        "SELECT DISTINCT COD_EMPR FROM GN_EMPRE",
+        "SELECT DISTINCT COD_EMPR FROM GN_USEMP",
+    };
+    for (const char* sql : statements) {
+        const auto rows = read(*luis, QStringLiteral("DtsPTemporal"), QLatin1String(sql));
+        ASSERT_EQ(rows.rows.size(), 1) << sql;
+        EXPECT_EQ(rows.rows.at(0).at(0).toInt(), 5) << sql;
+    }
+    // Not even the company's own provider statement reaches company 3.
+    EXPECT_TRUE(read(*luis, QStringLiteral("DtsPNmConce"), {}, company(3)).rows.isEmpty());
+    EXPECT_THROW(read(*luis, QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT * FROM GN_USUAR")), rtl::Exception);
+}
+
+TEST_F(PgBackendTest, AClerkCannotWriteAMovementOfAnotherCompany)
+{
+    db::grantUser(*db::openWriter(target.admin, false), QStringLiteral("luis"), kPassword, {5});
+    const auto luis = open(target.clerk, QStringLiteral("luis"));
+    Movements rows = movements(*luis);
+    ASSERT_FALSE(rows.values.isEmpty());
+    const int empresa = [&] {
+        for (int i = 0; i < rows.columns.size(); ++i)
+            if (rows.columns.at(i).name.compare(QLatin1String("COD_EMPR"), Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }();
+    EXPECT_THROW(luis->applyUpdates(QStringLiteral("DtsPNmDmovs"), delta(rows, {modify(rows, 0, {{"COD_EMPR", 3}})})),
+                 rtl::Exception);
+    EXPECT_EQ(movements(*luis).values.at(0).at(empresa).toInt(), 5);
+}
+
+TEST_F(PgBackendTest, AnApplyWhileTheServerIsStoppedFailsAndLaterSucceeds)
+{
+    const auto server = open(target.clerk);
+    const Movements rows = movements(*server);
+    const dataset::Delta change = delta(rows, {modify(rows, 2, {{"MOV_DESC", "TRAS LA CAIDA"}})});
+
+    ASSERT_EQ(targets.pg().stop(), QString());
+    try {
+        server->applyUpdates(QStringLiteral("DtsPNmDmovs"), change);
+        ADD_FAILURE() << "the apply reached a stopped server";
+    } catch (const rtl::Exception& error) {
+        EXPECT_TRUE(error.message().contains(QLatin1String("No se puede conectar"))) << error.message().toStdString();
+    }
+    ASSERT_EQ(targets.pg().start(), QString());
+
+    const auto result = server->applyUpdates(QStringLiteral("DtsPNmDmovs"), change);
+    ASSERT_TRUE(result.at(0).applied) << result.at(0).error.toStdString();
+    const Movements after = movements(*server);
+    const int desc = [&] {
+        for (int i = 0; i < after.columns.size(); ++i)
+            if (after.columns.at(i).name.compare(QLatin1String("MOV_DESC"), Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }();
+    const qsizetype at = after.keys.indexOf(rows.keys.at(2));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(after.values.at(at).at(desc).toString().trimmed(), QStringLiteral("TRAS LA CAIDA"));
+}
+
+} // namespace

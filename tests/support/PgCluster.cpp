@@ -1,0 +1,116 @@
+// Creating, starting and stopping the test cluster.
+#include "tests/support/PgCluster.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kBin = QStringLiteral("/usr/lib/postgresql/15/bin/");
+
+int freeLoopbackPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+bool runningAsRoot() { return ::geteuid() == 0; }
+
+} // namespace
+
+PgCluster::PgCluster() = default;
+
+PgCluster::~PgCluster()
+{
+    stop();
+}
+
+QString PgCluster::run(const QStringList& command) const
+{
+    QStringList full = command;
+    if (runningAsRoot())
+        full = QStringList{QStringLiteral("runuser"), QStringLiteral("-u"), QStringLiteral("postgres"),
+                           QStringLiteral("--")} + command;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(full.first(), full.mid(1));
+    if (!process.waitForStarted(10000))
+        return QStringLiteral("no se pudo ejecutar %1: %2").arg(full.first(), process.errorString());
+    process.waitForFinished(120000);
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QStringLiteral("%1 falló: %2").arg(command.first(), QString::fromLocal8Bit(process.readAll()));
+    return {};
+}
+
+QString PgCluster::start()
+{
+    if (!dir_.isValid())
+        return QStringLiteral("no se pudo crear la carpeta temporal");
+    if (!QFile::exists(kBin + QStringLiteral("initdb")))
+        return QStringLiteral("no está instalado PostgreSQL 15 (%1initdb)").arg(kBin);
+    if (runningAsRoot()) {
+        const passwd* postgres = ::getpwnam("postgres");
+        if (!postgres)
+            return QStringLiteral("no existe el usuario postgres");
+        if (::chown(dir_.path().toLocal8Bit().constData(), postgres->pw_uid, postgres->pw_gid) != 0)
+            return QStringLiteral("no se pudo ceder la carpeta temporal al usuario postgres");
+    }
+    const QString data = dir_.path() + QStringLiteral("/data");
+    if (!initialized_) {
+        const QString error = run({kBin + QStringLiteral("initdb"), QStringLiteral("-D"), data, QStringLiteral("-U"),
+                                   QStringLiteral("postgres"), QStringLiteral("-E"), QStringLiteral("UTF8"),
+                                   QStringLiteral("--locale=C"), QStringLiteral("--auth-local=trust"),
+                                   QStringLiteral("--auth-host=scram-sha-256")});
+        if (!error.isEmpty())
+            return error;
+        initialized_ = true;
+    }
+    if (port_ == 0)
+        port_ = freeLoopbackPort();
+    const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off")
+                                .arg(port_).arg(dir_.path());
+    const QString error = run({kBin + QStringLiteral("pg_ctl"), QStringLiteral("-D"), data, QStringLiteral("-l"),
+                               dir_.path() + QStringLiteral("/log"), QStringLiteral("-o"), options,
+                               QStringLiteral("-w"), QStringLiteral("start")});
+    if (!error.isEmpty()) {
+        QFile log(dir_.path() + QStringLiteral("/log"));
+        log.open(QIODevice::ReadOnly);
+        return error + QString::fromLocal8Bit(log.readAll());
+    }
+    running_ = true;
+    return {};
+}
+
+QString PgCluster::stop()
+{
+    if (!running_)
+        return {};
+    running_ = false;
+    return run({kBin + QStringLiteral("pg_ctl"), QStringLiteral("-D"), dir_.path() + QStringLiteral("/data"),
+                QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")});
+}
+
+QString PgCluster::adminTarget() const
+{
+    return QStringLiteral("host=%1 port=%2 user=postgres dbname=postgres").arg(dir_.path()).arg(port_);
+}
+
+QString PgCluster::clerkUri() const
+{
+    return QStringLiteral("postgresql://127.0.0.1:%1/postgres").arg(port_);
+}
