@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -32,19 +33,51 @@ QDateTime fromWallClockMsecs(qint64 msecs)
     return QDateTime(utc.date(), utc.time());
 }
 
+char charAt(QByteArrayView text, qsizetype index)
+{
+    return index < text.size() ? text[index] : '\0';
+}
+
+// Reads digits at [from, from + count) of an ISO text; false when any is not one.
+bool digits(QByteArrayView text, qsizetype from, int count, int& value)
+{
+    value = 0;
+    if (from + count > text.size())
+        return false;
+    for (int i = 0; i < count; ++i) {
+        const char c = text[from + i];
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
+// "YYYY-MM-DD", optionally followed by " HH:MM:SS" or "THH:MM:SS" and
+// ".mmm", read without building strings: a date column of a million rows
+// is read in its backend's own bytes.
 bool parseIsoDateTime(QByteArrayView text, qint64& msecs)
 {
-    const QString string = QString::fromLatin1(text.trimmed());
-    const QDate date = QDate::fromString(string.left(10), Qt::ISODate);
-    if (!date.isValid())
+    text = text.trimmed();
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millis = 0;
+    if (!digits(text, 0, 4, year) || charAt(text, 4) != '-' || !digits(text, 5, 2, month) || charAt(text, 7) != '-'
+        || !digits(text, 8, 2, day) || !QDate::isValid(year, month, day))
         return false;
-    QTime time(0, 0);
-    if (string.size() > 10) {
-        time = QTime::fromString(string.mid(11), Qt::ISODateWithMs);
-        if (!time.isValid())
+    if (text.size() > 10) {
+        const char separator = text[10];
+        if ((separator != ' ' && separator != 'T') || !digits(text, 11, 2, hour) || charAt(text, 13) != ':'
+            || !digits(text, 14, 2, minute))
+            return false;
+        if (text.size() > 16 && (text[16] != ':' || !digits(text, 17, 2, second)))
+            return false;
+        if (text.size() > 19 && (text[19] != '.' || !digits(text, 20, int(std::min<qsizetype>(3, text.size() - 20)), millis)))
+            return false;
+        if (!QTime::isValid(hour, minute, second, millis))
             return false;
     }
-    msecs = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    constexpr qint64 kUnixEpochJulianDay = 2440588;
+    const qint64 days = QDate(year, month, day).toJulianDay() - kUnixEpochJulianDay;
+    msecs = days * 86400000 + hour * 3600000 + minute * 60000 + second * 1000 + millis;
     return true;
 }
 
