@@ -1,5 +1,6 @@
 #include "framework/kit/SDCOMConnection.h"
 
+#include "platform/appserver/ServerFactory.h"
 #include "platform/dataset/ServerInterface.h"
 #include "platform/rtl/Exception.h"
 
@@ -15,6 +16,19 @@ dataset::ServerInterface& SDCOMConnection::AppServer() const
     if (!server_)
         throw rtl::Exception(QStringLiteral("La conexión con el servidor de aplicaciones no está abierta"));
     return *server_;
+}
+
+void SDCOMConnection::Open(const QString& protocol, const QString& alias, const QString& server,
+                           const QString& user, const QString& password)
+{
+    appserver::ConnectParams params;
+    params.protocol = protocol;
+    params.alias = alias;
+    params.server = server;
+    params.user = user;
+    params.password = password;
+    params.identity = {ServerGUID, ServerName};
+    attach(appserver::openAppServer(params).release());
 }
 
 void SDCOMConnection::attach(dataset::ServerInterface* server)

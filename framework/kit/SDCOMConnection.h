@@ -26,6 +26,14 @@ public:
     // The application-server object; raises when the connection is closed.
     dataset::ServerInterface& AppServer() const;
 
+    // Opens the in-process application server over the backend that
+    // `server` picks (a SQLite file, empty for the demo database, or a
+    // PostgreSQL URI) and signs the user in; raises with the server's
+    // message when it cannot. The protocol and alias select nothing yet:
+    // every connection is in process.
+    void Open(const QString& protocol, const QString& alias, const QString& server, const QString& user,
+              const QString& password);
+
     // Takes ownership of an opened server.
     void attach(dataset::ServerInterface* server);
     void Close();

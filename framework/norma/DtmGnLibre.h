@@ -3,6 +3,9 @@
 // per process reached through the global DtmGnLibre.
 
 #include <QObject>
+#include <QVariantList>
+
+class SClientDataSet;
 
 class TDtmGnLibre : public QObject {
     Q_OBJECT
@@ -10,6 +13,9 @@ class TDtmGnLibre : public QObject {
 public:
     explicit TDtmGnLibre(QObject* owner = nullptr);
     ~TDtmGnLibre() override;
+
+    // Reopens the dataset with its parameters, in order, set to the values.
+    void ReConsultar(SClientDataSet& dataSet, const QVariantList& values);
 };
 
 extern TDtmGnLibre* DtmGnLibre;

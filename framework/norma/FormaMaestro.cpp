@@ -18,6 +18,7 @@ void TfrmFormaMaestro::FormCreate(QObject* /*Sender*/)
     const QString user = rtl::trim(gStParUsu);
     if (user.isEmpty())
         throw rtl::Exception(QStringLiteral("No se indicó el usuario de la conexión"));
+    DCOMCnction->Open(gStProtocolo, gStAliasCnx, gStParSrv, user, gStParPas);
     gStCodiUsua = user;
 }
 

@@ -1,5 +1,6 @@
 // The host as a user runs it: headless session print and screenshot.
 
+#include <QDir>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,13 +17,41 @@ struct HostRun {
     QByteArray err;
 };
 
-HostRun runHost(const QStringList& arguments, const QString& password = QStringLiteral("clave-de-prueba"))
+QProcessEnvironment hostEnvironment(const QString& password)
 {
-    QProcess host;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("ZELVAR_PASSWORD"), password);
-    host.setProcessEnvironment(env);
+    return env;
+}
+
+// The host signs in when the screen is created: "demo.sqlite" and the demo
+// database (no --server) are real files in the host's working folder.
+const QString& databaseFolder()
+{
+    static QTemporaryDir folder;
+    static const bool created = [] {
+        for (const char* target : {"demo.sqlite", "var/demo.sqlite"}) {
+            QProcess db;
+            db.setProcessEnvironment(hostEnvironment(QStringLiteral("clave-de-prueba")));
+            db.setWorkingDirectory(folder.path());
+            QDir(folder.path()).mkpath(QStringLiteral("var"));
+            db.start(QStringLiteral(ZELVAR_DB_PATH), {"--server", target, "--movements", "20", "--user", "ADMIN"});
+            if (!db.waitForFinished(60000) || db.exitCode() != 0)
+                ADD_FAILURE() << db.readAllStandardError().toStdString();
+        }
+        return true;
+    }();
+    (void)created;
+    static const QString path = folder.path();
+    return path;
+}
+
+HostRun runHost(const QStringList& arguments, const QString& password = QStringLiteral("clave-de-prueba"))
+{
+    QProcess host;
+    host.setProcessEnvironment(hostEnvironment(password));
+    host.setWorkingDirectory(databaseFolder());
     host.start(QStringLiteral(ZELVAR_HOST_PATH), arguments);
     host.closeWriteChannel();
     EXPECT_TRUE(host.waitForFinished(60000));

@@ -1,12 +1,15 @@
 // Start, stop, sizing and identity through the real exports of the built module.
 
+#include "db/CreateDatabase.h"
 #include "framework/norma/Application.h"
 #include "framework/norma/FrameworkGlobals.h"
 #include "platform/rtl/Exception.h"
 #include "platform/win/Bstr.h"
 #include "platform/win/RuntimeString.h"
 
+#include <QDir>
 #include <QLibrary>
+#include <QTemporaryDir>
 #include <cstring>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -29,6 +32,13 @@ class Module : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        // The screen signs in when it is created: "servidor" and the demo
+        // database (empty server) are real files in a folder of this run.
+        folder = new QTemporaryDir;
+        ASSERT_TRUE(QDir::setCurrent(folder->path()));
+        ASSERT_TRUE(QDir().mkpath(QStringLiteral("var")));
+        createDatabase(QStringLiteral("servidor"), {{QStringLiteral("ADMIN"), QStringLiteral("secreto")}});
+        createDatabase(QStringLiteral("var/demo.sqlite"), {{QStringLiteral("ADMIN"), QString()}, {QStringLiteral("CLERK"), QString()}});
         library = new QLibrary(QStringLiteral(CNMDMOVS_PATH));
         ASSERT_TRUE(library->load()) << library->errorString().toStdString();
     }
@@ -63,7 +73,20 @@ protected:
         return result;
     }
 
+    static void createDatabase(const QString& path, const QList<QPair<QString, QString>>& users)
+    {
+        db::CreateOptions options;
+        options.target = path;
+        options.movements = 0;
+        options.user = users.first().first;
+        options.password = users.first().second;
+        db::createDatabase(options);
+        for (const auto& [user, password] : users.mid(1))
+            db::grantUser(*db::openWriter(path, false), user, password, db::kDemoCompanies);
+    }
+
     static inline QLibrary* library = nullptr;
+    static inline QTemporaryDir* folder = nullptr;
 };
 
 TEST_F(Module, StartSetsEveryGlobalBeforeTheFirstObjectAndReturnsTheScreen)
