@@ -1,0 +1,154 @@
+// The grid's model. Row counts and columns are re-read on record-level
+// changes; a field change repaints only its cell.
+
+#include "framework/kit/DataSetModel.h"
+
+#include "framework/kit/ErrorDisplay.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
+
+namespace kit {
+
+DataSetModel::DataSetModel(QObject* owner) : QAbstractTableModel(owner) {}
+
+void DataSetModel::SetDataSource(dataset::DataSource* source)
+{
+    if (source_)
+        disconnect(source_, nullptr, this, nullptr);
+    source_ = source;
+    if (source) {
+        connect(source, &dataset::DataSource::dataChanged, this, &DataSetModel::onDataChanged);
+        connect(source, &dataset::DataSource::stateChanged, this, [this] { onDataChanged(nullptr); });
+        connect(source, &dataset::DataSource::recordMoved, this, [this] {
+            const dataset::DataSet* data = dataSet();
+            emit currentRecordMoved(open() && data->RecNo() > 0 ? data->RecNo() - 1 : -1);
+        });
+    }
+    rebuild();
+}
+
+void DataSetModel::SetColumns(const QList<GridColumn>& columns)
+{
+    declared_ = columns;
+    rebuild();
+}
+
+dataset::DataSet* DataSetModel::dataSet() const
+{
+    return source_ ? source_->DataSet() : nullptr;
+}
+
+bool DataSetModel::open() const
+{
+    const dataset::DataSet* data = dataSet();
+    return data && data->Active();
+}
+
+void DataSetModel::rebuild()
+{
+    beginResetModel();
+    columns_ = declared_;
+    if (columns_.isEmpty() && open())
+        for (const dataset::Field* field : dataSet()->Fields())
+            columns_.append({field->FieldName(), {}, false, {}});
+    rows_ = open() ? dataSet()->RecordCount() : 0;
+    endResetModel();
+}
+
+void DataSetModel::onDataChanged(dataset::Field* field)
+{
+    const int rows = open() ? dataSet()->RecordCount() : 0;
+    if (rows != rows_ || (declared_.isEmpty() && columns_.size() != (open() ? dataSet()->FieldCount() : 0))) {
+        rebuild();
+        return;
+    }
+    const int current = open() ? dataSet()->RecNo() - 1 : -1;
+    if (field && current >= 0)
+        emit dataChanged(index(current, 0), index(current, columnCount() - 1));
+    else if (rows > 0)
+        emit dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
+}
+
+const GridColumn* DataSetModel::columnAt(int column) const
+{
+    return column >= 0 && column < columns_.size() ? &columns_.at(column) : nullptr;
+}
+
+dataset::Field* DataSetModel::fieldAt(int column) const
+{
+    const GridColumn* declared = columnAt(column);
+    return declared && open() ? dataSet()->FindField(declared->FieldName) : nullptr;
+}
+
+int DataSetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : rows_;
+}
+
+int DataSetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(columns_.size());
+}
+
+QVariant DataSetModel::data(const QModelIndex& index, int role) const
+{
+    const dataset::Field* field = fieldAt(index.column());
+    if (!field || index.row() >= rows_)
+        return {};
+    const dataset::DataSet* data = dataSet();
+    const bool current = data->State() != dataset::dsBrowse && index.row() == data->RecNo() - 1;
+    switch (role) {
+    case Qt::DisplayRole:
+        return current ? field->DisplayText() : data->RecordDisplayText(index.row(), *field);
+    case Qt::EditRole:
+        return current ? field->Text() : field->editTextOf(data->RecordValue(index.row(), *field));
+    case Qt::TextAlignmentRole: {
+        const auto type = field->DataType();
+        const bool numeric = type == dataset::FieldType::Float || type == dataset::FieldType::Integer
+            || type == dataset::FieldType::SmallInt;
+        return QVariant::fromValue(Qt::AlignVCenter | (numeric ? Qt::AlignRight : Qt::AlignLeft));
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const GridColumn* column = columnAt(section);
+    if (!column)
+        return {};
+    if (!column->Title.isEmpty())
+        return column->Title;
+    const dataset::Field* field = fieldAt(section);
+    return field ? field->DisplayLabel() : column->FieldName;
+}
+
+Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const dataset::Field* field = fieldAt(index.column());
+    if (field && !columnAt(index.column())->ReadOnly && !field->ReadOnly() && field->FieldKind() == dataset::fkData)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    dataset::Field* field = fieldAt(index.column());
+    if (role != Qt::EditRole || !field || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    dataset::DataSet* data = dataSet();
+    return guarded([&] {
+        if (data->State() == dataset::dsBrowse) {
+            data->SetRecNo(index.row() + 1);
+            data->Edit();
+        }
+        field->SetText(value.toString());
+    });
+}
+
+} // namespace kit

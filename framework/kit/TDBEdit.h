@@ -1,0 +1,38 @@
+#pragma once
+// TDBEdit: a data-aware edit. It shows its field in the current record (the
+// display format when browsing, the edit format when editing, fixed-width
+// text without its padding), starts an edit when the user types, and writes
+// the text back on leaving, on Enter and before a post. A value the field
+// refuses is reported and the field's previous value shown again.
+
+#include "framework/kit/FieldLink.h"
+
+#include <QLineEdit>
+
+class TDBEdit : public QLineEdit {
+    Q_OBJECT
+
+public:
+    explicit TDBEdit(QWidget* parent = nullptr);
+
+    dataset::DataSource* DataSource() const { return link_->DataSource(); }
+    void SetDataSource(dataset::DataSource* source) { link_->SetDataSource(source); }
+    const QString& DataField() const { return link_->DataField(); }
+    void SetDataField(const QString& name) { link_->SetDataField(name); }
+    // 0: no limit of its own (the field's size still applies when it has one).
+    void SetMaxLength(int length);
+    bool ReadOnly() const { return isReadOnly(); }
+    void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void showValue();
+    void writeBack();
+    bool changesText(const QKeyEvent* event) const;
+
+    kit::FieldLink* link_;
+    bool typed_ = false;
+};

@@ -1,0 +1,107 @@
+// The grid and its cell painter.
+
+#include "framework/kit/TZelvarDBgrid.h"
+
+#include "framework/kit/ErrorDisplay.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+class RowPainter : public QStyledItemDelegate {
+public:
+    explicit RowPainter(TZelvarDBgrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const kit::GridColumn* column = grid_->dataModel()->columnAt(index.column());
+        QColor background = index.row() % 2 == 0 ? grid_->ColorFilaA : grid_->ColorFilaB;
+        if (column && column->Color.isValid())
+            background = column->Color;
+        const bool focused = grid_->currentIndex() == index;
+        if (focused)
+            background = grid_->ColorFoco;
+        else if (grid_->currentIndex().row() == index.row())
+            background = background.darker(108);
+        painter->fillRect(option.rect, background);
+        QStyleOptionViewItem plain = option;
+        initStyleOption(&plain, index);
+        plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        plain.backgroundBrush = Qt::NoBrush;
+        plain.palette.setColor(QPalette::Text, Qt::black);
+        QStyledItemDelegate::paint(painter, plain, index);
+    }
+
+private:
+    TZelvarDBgrid* grid_;
+};
+
+} // namespace
+
+TZelvarDBgrid::TZelvarDBgrid(QWidget* parent) : QTableView(parent), model_(new kit::DataSetModel(this))
+{
+    setModel(model_);
+    setItemDelegate(new RowPainter(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    verticalHeader()->setFixedWidth(12);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    connect(model_, &kit::DataSetModel::currentRecordMoved, this, &TZelvarDBgrid::followDataSet);
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        sizeColumns();
+        const dataset::DataSet* data = DataSource() ? DataSource()->DataSet() : nullptr;
+        followDataSet(data && data->Active() ? data->RecNo() - 1 : -1);
+    });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &TZelvarDBgrid::followView);
+}
+
+void TZelvarDBgrid::SetColors(const QColor& rowA, const QColor& rowB, const QColor& focus)
+{
+    ColorFilaA = rowA;
+    ColorFilaB = rowB;
+    ColorFoco = focus;
+    viewport()->update();
+}
+
+void TZelvarDBgrid::sizeColumns()
+{
+    // Widths come from the fields' display widths, not from the rows: sizing
+    // by contents would read every row.
+    const int charWidth = fontMetrics().averageCharWidth();
+    for (int column = 0; column < model_->columnCount(); ++column) {
+        const dataset::Field* field = model_->fieldAt(column);
+        const int chars = field ? qBound(4, field->DisplayWidth(), 40) : 10;
+        const int title = fontMetrics().horizontalAdvance(model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+        setColumnWidth(column, qMax(chars * charWidth, title) + 8);
+    }
+}
+
+void TZelvarDBgrid::followDataSet(int row)
+{
+    if (following_ || row < 0 || row >= model_->rowCount())
+        return;
+    following_ = true;
+    const int column = qMax(currentIndex().column(), 0);
+    setCurrentIndex(model_->index(row, column));
+    following_ = false;
+}
+
+void TZelvarDBgrid::followView(const QModelIndex& current)
+{
+    dataset::DataSet* data = DataSource() ? DataSource()->DataSet() : nullptr;
+    if (following_ || !current.isValid() || !data || !data->Active() || data->RecNo() == current.row() + 1)
+        return;
+    following_ = true;
+    if (!kit::guarded([&] { data->SetRecNo(current.row() + 1); }))
+        setCurrentIndex(model_->index(qMax(data->RecNo() - 1, 0), current.column()));
+    following_ = false;
+    viewport()->update();
+}

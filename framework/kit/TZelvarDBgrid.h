@@ -1,0 +1,35 @@
+#pragma once
+// TZelvarDBgrid: the data-aware grid. It draws its own rows in ColorFilaA
+// and ColorFilaB, the focused cell in ColorFoco and read-only columns in
+// their own colour, and keeps its current row and the dataset's current
+// record in step both ways.
+
+#include "framework/kit/DataSetModel.h"
+
+#include <QColor>
+#include <QTableView>
+
+class TZelvarDBgrid : public QTableView {
+    Q_OBJECT
+
+public:
+    explicit TZelvarDBgrid(QWidget* parent = nullptr);
+
+    dataset::DataSource* DataSource() const { return model_->DataSource(); }
+    void SetDataSource(dataset::DataSource* source) { model_->SetDataSource(source); }
+    void SetColumns(const QList<kit::GridColumn>& columns) { model_->SetColumns(columns); }
+    kit::DataSetModel* dataModel() const { return model_; }
+
+    QColor ColorFilaA = Qt::white;
+    QColor ColorFilaB = QColor(0xF2, 0xF6, 0xFC);
+    QColor ColorFoco = QColor(0xCC, 0xE0, 0xF8);
+    void SetColors(const QColor& rowA, const QColor& rowB, const QColor& focus);
+
+private:
+    void followDataSet(int row);
+    void followView(const QModelIndex& current);
+    void sizeColumns();
+
+    kit::DataSetModel* model_;
+    bool following_ = false;
+};
