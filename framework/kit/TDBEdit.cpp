@@ -41,7 +41,10 @@ void TDBEdit::showValue()
         clear();
         return;
     }
-    setText(withoutPadding(link_->editing() ? field->Text() : field->DisplayText()));
+    // Leave an unchanged text alone so that the clerk's selection survives.
+    const QString shown = withoutPadding(link_->editing() ? field->Text() : field->DisplayText());
+    if (shown != text())
+        setText(shown);
 }
 
 void TDBEdit::writeBack()

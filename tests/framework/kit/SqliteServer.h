@@ -1,0 +1,43 @@
+#pragma once
+// A test fixture: an application server that runs each command text on a
+// SQLite database, so that statements built by the kit really execute.
+
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/ServerInterface.h"
+
+#include <QStringList>
+
+struct sqlite3;
+
+namespace kit_testing {
+
+class SqliteServer : public dataset::ServerInterface {
+public:
+    explicit SqliteServer(const char* script);   // runs script on a fresh in-memory database
+    ~SqliteServer() override;
+
+    int count(const char* sql);                  // the first column of the first row
+    QStringList statementsRun;
+
+    void getRecords(const QString& provider, const QString& commandText, const dataset::ParamList& params,
+                    dataset::RowSink& sink) override;
+    QList<dataset::ChangeResult> applyUpdates(const QString& provider, const dataset::Delta& delta) override;
+    void callMethod(const QString&, QList<dataset::MethodArg>&) override {}
+    dataset::ServerIdentity identity() const override { return {}; }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+class SqliteDataSet : public dataset::DataSet {
+public:
+    explicit SqliteDataSet(SqliteServer& server) : server_(server) { SetProviderName(QStringLiteral("DtsPPrueba")); }
+
+protected:
+    dataset::ServerInterface& appServer() const override { return server_; }
+
+private:
+    SqliteServer& server_;
+};
+
+} // namespace kit_testing

@@ -1,0 +1,111 @@
+// The data-aware edit on a small dataset: typing starts an edit through the
+// record rules and reaches the field on leaving; a refused value keeps the
+// old one; fixed texts show without padding.
+
+#include "framework/kit/TDBEdit.h"
+
+#include "framework/kit/ErrorDisplay.h"
+#include "platform/dataset/Field.h"
+#include "tests/platform/dataset/MemoryServer.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using dataset::FieldType;
+
+QStringList shownErrors;
+void recordError(const std::exception& error) { shownErrors << QString::fromUtf8(error.what()); }
+
+class TDBEditTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        shownErrors.clear();
+        kit::setErrorDisplay(&recordError);
+        server.providers[QStringLiteral("DtsPPrueba")] = {
+            {{QStringLiteral("CODE"), FieldType::FixedChar, 6}, {QStringLiteral("AMOUNT"), FieldType::Float, 0}},
+            {{QStringLiteral("AB"), 10.5}, {QStringLiteral("CD"), 20.0}}};
+        data.AddFields({{QStringLiteral("CODE"), FieldType::FixedChar, 6}, {QStringLiteral("AMOUNT"), FieldType::Float}});
+        data.BeforeEdit = [this](dataset::DataSet&) { ++rulesRun; };
+        data.Open();
+        source.SetDataSet(&data);
+        for (TDBEdit* edit : {&code, &amount})
+            edit->SetDataSource(&source);
+        code.setParent(&window);
+        amount.setParent(&window);
+        amount.move(0, 30);
+        code.SetDataField(QStringLiteral("CODE"));
+        amount.SetDataField(QStringLiteral("AMOUNT"));
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    void TearDown() override { kit::setErrorDisplay(nullptr); }
+
+    void typeInto(TDBEdit& edit, const QString& text)
+    {
+        edit.setFocus();
+        edit.selectAll();
+        QTest::keyClicks(&edit, text);
+        amount.hasFocus() ? code.setFocus() : amount.setFocus();   // leaving writes
+        if (!edit.hasFocus())
+            QCoreApplication::processEvents();
+    }
+
+    testing_support::MemoryServer server;
+    testing_support::MemoryDataSet data{server};
+    dataset::DataSource source;
+    QWidget window;
+    TDBEdit code;
+    TDBEdit amount;
+    int rulesRun = 0;
+};
+
+} // namespace
+
+TEST_F(TDBEditTest, ShowsFixedTextWithoutPaddingAndFollowsRecordMoves)
+{
+    EXPECT_EQ(code.text(), "AB");
+    data.Next();
+    EXPECT_EQ(code.text(), "CD");
+}
+
+TEST_F(TDBEditTest, TypedValueStartsAnEditThroughTheRulesAndReachesTheField)
+{
+    typeInto(code, QStringLiteral("XY"));
+    EXPECT_EQ(rulesRun, 1);
+    EXPECT_EQ(data.State(), dataset::dsEdit);
+    EXPECT_EQ(data.FieldByName(QStringLiteral("CODE")).AsString(), "XY    ");
+    data.Post();
+    EXPECT_EQ(data.FieldByName(QStringLiteral("CODE")).AsString(), "XY    ");
+    EXPECT_TRUE(shownErrors.isEmpty());
+}
+
+TEST_F(TDBEditTest, RefusedValueIsReportedAndTheOldValueKept)
+{
+    typeInto(amount, QStringLiteral("abc"));
+    EXPECT_EQ(shownErrors.size(), 1);
+    EXPECT_DOUBLE_EQ(data.FieldByName(QStringLiteral("AMOUNT")).AsFloat(), 10.5);
+    EXPECT_EQ(amount.text(), data.FieldByName(QStringLiteral("AMOUNT")).Text());
+}
+
+TEST_F(TDBEditTest, ARecordRuleThatRefusesTheEditStopsTheTyping)
+{
+    data.BeforeEdit = [](dataset::DataSet&) { throw std::runtime_error("imputado"); };
+    code.setFocus();
+    QTest::keyClicks(&code, QStringLiteral("Z"));
+    EXPECT_EQ(data.State(), dataset::dsBrowse);
+    EXPECT_EQ(code.text(), "AB");
+    EXPECT_EQ(shownErrors.size(), 1);
+}
+
+TEST_F(TDBEditTest, TextTypedBeforeAPostIsWrittenByThePost)
+{
+    code.setFocus();
+    code.selectAll();
+    QTest::keyClicks(&code, QStringLiteral("QQ"));
+    data.Post();
+    EXPECT_EQ(data.FieldByName(QStringLiteral("CODE")).AsString(), "QQ    ");
+}

@@ -1,0 +1,75 @@
+// The grid over a dataset of many rows: only rows in view are computed, titles
+// come from display labels, and the current row follows the dataset both ways.
+
+#include "framework/kit/TZelvarDBgrid.h"
+
+#include "platform/dataset/Field.h"
+#include "tests/platform/dataset/MemoryServer.h"
+
+#include <QHeaderView>
+#include <gtest/gtest.h>
+
+namespace {
+
+using dataset::FieldType;
+
+class TZelvarDBgridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing_support::MemoryTable table{{{QStringLiteral("ID"), FieldType::Integer, 0}}, {}};
+        for (int i = 1; i <= 2000; ++i)
+            table.rows.append(QVariantList{i});
+        server.providers[QStringLiteral("DtsPPrueba")] = table;
+        data.AddFields({{QStringLiteral("ID"), FieldType::Integer, 0, QStringLiteral("Número")},
+                        {QStringLiteral("DOUBLE"), FieldType::Integer, 0, QStringLiteral("Doble"), dataset::fkCalculated}});
+        data.OnCalcFields = [this](dataset::DataSet& d) {
+            ++calculations;
+            d.FieldByName(QStringLiteral("DOUBLE")).SetAsInteger(2 * d.FieldByName(QStringLiteral("ID")).AsInteger());
+        };
+        data.Open();
+        source.SetDataSet(&data);
+        grid.resize(300, 200);
+        grid.SetDataSource(&source);
+        grid.show();
+    }
+
+    testing_support::MemoryServer server;
+    testing_support::MemoryDataSet data{server};
+    dataset::DataSource source;
+    TZelvarDBgrid grid;
+    int calculations = 0;
+};
+
+} // namespace
+
+TEST_F(TZelvarDBgridTest, ComputesCalculatedFieldsOnlyForRowsInView)
+{
+    calculations = 0;
+    grid.grab();
+    EXPECT_GT(calculations, 0);
+    EXPECT_LT(calculations, 60);
+    EXPECT_EQ(grid.model()->rowCount(), 2000);
+    EXPECT_EQ(grid.model()->index(9, 1).data().toString(), "20");
+}
+
+TEST_F(TZelvarDBgridTest, TitlesComeFromDisplayLabels)
+{
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Número");
+    EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Doble");
+}
+
+TEST_F(TZelvarDBgridTest, CurrentRowFollowsTheDatasetBothWays)
+{
+    grid.setCurrentIndex(grid.model()->index(5, 0));
+    EXPECT_EQ(data.RecNo(), 6);
+    data.Last();
+    EXPECT_EQ(grid.currentIndex().row(), 1999);
+}
+
+TEST_F(TZelvarDBgridTest, ReadOnlyColumnsAreNotEditable)
+{
+    grid.SetColumns({{QStringLiteral("ID"), {}, true, QColor(0xE9, 0xE9, 0xE9)}, {QStringLiteral("DOUBLE"), {}, false, {}}});
+    EXPECT_FALSE(grid.model()->flags(grid.model()->index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(grid.model()->flags(grid.model()->index(0, 1)) & Qt::ItemIsEditable);   // calculated
+}
