@@ -218,6 +218,7 @@ void DataSet::load()
     rowKeyDesc_ = loader.rowKey;
     view_->reset(store_->rowCount());
     log_->clear();
+    ++fetch_;
     rowsChanged();
 }
 
@@ -357,39 +358,59 @@ QVariant DataSet::lookupValue(const Field& field) const
     if (!source || !source->Active())
         return QVariant();
     QVariantList keys;
-    for (const QString& name : field.KeyFields().split(QLatin1Char(';'), Qt::SkipEmptyParts))
+    for (const QString& name : field.KeyFields().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         keys.append(FieldByName(name.trimmed()).Value());
+        if (keys.back().isNull())
+            return QVariant();
+    }
     return source->Lookup(field.LookupKeyFields(), keys.size() == 1 ? keys.front() : QVariant(keys),
                           field.LookupResultField());
 }
 
 // ---- observers and helpers
 
+// Observers may detach while they are told, so each hears from a copy.
+template <typename Notify>
+void DataSet::tellSources(Notify notify)
+{
+    if (controlsDisabled_ > 0)
+        return;
+    for (DataSource* source : QList<DataSource*>(sources_))
+        notify(*source);
+}
+
 void DataSet::setState(TDataSetState state)
 {
     if (state_ == state)
         return;
     state_ = state;
-    for (DataSource* source : QList<DataSource*>(sources_))
-        source->notifyStateChanged();
+    tellSources([](DataSource& source) { source.notifyStateChanged(); });
 }
 
 void DataSet::notifyDataChanged(Field* field)
 {
-    for (DataSource* source : QList<DataSource*>(sources_))
-        source->notifyDataChanged(field);
+    tellSources([field](DataSource& source) { source.notifyDataChanged(field); });
 }
 
 void DataSet::notifyRecordMoved()
 {
-    for (DataSource* source : QList<DataSource*>(sources_))
-        source->notifyRecordMoved();
+    tellSources([](DataSource& source) { source.notifyRecordMoved(); });
 }
 
 void DataSet::notifyUpdateData()
 {
-    for (DataSource* source : QList<DataSource*>(sources_))
-        source->notifyUpdateData();
+    tellSources([](DataSource& source) { source.notifyUpdateData(); });
+}
+
+void DataSet::EnableControls()
+{
+    if (controlsDisabled_ == 0 || --controlsDisabled_ > 0)
+        return;
+    tellSources([](DataSource& source) {
+        source.notifyStateChanged();
+        source.notifyDataChanged(nullptr);
+        source.notifyRecordMoved();
+    });
 }
 
 void DataSet::requireActive() const

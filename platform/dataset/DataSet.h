@@ -36,9 +36,11 @@ Q_DECLARE_FLAGS(TLocateOptions, TLocateOption)
 
 enum TUpdateStatus : quint8 { usUnmodified, usModified, usInserted, usDeleted };
 
-// A place in the rows that survives moves, inserts and deletes of others.
+// A place in the rows that survives moves, inserts and deletes of others;
+// rows fetched again (Open, Refresh) make older bookmarks invalid.
 struct Bookmark {
     int row = -1;
+    int fetch = -1;
     bool isValid() const { return row >= 0; }
 };
 
@@ -97,6 +99,12 @@ public:
     Bookmark GetBookmark() const;
     void GotoBookmark(const Bookmark& bookmark);
 
+    // Observers hear nothing between DisableControls and the matching
+    // EnableControls, which then tells them the record and the rows changed.
+    void DisableControls() { ++controlsDisabled_; }
+    void EnableControls();
+    bool ControlsDisabled() const { return controlsDisabled_ > 0; }
+
     // Editing one record.
     void Append();
     void Insert();
@@ -108,7 +116,7 @@ public:
     bool Modified() const;
 
     // Searching. keyFields names one field or several ("a;b"); keyValues is
-    // one value or a QVariantList with one value per field. Exact matching is
+    // one value or a QVariantList (or QStringList) with one value per field. Exact matching is
     // case-sensitive on the whole value (fixed texts ignore their trailing
     // blanks); loPartialKey matches the leading characters of the last field.
     bool Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options = {});
@@ -171,6 +179,8 @@ private:
     void notifyDataChanged(Field* field);
     void notifyRecordMoved();
     void notifyUpdateData();
+    template <typename Notify>
+    void tellSources(Notify notify);
 
     Field& addField(const FieldSpec& spec);
     void indexFields();
@@ -218,6 +228,8 @@ private:
     const ActiveRecord* calculating_ = nullptr;
     mutable QHash<int, QVariantList> rowCalculations_;  // grid rows computed so far
     QList<DataSource*> sources_;
+    int controlsDisabled_ = 0;
+    int fetch_ = 0;                           // counts the fetches, for bookmarks
 };
 
 } // namespace dataset

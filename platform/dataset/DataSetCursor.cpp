@@ -117,14 +117,14 @@ void DataSet::SetRecNo(int recNo)
 
 Bookmark DataSet::GetBookmark() const
 {
-    return Bookmark{Active() ? currentRow() : -1};
+    return Bookmark{Active() ? currentRow() : -1, fetch_};
 }
 
 void DataSet::GotoBookmark(const Bookmark& bookmark)
 {
     requireActive();
     CheckBrowseMode();
-    const int position = view_->positionOf(bookmark.row);
+    const int position = bookmark.fetch == fetch_ ? view_->positionOf(bookmark.row) : -1;
     if (position < 0)
         throw DatabaseError(named(QStringLiteral("El registro marcado ya no existe")));
     fire(BeforeScroll);
@@ -167,7 +167,8 @@ QVariant DataSet::Lookup(const QString& keyFields, const QVariant& keyValues, co
 int DataSet::findFirst(const QString& keyFields, const QVariant& keyValues, TLocateOptions options) const
 {
     const QStringList names = fieldNames(keyFields);
-    const QVariantList values = keyValues.typeId() == QMetaType::QVariantList ? keyValues.toList() : QVariantList{keyValues};
+    const bool list = keyValues.typeId() == QMetaType::QVariantList || keyValues.typeId() == QMetaType::QStringList;
+    const QVariantList values = list ? keyValues.toList() : QVariantList{keyValues};
     if (names.isEmpty() || names.size() != values.size())
         throw DatabaseError(named(QStringLiteral("La búsqueda por '%1' no trae un valor por campo").arg(keyFields)));
     std::vector<KeyColumn> keys;

@@ -3,6 +3,8 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/FieldValue.h"
 
+#include <QLocale>
+
 namespace dataset {
 namespace {
 
@@ -77,18 +79,23 @@ void Field::SetValue(const QVariant& value)
     owner_.setFieldValue(*this, value);
 }
 
+// Without a format a currency amount shows as the locale's money and edits
+// with two decimals.
 QString Field::displayTextOf(const QVariant& value) const
 {
-    if (type_ == FieldType::Float && !value.isNull())
-        return values::formatNumber(value.toDouble(), displayFormat_);
-    return values::toText(type_, value);
+    if (type_ != FieldType::Float || value.isNull())
+        return values::toText(type_, value);
+    if (currency_ && displayFormat_.isEmpty())
+        return QLocale().toCurrencyString(value.toDouble());
+    return values::formatNumber(value.toDouble(), displayFormat_);
 }
 
 QString Field::editTextOf(const QVariant& value) const
 {
-    if (type_ == FieldType::Float && !value.isNull())
-        return values::formatNumber(value.toDouble(), editFormat_);
-    return values::toText(type_, value);
+    if (type_ != FieldType::Float || value.isNull())
+        return values::toText(type_, value);
+    const QString format = currency_ && editFormat_.isEmpty() ? QStringLiteral("0.00") : editFormat_;
+    return values::formatNumber(value.toDouble(), format);
 }
 
 QVariant Field::convert(const QVariant& value) const

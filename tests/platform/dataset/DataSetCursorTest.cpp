@@ -75,6 +75,10 @@ TEST_F(DataSetCursorTest, BookmarksSurviveChangesToOtherRows)
     EXPECT_EQ(name(), QStringLiteral("ICBF"));
     data.Delete();
     EXPECT_THROW(data.GotoBookmark(mark), DatabaseError);
+    data.CancelUpdates();
+    const Bookmark beforeRefresh = data.GetBookmark();
+    data.Refresh();
+    EXPECT_THROW(data.GotoBookmark(beforeRefresh), DatabaseError) << "the rows were fetched again";
 }
 
 TEST_F(DataSetCursorTest, LocateVariants)
@@ -97,6 +101,7 @@ TEST_F(DataSetCursorTest, LocateVariants)
          "Cesantías Porvenir"},
         {"two fields", kCode + ";" + kKind, QVariantList{10, QStringLiteral("P")}, {}, "Cesantías Porvenir"},
         {"two fields, a wider code", kCode + ";" + kKind, QVariantList{10, QStringLiteral("P ")}, {}, "Cesantías Porvenir"},
+        {"two fields as texts", kCode + ";" + kKind, QStringList{"20", "A"}, {}, "ICBF"},
         {"two fields, no row", kCode + ";" + kKind, QVariantList{30, QStringLiteral("A")}, {}, nullptr},
         {"first among duplicates", kCode, 20, {}, "ICBF"},
         {"null finds null", kKind, QVariant(), {}, "Sin indicador"},

@@ -222,6 +222,36 @@ TEST_F(DataSetTest, ObserversAreToldOfChangesMovesAndStates)
                                               "state", "data"}));
 }
 
+TEST_F(DataSetTest, DisabledControlsHearNothingUntilEnabled)
+{
+    data.Open();
+    DataSource source;
+    source.SetDataSet(&data);
+    int told = 0;
+    QObject::connect(&source, &DataSource::dataChanged, [&] { ++told; });
+    QObject::connect(&source, &DataSource::recordMoved, [&] { ++told; });
+    data.DisableControls();
+    data.DisableControls();
+    for (data.First(); !data.Eof(); data.Next()) {
+    }
+    data.EnableControls();
+    EXPECT_EQ(told, 0) << "still disabled once";
+    data.EnableControls();
+    EXPECT_EQ(told, 2);
+    data.Prior();
+    EXPECT_EQ(told, 3);
+}
+
+TEST_F(DataSetTest, ALookupWithANullKeyIsNull)
+{
+    server.providers[QStringLiteral("DtsPEmpre")].rows.append({QVariant(), QStringLiteral("NINGUNA")});
+    declareMovements();
+    data.Open();
+    data.Edit();
+    data.FieldByName(QStringLiteral("COD_EMPR")).Clear();
+    EXPECT_TRUE(data.FieldByName(QStringLiteral("DtfNmbEmpresa")).IsNull());
+}
+
 TEST_F(DataSetTest, RefreshFetchesAgainAndKeepsThePosition)
 {
     data.Open();

@@ -107,6 +107,13 @@ TEST_F(FieldTest, NumbersShowWithTheirFormatsInTheLocale)
     EXPECT_EQ(field("VAL_TRAN").Text(), QStringLiteral("1234567,50"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(field("VAL_TRAN").DisplayText(), QStringLiteral("1,234,567.50"));
+
+    field("VAL_TRAN").SetDisplayFormat(QString());
+    field("VAL_TRAN").SetEditFormat(QString());
+    EXPECT_EQ(field("VAL_TRAN").DisplayText(), QStringLiteral("1234567.5"));
+    field("VAL_TRAN").SetCurrency(true);
+    EXPECT_EQ(field("VAL_TRAN").DisplayText(), QLocale().toCurrencyString(1234567.5));
+    EXPECT_EQ(field("VAL_TRAN").Text(), QStringLiteral("1234567.50"));
 }
 
 TEST_F(FieldTest, AssignmentsConvertToTheFieldType)
