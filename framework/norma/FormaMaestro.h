@@ -1,12 +1,29 @@
 #pragma once
 // TfrmFormaMaestro: the master form every maintenance screen of the suite
 // derives from. It owns the connection to the application server and the
-// frame the screens share; a descendant replaces a handler by declaring one
-// of the same name that calls this one first.
+// frame the screens share (company selector, navigator, filter bar, grid,
+// edit area, audit strip, status, menu); a descendant replaces a handler by
+// declaring one of the same name that calls this one first.
+
+#include "platform/dataset/DataSource.h"
 
 #include <QWidget>
 
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QAction;
+class QFrame;
+class QScrollArea;
+class QToolButton;
+class SClientDataSet;
 class SDCOMConnection;
+class TDBEdit;
+class TZDatasetLog;
+class TZNavegador;
+class TZSDBQbe;
+class TZelvarDBgrid;
+class TZsCmbCodigo;
 
 class TfrmFormaMaestro : public QWidget {
     Q_OBJECT
@@ -16,10 +33,57 @@ public:
     ~TfrmFormaMaestro() override;
 
     SDCOMConnection* DCOMCnction;
+    dataset::DataSource* dtsFrm;
+    SClientDataSet* CdsGnEmpre;         // the user's granted companies
+    QFrame* PnlFrmPrncpal;
+    QFrame* Panel2;
+    QFrame* GridPanel1;
+    QFrame* PnlMenu;
+    QFrame* PnlZelvaR;
+    QLabel* ImgZelvar;
+    TZsCmbCodigo* cmbEmpresa;
+    TZNavegador* ZNvgdrFrm;
+    QFrame* PnlFiltQbe;
+    QFrame* ToolBar1;
+    TZSDBQbe* DBQbe1;
+    QToolButton* spbReporte;
+    QToolButton* spbPreview;
+    QFrame* PnlGrdFrm;
+    TZelvarDBgrid* DBGFrm;
+    QScrollArea* ScBFrm;
+    QFrame* pnlAuditor;
+    TDBEdit* DBEUsuario;
+    TDBEdit* DBEFecha;
+    TDBEdit* DBEOperacion;
+    QFrame* PnlStatus;
+    QLabel* LblRegistro;
+    QLabel* LblEstado;
+    QMenuBar* MMnFrm;
+    QMenu* Archivo1;
+    QAction* Imprimir1;
+    QAction* Imprimir3;
+    QAction* Salir1;
+    QMenu* PpMGrilla;
+    TZDatasetLog* ZDtstLgFrm;
 
     Q_INVOKABLE void FormCreate(QObject* Sender);
+    Q_INVOKABLE void cmbEmpresaChange(QObject* Sender);
+    Q_INVOKABLE void AcercadeZelvaR1Click(QObject* Sender);
 
     // Width, then height; values below the form's minimum are raised to it.
     void CambiarTamano(int width, int height);
     void CambiarAltura(int height);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildFrame();
+    void openCompanies();
+    void runCompanyChange();
+    void reopenMovements();
+    void applyPosted();
+    void updateStatus();
+
+    QString designStatement_;
 };

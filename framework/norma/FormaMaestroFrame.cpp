@@ -1,0 +1,152 @@
+// The master form's frame: every component by name, laid out as the screens
+// expect (upper band with menu panel and product mark, filter bar, grid over
+// the edit area, audit strip and status line).
+
+#include "framework/norma/FormaMaestro.h"
+
+#include "framework/kit/Glyphs.h"
+#include "framework/kit/SClientDataSet.h"
+#include "framework/kit/SDCOMConnection.h"
+#include "framework/kit/TDBEdit.h"
+#include "framework/kit/TZDatasetLog.h"
+#include "framework/kit/TZNavegador.h"
+#include "framework/kit/TZSDBQbe.h"
+#include "framework/kit/TZelvarDBgrid.h"
+#include "framework/kit/TZsCmbCodigo.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+template <class T, class... Args>
+T* named(const char* name, Args&&... args)
+{
+    T* object = new T(std::forward<Args>(args)...);
+    object->setObjectName(QLatin1String(name));
+    return object;
+}
+
+QFrame* panel(const char* name, QWidget* parent)
+{
+    auto* frame = named<QFrame>(name, parent);
+    frame->setFrameShape(QFrame::StyledPanel);
+    return frame;
+}
+
+QHBoxLayout* row(QWidget* owner)
+{
+    auto* layout = new QHBoxLayout(owner);
+    layout->setContentsMargins(2, 2, 2, 2);
+    return layout;
+}
+
+} // namespace
+
+void TfrmFormaMaestro::buildFrame()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    MMnFrm = named<QMenuBar>("MMnFrm", this);
+    Archivo1 = MMnFrm->addMenu(QStringLiteral("&Archivo"));
+    Archivo1->setObjectName(QStringLiteral("Archivo1"));
+    Imprimir1 = Archivo1->addAction(QStringLiteral("&Imprimir"));
+    Imprimir1->setObjectName(QStringLiteral("Imprimir1"));
+    Imprimir3 = Archivo1->addAction(QStringLiteral("&Vista previa"));
+    Imprimir3->setObjectName(QStringLiteral("Imprimir3"));
+    Archivo1->addSeparator();
+    Salir1 = Archivo1->addAction(QStringLiteral("&Salir"));
+    Salir1->setObjectName(QStringLiteral("Salir1"));
+    QMenu* help = MMnFrm->addMenu(QStringLiteral("A&yuda"));
+    help->addAction(QStringLiteral("&Acerca de ZelvaR"), this, [this] { AcercadeZelvaR1Click(this); });
+    outer->setMenuBar(MMnFrm);
+
+    GridPanel1 = panel("GridPanel1", this);
+    auto* band = row(GridPanel1);
+    PnlMenu = panel("PnlMenu", GridPanel1);
+    auto* menuRow = row(PnlMenu);
+    cmbEmpresa = named<TZsCmbCodigo>("cmbEmpresa", PnlMenu);
+    cmbEmpresa->setMinimumWidth(220);
+    ZNvgdrFrm = named<TZNavegador>("ZNvgdrFrm", PnlMenu);
+    spbReporte = named<QToolButton>("spbReporte", PnlMenu);
+    spbReporte->setText(QStringLiteral("Imprimir"));
+    spbPreview = named<QToolButton>("spbPreview", PnlMenu);
+    spbPreview->setText(QStringLiteral("Vista previa"));
+    menuRow->addWidget(new QLabel(QStringLiteral("Empresa"), PnlMenu));
+    menuRow->addWidget(cmbEmpresa);
+    menuRow->addWidget(ZNvgdrFrm, 1);
+    menuRow->addWidget(spbReporte);
+    menuRow->addWidget(spbPreview);
+    PnlZelvaR = panel("PnlZelvaR", GridPanel1);
+    ImgZelvar = named<QLabel>("ImgZelvar", PnlZelvaR);
+    ImgZelvar->setPixmap(kit::glyphIcon(kit::Glyph::ProductMark, 48).pixmap(48, 48));
+    row(PnlZelvaR)->addWidget(ImgZelvar);
+    band->addWidget(PnlMenu, 1);
+    band->addWidget(PnlZelvaR);
+    outer->addWidget(GridPanel1);
+
+    PnlFrmPrncpal = panel("PnlFrmPrncpal", this);
+    auto* main = new QVBoxLayout(PnlFrmPrncpal);
+    main->setContentsMargins(1, 1, 1, 1);
+    Panel2 = panel("Panel2", PnlFrmPrncpal);
+    auto* inner = new QVBoxLayout(Panel2);
+    inner->setContentsMargins(1, 1, 1, 1);
+    PnlFiltQbe = panel("PnlFiltQbe", Panel2);
+    ToolBar1 = named<QFrame>("ToolBar1", PnlFiltQbe);
+    DBQbe1 = named<TZSDBQbe>("DBQbe1", ToolBar1);
+    row(ToolBar1)->addWidget(DBQbe1);
+    auto* filterRow = row(PnlFiltQbe);
+    filterRow->addWidget(ToolBar1);
+    filterRow->addStretch();
+    PnlGrdFrm = panel("PnlGrdFrm", Panel2);
+    auto* gridArea = new QVBoxLayout(PnlGrdFrm);
+    DBGFrm = named<TZelvarDBgrid>("DBGFrm", PnlGrdFrm);
+    ScBFrm = named<QScrollArea>("ScBFrm", PnlGrdFrm);
+    ScBFrm->setWidget(new QWidget);
+    ScBFrm->widget()->setMinimumSize(720, 360);
+    gridArea->addWidget(DBGFrm, 1);
+    gridArea->addWidget(ScBFrm, 2);
+    pnlAuditor = panel("pnlAuditor", Panel2);
+    auto* audit = row(pnlAuditor);
+    DBEUsuario = named<TDBEdit>("DBEUsuario", pnlAuditor);
+    DBEFecha = named<TDBEdit>("DBEFecha", pnlAuditor);
+    DBEOperacion = named<TDBEdit>("DBEOperacion", pnlAuditor);
+    const struct { const char* caption; TDBEdit* edit; const char* field; } auditFields[] = {
+        {"Usuario", DBEUsuario, "ACT_USUA"}, {"Fecha y hora", DBEFecha, "ACT_HORA"}, {"Operación", DBEOperacion, "ACT_ESTA"}};
+    for (const auto& item : auditFields) {
+        item.edit->SetReadOnly(true);
+        item.edit->setFocusPolicy(Qt::NoFocus);
+        item.edit->SetDataSource(dtsFrm);
+        item.edit->SetDataField(QLatin1String(item.field));
+        audit->addWidget(new QLabel(QString::fromUtf8(item.caption), pnlAuditor));
+        audit->addWidget(item.edit);
+    }
+    PnlStatus = panel("PnlStatus", Panel2);
+    LblRegistro = named<QLabel>("LblRegistro", PnlStatus);
+    LblEstado = named<QLabel>("LblEstado", PnlStatus);
+    auto* status = row(PnlStatus);
+    status->addWidget(LblRegistro);
+    status->addStretch();
+    status->addWidget(LblEstado);
+    inner->addWidget(PnlFiltQbe);
+    inner->addWidget(PnlGrdFrm, 1);
+    inner->addWidget(pnlAuditor);
+    inner->addWidget(PnlStatus);
+    main->addWidget(Panel2);
+    outer->addWidget(PnlFrmPrncpal, 1);
+
+    PpMGrilla = named<QMenu>("PpMGrilla", this);
+    DBGFrm->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGFrm, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PpMGrilla->popup(DBGFrm->viewport()->mapToGlobal(at)); });
+
+    ZNvgdrFrm->SetDataSource(dtsFrm);
+    DBGFrm->SetDataSource(dtsFrm);
+    ZDtstLgFrm->SetDataSource(dtsFrm);
+}
