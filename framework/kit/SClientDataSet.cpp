@@ -17,6 +17,6 @@ void SClientDataSet::SetSQL(const QStringList& lines)
 dataset::ServerInterface& SClientDataSet::appServer() const
 {
     if (!RemoteServer)
-        throw dataset::DatabaseError(QStringLiteral("%1: no tiene asignado el servidor remoto").arg(objectName()));
+        throw dataset::DatabaseError(named(QStringLiteral("No tiene asignado el servidor remoto")));
     return RemoteServer->AppServer();
 }

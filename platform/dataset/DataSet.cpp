@@ -35,7 +35,6 @@ public:
         for (int i = 0; i < columns.size(); ++i)
             if (columns[i].rowKey) {
                 rowKeySource_ = i;
-                rowKey = columns[i];
                 rowKeyColumn = int(types.size());
                 types.push_back(columns[i].type);
             }
@@ -55,7 +54,6 @@ public:
 
     std::unique_ptr<RowStore> store;
     int rowKeyColumn = -1;
-    ColumnDesc rowKey;
 
 private:
     int columnOf(const QList<ColumnDesc>& columns, const Field& field) const
@@ -215,7 +213,6 @@ void DataSet::load()
     }
     store_ = std::move(loader.store);
     rowKeyColumn_ = loader.rowKeyColumn;
-    rowKeyDesc_ = loader.rowKey;
     view_->reset(store_->rowCount());
     log_->clear();
     ++fetch_;

@@ -153,6 +153,8 @@ public:
 protected:
     // The application server this dataset's provider lives on.
     virtual ServerInterface& appServer() const = 0;
+    // An error text, prefixed with the dataset's name (objectName) when it has one.
+    QString named(const QString& text) const;
 
 private:
     friend class Field;
@@ -173,7 +175,6 @@ private:
     void setDataValue(Field& field, const QVariant& value);
 
     void requireActive() const;
-    QString named(const QString& text) const;
     void fire(const Event& event) { if (event) event(*this); }
     void setState(TDataSetState state);
     void notifyDataChanged(Field* field);
@@ -208,8 +209,7 @@ private:
     std::vector<int> calculatedSlot_;         // per field; -1 when stored
     std::vector<Field*> dataFields_;          // in store column order
     std::vector<Field*> calculatedFields_;    // calculated and lookup, in slot order
-    int rowKeyColumn_ = -1;
-    ColumnDesc rowKeyDesc_;
+    int rowKeyColumn_ = -1;                   // the hidden row key's store column
 
     Parameters params_;
     QString commandText_;

@@ -8,7 +8,7 @@
 namespace dataset {
 
 struct EditBuffer {
-    QVariantList values;     // by store column, as the fields present them
+    QVariantList values;     // by store column: as stored, or as assigned (converted)
     bool modified = false;
     int insertPosition = -1; // where an inserted record goes; -1 when editing
 };

@@ -88,11 +88,6 @@ RowStore::RowStore(std::vector<FieldType> columns)
 {
 }
 
-void RowStore::reserve(int rows)
-{
-    slots_.reserve(qsizetype(rows) * stride_);
-}
-
 int RowStore::appendRow()
 {
     slots_.resize(slots_.size() + stride_, 0);

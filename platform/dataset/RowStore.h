@@ -19,7 +19,6 @@ public:
 
     int rowCount() const { return rows_; }
     int columnCount() const { return int(types_.size()); }
-    FieldType columnType(int column) const { return types_[column]; }
 
     int appendRow();   // every column null
 
@@ -33,7 +32,6 @@ public:
     void setValue(int row, int column, const QVariant& value);
     bool isNull(int row, int column) const;
 
-    void reserve(int rows);
     qsizetype bytesUsed() const;    // slots and arena as allocated
     qsizetype textBytes() const { return arena_.size(); }
 
