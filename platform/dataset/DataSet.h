@@ -17,6 +17,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -34,7 +35,7 @@ enum TDataSetState : quint8 { dsInactive, dsBrowse, dsEdit, dsInsert, dsCalcFiel
 enum TLocateOption { loCaseInsensitive = 0x1, loPartialKey = 0x2 };
 Q_DECLARE_FLAGS(TLocateOptions, TLocateOption)
 
-enum TUpdateStatus : quint8 { usUnmodified, usModified, usInserted, usDeleted };
+enum TUpdateStatus : quint8 { usUnmodified, usModified, usInserted };
 
 // A place in the rows that survives moves, inserts and deletes of others;
 // rows fetched again (Open, Refresh) make older bookmarks invalid.
@@ -138,7 +139,8 @@ public:
     QString UpdateError() const;         // of the current record
 
     // For grids: row r (0-based, in cursor order) read without moving the
-    // current record; calculated and lookup values computed for that row.
+    // current record; calculated and lookup values computed for that row
+    // (once, until the rows change) and what the calculation raises raised.
     QVariant RecordValue(int row, const Field& field) const;
     QString RecordDisplayText(int row, const Field& field) const;
 
