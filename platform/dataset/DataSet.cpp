@@ -163,8 +163,7 @@ void DataSet::Open()
     bof_ = true;
     eof_ = view_->count() == 0;
     setState(dsBrowse);
-    readCurrent();
-    notifyDataChanged(nullptr);
+    showCurrent(nullptr);
     fire(AfterOpen);
     if (!IsEmpty())
         fire(AfterScroll);
@@ -193,8 +192,7 @@ void DataSet::Refresh()
     load();
     position_ = view_->count() == 0 ? -1 : std::clamp(kept, 0, view_->count() - 1);
     bof_ = eof_ = view_->count() == 0;
-    readCurrent();
-    notifyDataChanged(nullptr);
+    showCurrent(nullptr);
 }
 
 // Fetches the rows; on failure the dataset keeps what it had.
@@ -309,8 +307,7 @@ void DataSet::setDataValue(Field& field, const QVariant& value)
         }
     }
     edit_->modified = true;
-    readCurrent();
-    notifyDataChanged(&field);
+    showCurrent(&field);
     if (field.OnChange)
         field.OnChange(field);
 }
@@ -322,6 +319,20 @@ void DataSet::readCurrent()
     calculated_.clear();
     if (currentRecord().row >= 0 || edit_)
         calculate(currentRecord(), calculated_);
+}
+
+// The current record is computed and the observers told, also when the
+// calculation raises: the record changed or moved either way.
+void DataSet::showCurrent(Field* changed, bool moved)
+{
+    const auto tell = [&] { moved ? notifyRecordMoved() : notifyDataChanged(changed); };
+    try {
+        readCurrent();
+    } catch (...) {
+        tell();
+        throw;
+    }
+    tell();
 }
 
 void DataSet::calculate(const ActiveRecord& record, QVariantList& calculated)

@@ -197,6 +197,7 @@ private:
     void postRecord();
     int currentRow() const;
     void readCurrent();
+    void showCurrent(Field* changed, bool moved = false);
     void calculate(const ActiveRecord& record, QVariantList& calculated);
     QVariant lookupValue(const Field& field) const;
     int findFirst(const QString& keyFields, const QVariant& keyValues, TLocateOptions options) const;

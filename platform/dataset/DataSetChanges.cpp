@@ -137,8 +137,7 @@ void DataSet::afterRevert(int row)
     position_ = kept >= 0 ? kept : (IsEmpty() ? -1 : std::clamp(position_, 0, view_->count() - 1));
     bof_ = eof_ = IsEmpty();
     rowsChanged();
-    readCurrent();
-    notifyDataChanged(nullptr);
+    showCurrent(nullptr);
 }
 
 QList<PendingChange> DataSet::PendingChanges() const

@@ -41,8 +41,7 @@ int DataSet::RecNo() const
 void DataSet::scrollTo(int position)
 {
     position_ = position;
-    readCurrent();
-    notifyRecordMoved();
+    showCurrent(nullptr, true);
     fire(AfterScroll);
 }
 

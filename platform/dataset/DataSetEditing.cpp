@@ -115,8 +115,7 @@ void DataSet::postRecord()
     edit_.reset();
     setState(dsBrowse);
     rowsChanged();
-    readCurrent();
-    notifyDataChanged(nullptr);
+    showCurrent(nullptr);
     fire(AfterPost);
 }
 
@@ -128,8 +127,7 @@ void DataSet::Cancel()
     fire(BeforeCancel);
     edit_.reset();
     setState(dsBrowse);
-    readCurrent();
-    notifyDataChanged(nullptr);
+    showCurrent(nullptr);
     fire(AfterCancel);
 }
 
@@ -152,8 +150,7 @@ void DataSet::Delete()
     position_ = IsEmpty() ? -1 : std::min(position_, view_->count() - 1);
     bof_ = eof_ = IsEmpty();
     rowsChanged();
-    readCurrent();
-    notifyDataChanged(nullptr);
+    showCurrent(nullptr);
     fire(AfterDelete);
     fire(AfterScroll);
 }

@@ -222,6 +222,28 @@ TEST_F(DataSetTest, ObserversAreToldOfChangesMovesAndStates)
                                               "state", "data"}));
 }
 
+TEST_F(DataSetTest, ACalculationThatRaisesReachesTheMoveAndLeavesTheRestBlank)
+{
+    declareMovements();
+    data.Open();
+    DataSource source;
+    source.SetDataSet(&data);
+    int moves = 0;
+    QObject::connect(&source, &DataSource::recordMoved, [&] { ++moves; });
+    data.OnCalcFields = [](DataSet& sender) {
+        if (sender.FieldByName(QStringLiteral("COD_CONC")).AsInteger() == 20)
+            throw rtl::Exception(QStringLiteral("catálogo cerrado"));
+        sender.FieldByName(QStringLiteral("DtfDoble")).SetAsFloat(1);
+    };
+    EXPECT_THROW(data.Next(), rtl::Exception);
+    EXPECT_EQ(data.RecNo(), 2);
+    EXPECT_EQ(moves, 1) << "observers follow the record that moved";
+    EXPECT_TRUE(data.FieldByName(QStringLiteral("DtfDoble")).IsNull());
+    EXPECT_EQ(data.State(), dsBrowse);
+    data.Next();
+    EXPECT_EQ(doubled(), 1.0);
+}
+
 TEST_F(DataSetTest, DisabledControlsHearNothingUntilEnabled)
 {
     data.Open();
