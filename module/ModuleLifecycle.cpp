@@ -12,7 +12,6 @@
 
 TDtmNmDmovs* DtmNmDmovs = nullptr;
 TFrmNmDmovs* FrmNmDmovs = nullptr;
-TCaptura* Captura = nullptr;
 
 namespace {
 
