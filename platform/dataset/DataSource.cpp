@@ -6,9 +6,11 @@ namespace dataset {
 
 DataSource::DataSource(QObject* owner) : QObject(owner) {}
 
+// Leaves quietly: whoever listens may already be half destroyed.
 DataSource::~DataSource()
 {
-    SetDataSet(nullptr);
+    if (dataSet_)
+        dataSet_->sources_.removeOne(this);
 }
 
 void DataSource::SetDataSet(dataset::DataSet* dataSet)
