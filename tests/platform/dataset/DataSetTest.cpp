@@ -244,6 +244,28 @@ TEST_F(DataSetTest, ACalculationThatRaisesReachesTheMoveAndLeavesTheRestBlank)
     EXPECT_EQ(doubled(), 1.0);
 }
 
+TEST_F(DataSetTest, SourcesAndDataSetsLeaveEachOtherQuietly)
+{
+    data.Open();
+    int told = 0;
+    {
+        DataSource source;
+        source.SetDataSet(&data);
+        source.OnStateChange = [&](DataSource&) { ++told; };
+        source.OnDataChange = [&](DataSource&, Field*) { ++told; };
+        told = 0;
+    }
+    data.Edit();
+    EXPECT_EQ(told, 0);
+
+    DataSource source;
+    {
+        MemoryDataSet shortLived(server);
+        source.SetDataSet(&shortLived);
+    }
+    EXPECT_EQ(source.DataSet(), nullptr);
+}
+
 TEST_F(DataSetTest, DisabledControlsHearNothingUntilEnabled)
 {
     data.Open();
