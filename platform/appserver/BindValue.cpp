@@ -4,6 +4,7 @@
 #include "platform/rtl/Exception.h"
 
 #include <QDateTime>
+#include <cstdio>
 
 namespace appserver {
 
@@ -11,11 +12,39 @@ using dataset::FieldType;
 
 QString isoDateTime(const QDateTime& value)
 {
-    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // Formatted from the fields: locale formatting and time-zone lookups
+    // cost more than the statement that stores the value.
+    const QDate date = value.date();
+    const QTime time = value.time();
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(), date.day(),
+                  time.hour(), time.minute(), time.second());
+    return QString::fromLatin1(text);
+}
+
+// "YYYY-MM-DD HH:MM:SS" (or with a "T"), the form the backends hand out.
+static bool isStoredForm(const QString& text)
+{
+    static const char pattern[] = "0000-00-00 00:00:00";
+    if (text.size() != 19)
+        return false;
+    for (int i = 0; i < 19; ++i) {
+        const QChar c = text.at(i);
+        const bool ok = pattern[i] == '0' ? c.isDigit()
+            : i == 10 ? (c == QLatin1Char(' ') || c == QLatin1Char('T')) : c == QLatin1Char(pattern[i]);
+        if (!ok)
+            return false;
+    }
+    return true;
 }
 
 static QVariant toDateTime(const QVariant& value)
 {
+    if (value.metaType().id() == QMetaType::QString && isStoredForm(value.toString())) {
+        QString text = value.toString();
+        text[10] = QLatin1Char(' ');
+        return text;
+    }
     if (value.metaType().id() == QMetaType::QDateTime)
         return isoDateTime(value.toDateTime());
     if (value.metaType().id() == QMetaType::QDate)

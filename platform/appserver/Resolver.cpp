@@ -28,6 +28,7 @@ QList<ChangeResult> Resolver::apply(const dataset::Delta& delta)
     // Column names come from the client: only the table's own enter SQL.
     columns_.clear();
     types_.clear();
+    statements_.clear();
     for (const dataset::ColumnDesc& column : delta.columns) {
         const auto match = std::find_if(tableColumns_.cbegin(), tableColumns_.cend(), [&](const QString& name) {
             return name.compare(column.name, Qt::CaseInsensitive) == 0;
@@ -79,47 +80,63 @@ ChangeResult Resolver::insert(const Change& change)
     return result;
 }
 
-QString Resolver::matchOriginal(const Change& change, QVariantList& values) const
+// Conditions on the key and every original value, numbered from firstValue.
+QString Resolver::matchOriginal(int firstValue) const
 {
-    values << toBindValue(change.rowKey, dataset::FieldType::Integer);
-    QStringList conditions{QStringLiteral("%1 = %2").arg(keyColumn_, backend_.placeholder(int(values.size())))};
-    for (int i = 0; i < columns_.size(); ++i) {
-        values << toBindValue(change.original.at(i), types_.at(i));
-        conditions << backend_.matchCondition(columns_.at(i), types_.at(i), int(values.size()));
-    }
+    QStringList conditions{QStringLiteral("%1 = %2").arg(keyColumn_, backend_.placeholder(firstValue))};
+    for (int i = 0; i < columns_.size(); ++i)
+        conditions << backend_.matchCondition(columns_.at(i), types_.at(i), firstValue + 1 + i);
     return conditions.join(QStringLiteral(" AND "));
+}
+
+// Built once per shape of change: the statements of an apply share a few.
+const QString& Resolver::statementFor(const Change& change)
+{
+    QByteArray shape(1, char('0' + int(change.kind)));
+    if (change.kind == ChangeKind::Modify)
+        for (bool changed : change.changed)
+            shape += changed ? '1' : '0';
+    auto known = statements_.find(shape);
+    if (known != statements_.end())
+        return *known;
+    QString sql;
+    if (change.kind == ChangeKind::Modify) {
+        QStringList assignments;
+        for (int i = 0; i < columns_.size(); ++i)
+            if (change.changed.at(i))
+                assignments << QStringLiteral("%1 = %2").arg(columns_.at(i), backend_.placeholder(int(assignments.size()) + 1));
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE ").arg(table_, assignments.join(QStringLiteral(", ")))
+            + matchOriginal(int(assignments.size()) + 1);
+    } else {
+        sql = QStringLiteral("DELETE FROM %1 WHERE ").arg(table_) + matchOriginal(1);
+    }
+    return *statements_.insert(shape, sql);
 }
 
 ChangeResult Resolver::modifyOrDelete(const Change& change)
 {
     ChangeResult result;
+    result.rowKey = change.rowKey;
     if (!change.rowKey.isValid() || change.rowKey.isNull()) {
         result.error = changedByAnotherUser();
         return result;
     }
     QVariantList values;
-    QString sql;
     if (change.kind == ChangeKind::Modify) {
-        QStringList assignments;
-        for (int i = 0; i < columns_.size(); ++i) {
-            if (!change.changed.at(i))
-                continue;
-            values << toBindValue(change.current.at(i), types_.at(i));
-            assignments << QStringLiteral("%1 = %2").arg(columns_.at(i), backend_.placeholder(int(values.size())));
-        }
-        if (assignments.isEmpty()) {
+        for (int i = 0; i < columns_.size(); ++i)
+            if (change.changed.at(i))
+                values << toBindValue(change.current.at(i), types_.at(i));
+        if (values.isEmpty()) {
             result.applied = true;
             return result;
         }
-        sql = QStringLiteral("UPDATE %1 SET %2 WHERE ").arg(table_, assignments.join(QStringLiteral(", ")));
-    } else {
-        sql = QStringLiteral("DELETE FROM %1 WHERE ").arg(table_);
     }
-    sql += matchOriginal(change, values);
-    result.applied = backend_.execute(sql, values) == 1;
+    values << toBindValue(change.rowKey, dataset::FieldType::Integer);
+    for (int i = 0; i < columns_.size(); ++i)
+        values << toBindValue(change.original.at(i), types_.at(i));
+    result.applied = backend_.execute(statementFor(change), values) == 1;
     if (!result.applied)
         result.error = changedByAnotherUser();
-    result.rowKey = change.rowKey;
     return result;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/appserver/Backend.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace appserver {
@@ -22,7 +23,8 @@ private:
     dataset::ChangeResult applyOne(const dataset::Change& change);
     dataset::ChangeResult insert(const dataset::Change& change);
     dataset::ChangeResult modifyOrDelete(const dataset::Change& change);
-    QString matchOriginal(const dataset::Change& change, QVariantList& values) const;
+    QString matchOriginal(int firstValue) const;
+    const QString& statementFor(const dataset::Change& change);
 
     Backend& backend_;
     QString table_;
@@ -30,6 +32,7 @@ private:
     QStringList tableColumns_;
     QStringList columns_;                 // the delta's columns as the table spells them
     QList<dataset::FieldType> types_;
+    QHash<QByteArray, QString> statements_;   // by kind and changed columns
 };
 
 // What a clerk reads when another clerk got there first.

@@ -58,9 +58,9 @@ void bindOne(sqlite3_stmt* stmt, int index, const QVariant& value)
         return;
     }
     default: {
-        const QByteArray text = value.toString().toUtf8();
-        sqlite3_bind_text64(stmt, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
-                            SQLITE_UTF8);
+        // SQLite copies and converts the UTF-16 text itself.
+        const QString text = value.toString();
+        sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
     }
     }
 }
