@@ -1,0 +1,34 @@
+// Walking a client dataset for the report engine.
+#include "data/DataSetReportSource.h"
+
+#include "platform/dataset/DataSet.h"
+
+QVariant presentedValue(const dataset::Field& field, const QVariant& value)
+{
+    if (value.isNull() || field.DataType() == dataset::FieldType::Blob)
+        return value;
+    return field.displayTextOf(value);
+}
+
+DataSetReportSource::DataSetReportSource(QString name, dataset::DataSet& data) : name_(std::move(name)), data_(data) {}
+
+void DataSetReportSource::first()
+{
+    data_.First();
+}
+
+void DataSetReportSource::next()
+{
+    data_.Next();
+}
+
+bool DataSetReportSource::eof() const
+{
+    return data_.Eof();
+}
+
+QVariant DataSetReportSource::value(const QString& field) const
+{
+    const dataset::Field& found = data_.FieldByName(field);
+    return presentedValue(found, found.Value());
+}

@@ -1,0 +1,101 @@
+// The movement report written to PDF, RTF and BMP files and read back with
+// the readers a clerk's machine has: accented labels and values intact.
+#include "tests/data/MovementFixture.h"
+
+#include "platform/report/BmpExporter.h"
+#include "platform/report/PageExporter.h"
+#include "platform/report/ReportExport.h"
+
+#include <QFile>
+#include <QImage>
+#include <QLocale>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using movement_fixture::MovementFixture;
+using movement_fixture::movementRow;
+
+namespace {
+
+// Five movements fill the first page; the sixth and the summary go on the second.
+constexpr int movementCount = 6;
+
+QStringList expectedTexts()
+{
+    return {QStringLiteral("Compañía Andina de Señales"), QStringLiteral("NIT: 900.123.456-7"),
+            QStringLiteral("Movimiento Detallado Contable Interfaz Orvan"), QStringLiteral("Identificación"),
+            QStringLiteral("Ana María Peña Muñoz"), QStringLiteral("Descripción:"), QStringLiteral("Bonificación año 2024"),
+            QStringLiteral("Crédito"), QStringLiteral("Nómina"), QStringLiteral("Centro de costo CC-310"),
+            QStringLiteral("Número de Registros de Detalle:"), QStringLiteral("ZelvaR: ZNmDmov"),
+            QStringLiteral("Usuario: ADMIN"), QLocale().toString(1234567.891, 'f', 2)};
+}
+
+QByteArray runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " failed: " << process.readAllStandardError().toStdString();
+        return {};
+    }
+    return process.readAllStandardOutput();
+}
+
+struct Export {
+    Export()
+    {
+        QList<QVariantList> rows(movementCount, movementRow());
+        fixture.openMovements(rows);
+    }
+
+    QString write(const QString& fileName)
+    {
+        const QString path = dir.filePath(fileName);
+        const auto exporter = report::makeExporter(path);
+        EXPECT_TRUE(report::exportReport(fixture.report.frxRptNmDmovs, *exporter));
+        return path;
+    }
+
+    void expectTexts(const QString& text)
+    {
+        for (const QString& expected : expectedTexts())
+            EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+        EXPECT_EQ(text.count(QStringLiteral("Identificación")), movementCount);
+    }
+
+    QTemporaryDir dir;
+    MovementFixture fixture;
+};
+
+TEST(RptNmDmovsExport, PdfTextReadsBackWithItsAccents)
+{
+    Export test;
+    const QString path = test.write(QStringLiteral("movimientos.pdf"));
+    test.expectTexts(QString::fromUtf8(runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")})));
+    const QString info = QString::fromUtf8(runTool(QStringLiteral("pdfinfo"), {path}));
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b")))) << info.toStdString();
+}
+
+TEST(RptNmDmovsExport, RtfOpensInAReaderWithItsAccents)
+{
+    Export test;
+    const QString path = test.write(QStringLiteral("movimientos.rtf"));
+    // unrtf writes its text in the document's code page.
+    test.expectTexts(QString::fromLatin1(runTool(QStringLiteral("unrtf"), {QStringLiteral("--text"), path})));
+}
+
+TEST(RptNmDmovsExport, BmpDecodesOnePageImageOfLetterSizeAtTheStatedResolution)
+{
+    Export test;
+    const QString path = test.write(QStringLiteral("movimientos.bmp"));
+    for (int page = 1; page <= 2; ++page) {
+        SCOPED_TRACE(page);
+        QImage image;
+        ASSERT_TRUE(image.load(report::BmpExporter::pagePath(path, page), "BMP"));
+        EXPECT_EQ(image.size(), QSize(816, 1056));   // 8.5 by 11 inches at 96 dots per inch
+    }
+    EXPECT_FALSE(QFile::exists(report::BmpExporter::pagePath(path, 3)));
+}
+
+} // namespace

@@ -1,0 +1,39 @@
+// The movement report's layout table: every fixed text fits its frame on one
+// line in the report font, so no label is cut or wrapped on paper.
+#include "data/RptNmDmovsLayout.h"
+
+#include "platform/report/ReportFonts.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <gtest/gtest.h>
+
+using namespace report;
+
+namespace {
+
+qreal textWidthMm(const QString& text, const FontSpec& font)
+{
+    constexpr int dpi = 1200;
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(qRound(dpi / 25.4 * 1000));
+    device.setDotsPerMeterY(qRound(dpi / 25.4 * 1000));
+    return QFontMetricsF(toQFont(font), &device).horizontalAdvance(text) / dpi * 25.4;
+}
+
+TEST(RptNmDmovsLayout, EveryFixedTextFitsItsFrameOnOneLine)
+{
+    const ReportDefinition layout = rptNmDmovsLayout();
+    int checked = 0;
+    for (const Band& band : layout.bands)
+        for (const ReportObject& object : band.objects) {
+            if (object.kind != ObjectKind::Text || object.text.contains(u'['))
+                continue;
+            SCOPED_TRACE(object.text.toStdString());
+            ++checked;
+            EXPECT_LE(textWidthMm(object.text, object.font), object.rectMm.width());
+        }
+    EXPECT_GT(checked, 0);
+}
+
+} // namespace
