@@ -74,7 +74,7 @@ constexpr DetailCell detailCells[] = {
     {codeLeft, 6, codeWidth, "COD_CONC", DetailCell::Field},
     {secondLeft, 6, 89, "DtfNmbConc", DetailCell::Field},
     {rightLabelLeft, 6, 10, "Fecha:", DetailCell::Label},
-    {151, 6, 13, "FEC_PROC", DetailCell::Field},
+    {150, 6, 15, "FEC_PROC", DetailCell::Field},   // a four-digit year needs 14.2 mm in 8 pt
     {165, 6, 10, "Valor:", DetailCell::Label},
     {176, 6, 19, "VAL_TRAN", DetailCell::Amount},
 

@@ -82,7 +82,7 @@ TEST(RptNmDmovsExport, RtfOpensInAReaderWithItsAccents)
     Export test;
     const QString path = test.write(QStringLiteral("movimientos.rtf"));
     // unrtf writes its text in the document's code page.
-    test.expectTexts(QString::fromLatin1(runTool(QStringLiteral("unrtf"), {QStringLiteral("--text"), path})));
+    test.expectTexts(QString::fromLatin1(runTool(QStringLiteral("unrtf"), {QStringLiteral("--nopict"), QStringLiteral("--text"), path})));
 }
 
 TEST(RptNmDmovsExport, BmpDecodesOnePageImageOfLetterSizeAtTheStatedResolution)

@@ -36,4 +36,27 @@ TEST(RptNmDmovsLayout, EveryFixedTextFitsItsFrameOnOneLine)
     EXPECT_GT(checked, 0);
 }
 
+// The widest values a clerk's data gives, in the frames of their fields.
+TEST(RptNmDmovsLayout, TheWidestValuesFitTheirFieldFrames)
+{
+    const struct { const char* field; QString widest; } cases[] = {
+        {"FEC_PROC", QStringLiteral("28/12/2024")},
+        {"VAL_TRAN", QStringLiteral("99.999.999,99")},
+        {"COD_EMPL", QStringLiteral("1234567890")},
+        {"ARB_CSUC", QStringLiteral("SUC-0000000")},
+    };
+    const ReportDefinition layout = rptNmDmovsLayout();
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.field);
+        const QString expression = QStringLiteral("[QryNmDmovs.\"%1\"]").arg(QString::fromLatin1(test.field));
+        const ReportObject* frame = nullptr;
+        for (const Band& band : layout.bands)
+            for (const ReportObject& object : band.objects)
+                if (object.text == expression)
+                    frame = &object;
+        ASSERT_NE(frame, nullptr);
+        EXPECT_LE(textWidthMm(test.widest, frame->font), frame->rectMm.width());
+    }
+}
+
 } // namespace
