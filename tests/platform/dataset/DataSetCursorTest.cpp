@@ -152,6 +152,18 @@ TEST_F(DataSetCursorTest, LookupDoesNotMove)
     EXPECT_EQ(data.RecNo(), 2);
 }
 
+TEST_F(DataSetCursorTest, AnEmptyDataSetFindsNothingAndReadsEmpty)
+{
+    server.providers[QStringLiteral("DtsPPrueba")].rows.clear();
+    data.Close();
+    data.Open();
+    EXPECT_TRUE(data.Bof() && data.Eof());
+    EXPECT_FALSE(data.Locate(kCode, 10));
+    EXPECT_TRUE(data.Lookup(kCode, 10, kName).isNull());
+    EXPECT_EQ(data.FieldByName(kKind).AsString(), QString());
+    EXPECT_EQ(data.RecNo(), -1);
+}
+
 TEST_F(DataSetCursorTest, ABadSearchIsAnError)
 {
     EXPECT_THROW(data.Locate(QStringLiteral("NO_EXISTE"), 1), DatabaseError);
