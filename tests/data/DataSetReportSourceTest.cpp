@@ -6,6 +6,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "tests/platform/dataset/MemoryServer.h"
 
+#include <QDate>
 #include <QLocale>
 #include <gtest/gtest.h>
 

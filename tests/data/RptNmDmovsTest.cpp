@@ -5,9 +5,11 @@
 
 #include "platform/rtl/FormatSettings.h"
 
+#include <QDate>
 #include <QLocale>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <tuple>
 
 // Readable failures: texts as text, not as arrays of UTF-16 units.
 QT_BEGIN_NAMESPACE
@@ -172,6 +174,12 @@ TEST(RptNmDmovs, WalksTheWholeSelectionInItsOrderFromTheFirstRecord)
     ASSERT_EQ(summary.size(), 1u);
     EXPECT_EQ(lineOf(pages[0], *summary[0], 2).value(1), QStringLiteral("4"));
     EXPECT_TRUE(fixture.movements.Active());   // the report leaves it open
+
+    fixture.openMovements({movementRow()});   // a narrower filter: the next run starts afresh
+    const std::vector<Page> again = fixture.report.frxRptNmDmovs.preparePages();
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(detailLines(again, 2).size(), 1u);
+    EXPECT_EQ(lineOf(again[0], *bandsOf(again[0], BandKind::Summary).at(0), 2).value(1), QStringLiteral("1"));
 }
 
 TEST(RptNmDmovs, ALongSelectionBreaksPagesWithoutCuttingABand)
