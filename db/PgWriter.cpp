@@ -5,7 +5,6 @@
 
 #include <libpq-fe.h>
 #include <sodium.h>
-#include <cstring>
 
 namespace db {
 
@@ -92,27 +91,30 @@ QString PgWriter::quotedIdentifier(const QString& name) const
     return text;
 }
 
+QString PgWriter::quotedLiteral(const QByteArray& text) const
+{
+    char* quoted = PQescapeLiteral(conn_, text.constData(), size_t(text.size()));
+    if (!quoted)
+        fail();
+    const QString literal = QString::fromUtf8(quoted);
+    PQfreemem(quoted);
+    return literal;
+}
+
 bool PgWriter::ensureLoginRole(const QString& role, const QString& password)
 {
     if (scalar(QStringLiteral("SELECT rolsuper OR rolcreaterole FROM pg_roles WHERE rolname = current_user"))
         != QLatin1String("t"))
         return false;
     QByteArray clear = password.toUtf8();
-    const QByteArray user = role.toUtf8();
-    char* verifier = PQencryptPasswordConn(conn_, clear.constData(), user.constData(), "scram-sha-256");
+    char* verifier = PQencryptPasswordConn(conn_, clear.constData(), role.toUtf8().constData(), "scram-sha-256");
     sodium_memzero(clear.data(), size_t(clear.size()));
     if (!verifier)
         fail();
-    char* literal = PQescapeLiteral(conn_, verifier, strlen(verifier));
+    const QString verifierLiteral = quotedLiteral(QByteArray(verifier));
     PQfreemem(verifier);
-    if (!literal)
-        fail();
-    const QString verifierLiteral = QString::fromUtf8(literal);
-    PQfreemem(literal);
-    const char* rolesQuery = "SELECT count(*) FROM pg_roles WHERE rolname = ";
-    char* name = PQescapeLiteral(conn_, user.constData(), size_t(user.size()));
-    const bool exists = scalar(QString::fromUtf8(rolesQuery) + QString::fromUtf8(name)) != QLatin1String("0");
-    PQfreemem(name);
+    const bool exists = scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = ")
+                               + quotedLiteral(role.toUtf8())) != QLatin1String("0");
     script(QStringLiteral("%1 ROLE %2 LOGIN PASSWORD %3")
                .arg(exists ? QStringLiteral("ALTER") : QStringLiteral("CREATE"), quotedIdentifier(role), verifierLiteral));
     return true;

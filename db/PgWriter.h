@@ -31,6 +31,7 @@ public:
     bool ensureLoginRole(const QString& role, const QString& password);
 
     QString quotedIdentifier(const QString& name) const;
+    QString quotedLiteral(const QByteArray& text) const;
 
 private:
     [[noreturn]] void fail() const;

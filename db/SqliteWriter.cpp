@@ -3,6 +3,7 @@
 
 #include "platform/rtl/Exception.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <sqlite3.h>
 
@@ -12,6 +13,8 @@ SqliteWriter::SqliteWriter(const QString& path, bool create)
 {
     if (create && QFileInfo::exists(path))
         throw rtl::Exception(QStringLiteral("Ya existe el archivo %1; no se sobrescribe").arg(path));
+    if (create)
+        QDir().mkpath(QFileInfo(path).absolutePath());
     if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0), nullptr)
         != SQLITE_OK)
         fail();

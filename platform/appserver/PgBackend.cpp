@@ -28,11 +28,11 @@ using Result = std::unique_ptr<PGresult, ResultDeleter>;
 bool isLoginRefusal(const QByteArray& message)
 {
     static const char* const refusals[] = {"password authentication failed", "no password supplied",
-                                           "does not exist", "no pg_hba.conf entry", "not permitted to log in"};
+                                           "no pg_hba.conf entry", "not permitted to log in"};
     for (const char* text : refusals)
         if (message.contains(text))
             return true;
-    return false;
+    return message.contains("role \"") && message.contains("does not exist");
 }
 
 QString unreachable(pg_conn* conn)
