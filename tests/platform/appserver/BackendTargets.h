@@ -17,6 +17,11 @@ inline std::string kindName(const testing::TestParamInfo<Kind>& info)
     return info.param == Kind::Sqlite ? "Sqlite" : "Postgres";
 }
 
+inline void PrintTo(Kind kind, std::ostream* out)
+{
+    *out << (kind == Kind::Sqlite ? "SQLite" : "PostgreSQL");
+}
+
 class Targets {
 public:
     // Where a clerk connects and where the administrator writes.

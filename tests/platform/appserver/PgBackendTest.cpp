@@ -5,6 +5,8 @@
 
 #include "platform/rtl/Exception.h"
 
+#include <QRegularExpression>
+
 using namespace servertest;
 
 namespace {
@@ -52,6 +54,18 @@ TEST_F(PgBackendTest, AClerkCannotWriteAMovementOfAnotherCompany)
     EXPECT_THROW(luis->applyUpdates(QStringLiteral("DtsPNmDmovs"), delta(rows, {modify(rows, 0, {{"COD_EMPR", 3}})})),
                  rtl::Exception);
     EXPECT_EQ(movements(*luis).values.at(0).at(empresa).toInt(), 5);
+}
+
+TEST_F(PgBackendTest, AMissingDatabaseIsNotReportedAsARefusedLogin)
+{
+    QString missing = target.clerk;
+    missing.replace(QRegularExpression(QStringLiteral("/[^/]+$")), QStringLiteral("/no_existe"));
+    try {
+        open(missing);
+        ADD_FAILURE() << "a missing database opened";
+    } catch (const rtl::Exception& error) {
+        EXPECT_TRUE(error.message().startsWith(QLatin1String("No se puede conectar"))) << error.message().toStdString();
+    }
 }
 
 TEST_F(PgBackendTest, AnApplyWhileTheServerIsStoppedFailsAndLaterSucceeds)
