@@ -1,8 +1,114 @@
+// The data module's construction: its datasets from the declaration table,
+// the events of the movement dataset, and the references to the screen,
+// completed when the screen joins the application.
+
 #include "data/DtmNmDmovs.h"
+
+#include "data/DataSetDeclarations.h"
+#include "data/MovementRecord.h"
+#include "framework/kit/SClientDataSet.h"
+#include "framework/kit/SDCOMConnection.h"
+#include "framework/norma/Application.h"
+
+namespace {
+
+const QString kScreenName = QStringLiteral("FrmNmDmovs");
+
+} // namespace
 
 TDtmNmDmovs::TDtmNmDmovs(QObject* owner) : QObject(owner)
 {
     setObjectName(QStringLiteral("DtmNmDmovs"));
+    for (const dmovs::DataSetDecl& decl : dmovs::dataSetDeclarations())
+        this->*decl.member = dmovs::createDataSet(this, decl);
+    dmovs::configureMovementDataSet(*QryNmDmovs);
+    bindMovementEvents();
+    watchForScreen();
 }
 
 TDtmNmDmovs::~TDtmNmDmovs() = default;
+
+QList<SClientDataSet*> TDtmNmDmovs::DataSets() const
+{
+    QList<SClientDataSet*> all;
+    for (const dmovs::DataSetDecl& decl : dmovs::dataSetDeclarations())
+        all.append(this->*decl.member);
+    return all;
+}
+
+QList<SClientDataSet*> TDtmNmDmovs::LookupCatalog() const
+{
+    return {QryNmParIC, QryNmConce, QryNmBepro, QryNmCtaco, QryIcArbCc, QryGnCcost,
+            QryNmSapCo, QryIcArbSu, QryIcArbPr, QryIcArbAr, QryGnTerce};
+}
+
+void TDtmNmDmovs::bindMovementEvents()
+{
+    using Handler = void (TDtmNmDmovs::*)(dataset::DataSet&);
+    const struct {
+        dataset::DataSet::Event dataset::DataSet::*event;
+        Handler handler;
+    } bindings[] = {
+        {&dataset::DataSet::AfterOpen, &TDtmNmDmovs::QryNmDmovsAfterOpen},
+        {&dataset::DataSet::AfterClose, &TDtmNmDmovs::QryNmDmovsAfterClose},
+        {&dataset::DataSet::AfterInsert, &TDtmNmDmovs::QryNmDmovsAfterInsert},
+        {&dataset::DataSet::BeforeEdit, &TDtmNmDmovs::QryNmDmovsBeforeEdit},
+        {&dataset::DataSet::AfterEdit, &TDtmNmDmovs::QryNmDmovsAfterEdit},
+        {&dataset::DataSet::AfterCancel, &TDtmNmDmovs::QryNmDmovsAfterCancel},
+        {&dataset::DataSet::BeforeDelete, &TDtmNmDmovs::QryNmDmovsBeforeDelete},
+        {&dataset::DataSet::AfterDelete, &TDtmNmDmovs::QryNmDmovsAfterDelete},
+        {&dataset::DataSet::OnCalcFields, &TDtmNmDmovs::QryNmDmovsCalcFields},
+        {&dataset::DataSet::OnNewRecord, &TDtmNmDmovs::QryNmDmovsNewRecord},
+        // The concept caption follows the movement in front of the clerk.
+        {&dataset::DataSet::AfterScroll, &TDtmNmDmovs::QryNmDmovsAfterScroll},
+        {&dataset::DataSet::AfterPost, &TDtmNmDmovs::QryNmDmovsAfterPost},
+    };
+    for (const auto& binding : bindings)
+        QryNmDmovs->*binding.event = [this, handler = binding.handler](dataset::DataSet& data) { (this->*handler)(data); };
+    QryNmDmovs->FieldByName(QStringLiteral("FEC_PROC")).OnValidate = [this](dataset::Field& field) {
+        QryNmDmovsFEC_PROCValidate(field);
+    };
+}
+
+void TDtmNmDmovs::watchForScreen()
+{
+    connect(Application, &TApplication::componentCreated, this, &TDtmNmDmovs::attachScreen);
+    for (QObject* component : Application->components())
+        attachScreen(component);
+}
+
+// The screen's connection serves every dataset; its company list names the
+// movement's company. Both are dropped with the screen.
+void TDtmNmDmovs::attachScreen(QObject* component)
+{
+    if (!component || component->objectName() != kScreenName)
+        return;
+    screen_ = component;
+    if (auto* connection = component->findChild<SDCOMConnection*>(QStringLiteral("DCOMCnction"))) {
+        for (SClientDataSet* dataSet : DataSets())
+            dataSet->RemoteServer = connection;
+        connect(connection, &QObject::destroyed, this, [this] {
+            for (SClientDataSet* dataSet : DataSets())
+                dataSet->RemoteServer = nullptr;
+        });
+    }
+    QObject* companies = component->findChild<QObject*>(QStringLiteral("CdsGnEmpre"));
+    if (auto* companyList = dynamic_cast<dataset::DataSet*>(companies)) {
+        dataset::Field& companyName = movementField("DtfNmbEmpresa");
+        companyName.SetLookupDataSet(companyList);
+        connect(companyList, &QObject::destroyed, this, [&companyName] { companyName.SetLookupDataSet(nullptr); });
+    }
+}
+
+dataset::Field& TDtmNmDmovs::movementField(const char* name) const
+{
+    return QryNmDmovs->FieldByName(QLatin1String(name));
+}
+
+QString TDtmNmDmovs::movementType() const
+{
+    QString type = movementField("TIP_APLI").AsString();
+    while (type.endsWith(QLatin1Char(' ')))
+        type.chop(1);
+    return type;
+}

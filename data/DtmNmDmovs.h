@@ -1,8 +1,21 @@
 #pragma once
 // TDtmNmDmovs: the movement data module. It holds every dataset of the
-// screen: the movements, the company-scoped lookup catalog and the employee query.
+// screen: the movements with their record rules and description fields, the
+// company-scoped lookup catalog, the employee query and the datasets kept
+// declared for the suite's other programs. It knows the screen only by name:
+// the references to the screen's connection and company list are completed
+// when the screen joins the application, and the screen's operations are
+// called by name.
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
+
+class SClientDataSet;
+namespace dataset {
+class DataSet;
+class Field;
+}
 
 class TDtmNmDmovs : public QObject {
     Q_OBJECT
@@ -10,4 +23,79 @@ class TDtmNmDmovs : public QObject {
 public:
     explicit TDtmNmDmovs(QObject* owner = nullptr);
     ~TDtmNmDmovs() override;
+
+    // The movements.
+    SClientDataSet* QryNmDmovs = nullptr;
+
+    // The lookup catalog.
+    SClientDataSet* QryNmConce = nullptr;
+    SClientDataSet* QryGnCcost = nullptr;
+    SClientDataSet* QryGnTerce = nullptr;
+    SClientDataSet* QryIcArbPr = nullptr;
+    SClientDataSet* QryIcArbSu = nullptr;
+    SClientDataSet* QryIcArbAr = nullptr;
+    SClientDataSet* QryIcArbCc = nullptr;
+    SClientDataSet* QryNmCtaco = nullptr;
+    SClientDataSet* QryNmParIC = nullptr;
+    SClientDataSet* QryNmSapCo = nullptr;
+    SClientDataSet* QryNmBepro = nullptr;
+
+    // The employee query, shared with the screen.
+    SClientDataSet* QryBiEmple = nullptr;
+
+    // Declared for the suite; nothing here opens them.
+    SClientDataSet* QryNmEntid = nullptr;
+    SClientDataSet* QryRepConc = nullptr;
+    SClientDataSet* QryRepCuen = nullptr;
+    SClientDataSet* QryNmConce1 = nullptr;
+    SClientDataSet* QryNmBepro1 = nullptr;
+    SClientDataSet* QryNmCtaco1 = nullptr;
+    SClientDataSet* QryIcArbCc1 = nullptr;
+    SClientDataSet* QryGnCcost1 = nullptr;
+    SClientDataSet* QryNmSapCo1 = nullptr;
+    SClientDataSet* QryIcArbSu1 = nullptr;
+    SClientDataSet* QryIcArbPr1 = nullptr;
+    SClientDataSet* QryGnTerce1 = nullptr;
+    SClientDataSet* QryIcArbAr1 = nullptr;
+
+    // Every dataset, in declaration order.
+    QList<SClientDataSet*> DataSets() const;
+    // The eleven catalog datasets in the order a company switch reloads them.
+    QList<SClientDataSet*> LookupCatalog() const;
+
+    // Event handlers of QryNmDmovs.
+    void QryNmDmovsNewRecord(dataset::DataSet& DataSet);
+    void QryNmDmovsAfterEdit(dataset::DataSet& DataSet);
+    void QryNmDmovsCalcFields(dataset::DataSet& DataSet);
+    void QryNmDmovsFEC_PROCValidate(dataset::Field& Sender);
+    void QryNmDmovsAfterScroll(dataset::DataSet& DataSet);
+    void QryNmDmovsAfterCancel(dataset::DataSet& DataSet);
+    void QryNmDmovsAfterClose(dataset::DataSet& DataSet);
+    void QryNmDmovsAfterDelete(dataset::DataSet& DataSet);
+    void QryNmDmovsAfterInsert(dataset::DataSet& DataSet);
+    void QryNmDmovsAfterOpen(dataset::DataSet& DataSet);
+    void QryNmDmovsAfterPost(dataset::DataSet& DataSet);
+    void QryNmDmovsBeforeEdit(dataset::DataSet& DataSet);
+    void QryNmDmovsBeforeDelete(dataset::DataSet& DataSet);
+
+private:
+    void RefrescarPantalla();
+
+    void bindMovementEvents();
+    void watchForScreen();
+    void attachScreen(QObject* component);
+
+    // Steps of QryNmDmovsCalcFields.
+    void calcConceptName();
+    void calcAccountName();
+    void calcCostCentreName();
+    void calcTreeName(const char* codeField, SClientDataSet* tree, const char* nameField);
+    void calcThirdPartyName();
+    void calcEmployeeNames();
+
+    dataset::Field& movementField(const char* name) const;
+    // TIP_APLI without the padding of its second character.
+    QString movementType() const;
+
+    QPointer<QObject> screen_;
 };

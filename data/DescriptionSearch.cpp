@@ -1,0 +1,43 @@
+// Search helpers of the description fields.
+
+#include "data/DescriptionSearch.h"
+
+#include "platform/dataset/DataSet.h"
+#include "platform/rtl/Conversions.h"
+
+#include <limits>
+
+namespace dmovs {
+
+std::optional<QString> searchName(dataset::DataSet& catalog, const QString& keyFields, const QVariant& values,
+                                  const QString& nameField)
+{
+    if (!catalog.Locate(keyFields, values))
+        return std::nullopt;
+    return catalog.FieldByName(nameField).AsString();
+}
+
+std::optional<qint16> numericCostCentre(const QString& code)
+{
+    qint32 number = 0;
+    if (!rtl::tryStrToInt(rtl::trim(code), number))
+        return std::nullopt;
+    if (number < std::numeric_limits<qint16>::min() || number > std::numeric_limits<qint16>::max())
+        return std::nullopt;
+    return qint16(number);
+}
+
+QString thirdPartyName(const QString& name, const QString& surname)
+{
+    const bool hasName = !rtl::isBlank(name);
+    const bool hasSurname = !rtl::isBlank(surname);
+    if (hasName && hasSurname)
+        return rtl::trim(name) + QLatin1Char(' ') + rtl::trim(surname);
+    if (hasName)
+        return name;
+    if (hasSurname)
+        return surname;
+    return QString();
+}
+
+} // namespace dmovs

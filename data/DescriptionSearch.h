@@ -1,0 +1,27 @@
+#pragma once
+// Searches of the description fields in the lookup catalog: an exact,
+// case-sensitive Locate on the catalog's index, and the one conversion the
+// searches need, the text cost-centre code against the numeric code.
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace dataset { class DataSet; }
+
+namespace dmovs {
+
+// The name column of the first row whose keys equal values; nothing when
+// there is none. The found row becomes the catalog's current row.
+std::optional<QString> searchName(dataset::DataSet& catalog, const QString& keyFields, const QVariant& values,
+                                  const QString& nameField);
+
+// The numeric cost-centre code a text code stands for: the trimmed text as
+// a whole number that fits the smallint column; nothing for any other text.
+std::optional<qint16> numericCostCentre(const QString& code);
+
+// The third party's name from its two parts: each part alone as stored, or
+// both trimmed and joined by one blank; empty when both are blank.
+QString thirdPartyName(const QString& name, const QString& surname);
+
+} // namespace dmovs

@@ -1,0 +1,116 @@
+// The rules on the movement record: the defaults of a new movement, the
+// audit stamp on edit, the guard that keeps imputed movements as they are,
+// the numeric copy of the processing date and the refresh of the screen's
+// concept caption.
+
+#include "data/AnsiText.h"
+#include "data/DtmNmDmovs.h"
+#include "data/ScreenCalls.h"
+#include "framework/kit/SClientDataSet.h"
+#include "framework/norma/Application.h"
+#include "platform/rtl/Exception.h"
+
+#include <QDateTime>
+
+namespace {
+
+constexpr int kUserCodeWidth = 8;
+
+// ACT_USUA is 8-bit text: the code as the code page holds it, cut to the column.
+QString auditUser(QObject* screen)
+{
+    return dmovs::windows1252Text(dmovs::screenUserCode(screen)).left(kUserCodeWidth);
+}
+
+void stamp(dataset::DataSet& movements, QObject* screen, const char* operation)
+{
+    movements.FieldByName(QStringLiteral("ACT_USUA")).SetAsString(auditUser(screen));
+    movements.FieldByName(QStringLiteral("ACT_HORA")).SetAsDateTime(QDateTime::currentDateTime());
+    movements.FieldByName(QStringLiteral("ACT_ESTA")).SetAsString(QLatin1String(operation));
+}
+
+void refuseImputed(dataset::DataSet& movements)
+{
+    if (movements.FieldByName(QStringLiteral("EST_MOVI")).AsString() == QLatin1String("S"))
+        throw rtl::Exception(QStringLiteral("No se puede eliminar el registro si se encuentra en estado Imputado"));
+}
+
+} // namespace
+
+void TDtmNmDmovs::QryNmDmovsNewRecord(dataset::DataSet& DataSet)
+{
+    stamp(DataSet, screen_, "A");
+    DataSet.FieldByName(QStringLiteral("COD_EMPR")).SetAsInteger(Application->Tag);
+    DataSet.FieldByName(QStringLiteral("TIP_APLI")).SetAsString(QStringLiteral("N"));
+    DataSet.FieldByName(QStringLiteral("NAT_TRAN")).SetAsString(QStringLiteral("D"));
+    DataSet.FieldByName(QStringLiteral("EMP_CODI")).SetAsInteger(Application->Tag);
+}
+
+void TDtmNmDmovs::QryNmDmovsAfterEdit(dataset::DataSet& DataSet)
+{
+    stamp(DataSet, screen_, "M");
+}
+
+void TDtmNmDmovs::QryNmDmovsFEC_PROCValidate(dataset::Field& Sender)
+{
+    dataset::Field& numericDate = Sender.DataSet().FieldByName(QStringLiteral("PRO_NECH"));
+    if (Sender.IsNull()) {
+        numericDate.Clear();
+        return;
+    }
+    const QDate date = Sender.AsDateTime().date();
+    numericDate.SetAsFloat(double(date.year()) * 10000 + date.month() * 100 + date.day());
+}
+
+void TDtmNmDmovs::QryNmDmovsAfterScroll(dataset::DataSet&)
+{
+    RefrescarPantalla();
+}
+
+void TDtmNmDmovs::QryNmDmovsAfterCancel(dataset::DataSet&)
+{
+    RefrescarPantalla();
+}
+
+void TDtmNmDmovs::QryNmDmovsAfterClose(dataset::DataSet&)
+{
+    RefrescarPantalla();
+}
+
+void TDtmNmDmovs::QryNmDmovsAfterDelete(dataset::DataSet&)
+{
+    RefrescarPantalla();
+}
+
+void TDtmNmDmovs::QryNmDmovsAfterInsert(dataset::DataSet&)
+{
+    RefrescarPantalla();
+}
+
+void TDtmNmDmovs::QryNmDmovsAfterOpen(dataset::DataSet&)
+{
+    RefrescarPantalla();
+}
+
+void TDtmNmDmovs::QryNmDmovsAfterPost(dataset::DataSet&)
+{
+    RefrescarPantalla();
+}
+
+void TDtmNmDmovs::QryNmDmovsBeforeEdit(dataset::DataSet& DataSet)
+{
+    refuseImputed(DataSet);
+}
+
+void TDtmNmDmovs::QryNmDmovsBeforeDelete(dataset::DataSet& DataSet)
+{
+    refuseImputed(DataSet);
+}
+
+// A movement being inserted is current even while the dataset has no rows.
+void TDtmNmDmovs::RefrescarPantalla()
+{
+    const bool hasCurrent =
+        QryNmDmovs->Active() && (QryNmDmovs->State() == dataset::dsInsert || !QryNmDmovs->IsEmpty());
+    dmovs::refreshScreen(screen_, hasCurrent ? movementType() : QString());
+}
