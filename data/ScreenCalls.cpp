@@ -19,7 +19,7 @@ QString screenUserCode(QObject* screen)
 
 void refreshScreen(QObject* screen, const QString& type)
 {
-    if (screen)
+    if (screen && screen->metaObject()->indexOfMethod("Refrescar(QString)") >= 0)
         QMetaObject::invokeMethod(screen, "Refrescar", Qt::DirectConnection, Q_ARG(QString, type));
 }
 
