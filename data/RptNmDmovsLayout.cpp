@@ -49,8 +49,8 @@ Band columnHeader()
     return {BandKind::ColumnHeader, QStringLiteral("ColumnHeader1"), 8, false, {}, {rule(1), rule(7)}, {}};
 }
 
-// One cell of the movement block. A Field cell names a field of QryNmDmovs, a
-// Variable cell a report or script variable; Label and Value cells are text.
+// One cell of the movement block: a bold label, a field of QryNmDmovs (an
+// Amount with two decimals and thousands separators) or a variable.
 struct DetailCell {
     enum Kind { Label, Field, Amount, Variable };
     qreal left;
