@@ -49,7 +49,8 @@ QString bstrToQString(BSTR text)
 {
     if (!text)
         return QString();
-    return QString::fromUtf16(text, qsizetype(zSysStringLen(text)));
+    // Code units as they are; a leading U+FEFF is text, not a byte order mark.
+    return QStringView(text, qsizetype(zSysStringLen(text))).toString();
 }
 
 void assignBstr(BSTR* variable, const QString& text)

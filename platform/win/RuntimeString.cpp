@@ -8,7 +8,8 @@ QString runtimeStringToQString(const char16_t* text)
         return QString();
     RuntimeStringHeader header;
     std::memcpy(&header, reinterpret_cast<const std::uint8_t*>(text) - sizeof header, sizeof header);
-    return QString::fromUtf16(text, header.length < 0 ? 0 : header.length);
+    // Code units as they are; a leading U+FEFF is text, not a byte order mark.
+    return QStringView(text, header.length < 0 ? 0 : header.length).toString();
 }
 
 RuntimeStringConstant::RuntimeStringConstant(const QString& text)

@@ -4,5 +4,6 @@ QString wideToQString(const char16_t* text)
 {
     if (!text)
         return QString();
-    return QString::fromUtf16(text);
+    // Not fromUtf16: it would take a leading U+FEFF or U+FFFE for a byte order mark.
+    return QStringView(text).toString();
 }
