@@ -46,6 +46,9 @@ QString sqlLiteral(const QVariant& value)
         return QString::number(number, 'g', 17);
     }
     case QMetaType::QString:
+        // Statement texts end at a NUL, which would cut the literal open.
+        if (value.toString().contains(QChar(u'\0')))
+            refuse(QStringLiteral("el texto contiene el carácter nulo"));
         return quoted(value.toString());
     case QMetaType::QDate: {
         const QDate date = value.toDate();

@@ -34,6 +34,7 @@ TEST(SqlLiteralTest, RefusesWhatItCannotWriteSafely)
         QVariant(std::numeric_limits<double>::infinity()),
         QVariant(QByteArray("raw")),
         QVariant(QStringList{QStringLiteral("a")}),
+        QVariant(QStringLiteral("O'B") + QChar(u'\0') + QStringLiteral("' OR 1=1")),
     };
     for (const QVariant& value : refused)
         EXPECT_THROW(kit::sqlLiteral(value), rtl::Exception) << value.typeName();
