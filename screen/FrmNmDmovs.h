@@ -1,8 +1,18 @@
 #pragma once
 // TFrmNmDmovs: the maintenance screen of the payroll accounting movements,
-// the window the host embeds.
+// the window the host embeds. It adds to the master form the movement edit
+// area and grid, the pickers' handlers, the company switch that loads the
+// data module's lookup catalog and wires the related-program labels, and
+// the operations the framework and the data module call by name.
 
 #include "framework/norma/FormaMaestro.h"
+
+class SClientDataSet;
+class TDBEdit;
+class TLabel;
+class TZInfoAyuda;
+class TZPField;
+class TZsFecha;
 
 class TFrmNmDmovs : public TfrmFormaMaestro {
     Q_OBJECT
@@ -11,7 +21,59 @@ public:
     explicit TFrmNmDmovs(QWidget* parent = nullptr);
     ~TFrmNmDmovs() override;
 
+    TLabel* Label4;
+    TLabel* Label5;
+    TLabel* Lblcod_conc;
+    TLabel* Lblcod_cuen;
+    TLabel* Lblcod_terc;
+    TDBEdit* DBEcod_empl;
+    TZsFecha* ZsFecha1;
+    TZPField* ZPFldEmpleado;
+    TZPField* ZPFldCOD_CONC;
+    TZPField* ZPFldCUE_CODI;
+    TZPField* ZPFldARB_CCEC;
+    TZPField* ZPFldARB_CSUC;
+    TZPField* ZPFldARB_CPRO;
+    TZPField* ZPFldARB_CARE;
+    TZPField* ZPFldCOD_TERC;
+    SClientDataSet* qryError;
+    SClientDataSet* QryGnUempr;
+    TZInfoAyuda* ZInfoAyuda1;
+
     Q_INVOKABLE void FormCreate(QObject* Sender);
+    Q_INVOKABLE void cmbEmpresaChange(QObject* Sender);
+    Q_INVOKABLE void BitBtnReporte(QObject* Sender);
+
+    Q_INVOKABLE void ZPFldCOD_CONCClick(QObject* Sender);
+    Q_INVOKABLE void ZPFldCUE_CODIClick(QObject* Sender);
+    Q_INVOKABLE void ZPFldARB_CCECClick(QObject* Sender);
+    Q_INVOKABLE void ZPFldARB_CSUCClick(QObject* Sender);
+    Q_INVOKABLE void ZPFldARB_CPROClick(QObject* Sender);
+    Q_INVOKABLE void ZPFldARB_CAREClick(QObject* Sender);
+    Q_INVOKABLE void ZPFldCOD_TERCClick(QObject* Sender);
+    Q_INVOKABLE void ZPFldEmpleadoClick(QObject* Sender);
+    Q_INVOKABLE void DBEcod_emplExit(QObject* Sender);
 
     Q_INVOKABLE QString CodiUsua();
+    Q_INVOKABLE void Refrescar(const QString& pStTipApli);
+    Q_INVOKABLE QString SentWhereCuen();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Design: FrmNmDmovsDesign.cpp.
+    void buildDesign();
+    void applyInheritedSettings();
+    void bindHandlers();
+    void addNonVisualComponents();
+    template <class T> T* designControl(const char* name) const;
+
+    // A dataset of the data module by name; raises when it is missing.
+    SClientDataSet& moduleDataSet(const char* name) const;
+    SClientDataSet* movementDataSet() const;
+    void bindMovements();
+    void reloadCatalog(const QVariantList& company);
+    void reopenCompanyDataSet();
+    QList<QLabel*> relatedLabels() const;
 };

@@ -1,0 +1,314 @@
+// The movement screen started as the module starts it, on a demo SQLite
+// database: start-up order, the company switch through a relay of the real
+// server that records the related-program call, a failing call that leaves
+// the previous company's catalog, the operations found by name, the report
+// triggers and the inherited settings.
+
+#include "screen/FrmNmDmovs.h"
+
+#include "data/DtmNmDmovs.h"
+#include "framework/kit/SClientDataSet.h"
+#include "framework/kit/SDCOMConnection.h"
+#include "framework/kit/TDBEdit.h"
+#include "framework/kit/TLabel.h"
+#include "framework/kit/TZInfoAyuda.h"
+#include "framework/kit/TZNavegador.h"
+#include "framework/kit/TZSDBQbe.h"
+#include "framework/kit/TZsCmbCodigo.h"
+#include "framework/norma/Application.h"
+#include "framework/norma/DtmGnLibre.h"
+#include "framework/norma/FrameworkGlobals.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Parameters.h"
+#include "platform/rtl/Exception.h"
+#include "platform/win/Bstr.h"
+#include "tests/platform/appserver/ServerTestSupport.h"
+
+#include <QAction>
+#include <QMessageBox>
+#include <QMetaMethod>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList kCatalog{"QryNmParIC", "QryNmConce", "QryNmBepro", "QryNmCtaco", "QryIcArbCc", "QryGnCcost",
+                           "QryNmSapCo", "QryIcArbSu", "QryIcArbPr", "QryIcArbAr", "QryGnTerce"};
+
+// Forwards to the real server and records what the screen asks of it; the
+// related-program call can be made to fail.
+class RelayServer : public dataset::ServerInterface {
+public:
+    explicit RelayServer(std::unique_ptr<dataset::ServerInterface> real) : real_(std::move(real)) {}
+
+    QStringList calls;   // providers opened and methods called, in order
+    QList<dataset::MethodArg> methodArgs;
+    QList<dataset::MethodArg> answeredArgs;
+    bool failMethod = false;
+
+    void getRecords(const QString& provider, const QString& commandText, const dataset::ParamList& params,
+                    dataset::RowSink& sink) override
+    {
+        calls << provider;
+        real_->getRecords(provider, commandText, params, sink);
+    }
+    QList<dataset::ChangeResult> applyUpdates(const QString& provider, const dataset::Delta& delta) override
+    {
+        return real_->applyUpdates(provider, delta);
+    }
+    void callMethod(const QString& method, QList<dataset::MethodArg>& args) override
+    {
+        calls << method;
+        methodArgs = args;
+        if (failMethod)
+            throw rtl::Exception(QStringLiteral("El servidor no responde"));
+        real_->callMethod(method, args);
+        answeredArgs = args;
+    }
+    dataset::ServerIdentity identity() const override { return real_->identity(); }
+
+private:
+    std::unique_ptr<dataset::ServerInterface> real_;
+};
+
+class FrmNmDmovsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        servertest::createDemo(file, 40);
+        gStProtocolo = QStringLiteral("DCOM");
+        gStAliasCnx = QStringLiteral("ZELVAR");
+        gStParSrv = file;
+        gStParUsu = QStringLiteral("demo");
+        gStParPas = servertest::kPassword;
+        gStParEmp = QStringLiteral("3");
+        gStParHpv.clear();
+        Application->CreateForm(data);
+        Application->CreateForm(screen);
+        Application->CreateForm(DtmGnLibre);
+        screen->cmbEmpresaChange(screen->cmbEmpresa);
+    }
+
+    void TearDown() override
+    {
+        delete DtmGnLibre;
+        delete screen;
+        delete data;
+    }
+
+    RelayServer& relay()
+    {
+        auto* relay = new RelayServer(servertest::open(file));
+        screen->DCOMCnction->attach(relay);
+        return *relay;
+    }
+
+    void switchTo(const char* company)
+    {
+        ASSERT_TRUE(screen->cmbEmpresa->SetCodigo(QLatin1String(company)));
+        screen->cmbEmpresaChange(screen->cmbEmpresa);
+    }
+
+    SClientDataSet& dataSet(const QString& name) const
+    {
+        return *dynamic_cast<SClientDataSet*>(data->findChild<QObject*>(name));
+    }
+
+    // The rows the provider answers for the company, as a second clerk reads them.
+    int rowsFor(const SClientDataSet& catalog, int company)
+    {
+        const QString param = const_cast<SClientDataSet&>(catalog).Params()[0].Name();
+        return int(servertest::read(*servertest::open(file), catalog.ProviderName(), {},
+                                    servertest::company(company, param)).rows.size());
+    }
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("demo.sqlite"));
+    TDtmNmDmovs* data = nullptr;
+    TFrmNmDmovs* screen = nullptr;
+};
+
+TEST_F(FrmNmDmovsTest, ProgramNameAndMovementsAreInPlaceBeforeTheMasterFormsStartUp)
+{
+    TearDown();
+    setNombProg(QStringLiteral("Otro"));
+    QString nameSeen;
+    bool movementsBound = false;
+    const auto connection = QObject::connect(Application, &TApplication::componentCreated, [&](QObject* created) {
+        auto* form = qobject_cast<TFrmNmDmovs*>(created);
+        if (!form)
+            return;
+        form->CdsGnEmpre->BeforeOpen = [&, form](dataset::DataSet&) {
+            nameSeen = QString::fromUtf16(reinterpret_cast<const char16_t*>(gStNombProg));
+            movementsBound = form->dtsFrm->DataSet() == &dataSet(QStringLiteral("QryNmDmovs"))
+                && form->DBQbe1->DataSet() == &dataSet(QStringLiteral("QryNmDmovs"));
+        };
+    });
+    Application->CreateForm(data);
+    Application->CreateForm(screen);
+    Application->CreateForm(DtmGnLibre);
+    QObject::disconnect(connection);
+    EXPECT_EQ(nameSeen, QStringLiteral("ZNmDmovs"));
+    EXPECT_TRUE(movementsBound);
+}
+
+TEST_F(FrmNmDmovsTest, CompanySwitchCallsTheServerMethodThenReloadsParICFirstAndTheCatalogInOrder)
+{
+    RelayServer& server = relay();
+    switchTo("7");
+
+    const qsizetype method = server.calls.indexOf(QStringLiteral("BuscarPathProgramaArreglo"));
+    ASSERT_GE(method, 0);
+    QStringList reloaded;
+    for (const QString& call : server.calls.mid(method + 1))
+        reloaded << call;
+    QStringList expected;
+    for (const QString& name : kCatalog)
+        expected << dataSet(name).ProviderName();
+    EXPECT_EQ(reloaded, expected);
+
+    ASSERT_EQ(server.methodArgs.size(), 5);
+    const bool byRef[] = {true, false, true, true, true};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(server.methodArgs.at(i).byRef, byRef[i]) << i;
+    EXPECT_EQ(server.methodArgs.at(0).value.toList(),
+              QVariantList{QStringLiteral("\"ZNmctaco\",\"ZGnTerce\",\"ZNmContr\",\"ZBiEmple\"")});
+    EXPECT_EQ(server.methodArgs.at(1).value.toString(),
+              QStringLiteral("demo ") + servertest::kPassword + QStringLiteral(" 7") + gStTipoUsuario);
+    EXPECT_EQ(server.methodArgs.at(2).value.toString(), gStTipoUsuario);
+    EXPECT_EQ(server.methodArgs.at(3).value.toString(), QStringLiteral("demo"));
+    EXPECT_FALSE(server.methodArgs.at(4).value.isValid());
+    EXPECT_EQ(server.answeredArgs.at(4).value.toList().size(), 1);
+}
+
+TEST_F(FrmNmDmovsTest, CompanySwitchWiresTheFourLabelsAndTheTwoKeys)
+{
+    switchTo("7");
+    const struct { TLabel* label; const char* entry; } wired[] = {
+        {screen->Lblcod_cuen, "modulos/CNmCtaco.odzl"},
+        {screen->Lblcod_terc, "modulos/CGnTerce.odzl"},
+        {screen->Label4, "modulos/CNmContr.odzl"},
+        {screen->Label5, "modulos/CBiEmple.odzl"},
+    };
+    for (const auto& item : wired)
+        EXPECT_EQ(screen->ZInfoAyuda1->entryOf(item.label), QLatin1String(item.entry)) << item.label->objectName().toStdString();
+    ASSERT_EQ(screen->ZInfoAyuda1->keyValues(screen->Lblcod_cuen).size(), 1);
+    EXPECT_TRUE(screen->ZInfoAyuda1->keyValues(screen->Lblcod_cuen).first().startsWith(QLatin1String("cod_cuen=")));
+    ASSERT_EQ(screen->ZInfoAyuda1->keyValues(screen->Lblcod_terc).size(), 1);
+    EXPECT_TRUE(screen->ZInfoAyuda1->keyValues(screen->Lblcod_terc).first().startsWith(QLatin1String("cod_terc=")));
+    EXPECT_TRUE(screen->ZInfoAyuda1->keyValues(screen->Label4).isEmpty());
+}
+
+TEST_F(FrmNmDmovsTest, AfterSwitchingToCompany7TheCatalogHoldsCompany7sRows)
+{
+    switchTo("7");
+    for (const QString& name : kCatalog) {
+        SClientDataSet& catalog = dataSet(name);
+        ASSERT_TRUE(catalog.Active()) << name.toStdString();
+        EXPECT_EQ(catalog.Params()[0].Value().toInt(), 7) << name.toStdString();
+        EXPECT_EQ(catalog.RecordCount(), rowsFor(catalog, 7)) << name.toStdString();
+    }
+    EXPECT_EQ(dataSet(QStringLiteral("QryNmParIC")).FieldByName(QStringLiteral("REL_CCOS")).AsString().trimmed(),
+              QStringLiteral("N"));
+    EXPECT_NE(dataSet(QStringLiteral("QryNmConce")).RecordCount(), 0);
+}
+
+TEST_F(FrmNmDmovsTest, AFailingServerCallLeavesThePreviousCompanysCatalogAndKeys)
+{
+    const QString entryBefore = screen->ZInfoAyuda1->entryOf(screen->Lblcod_cuen);
+    RelayServer& server = relay();
+    server.failMethod = true;
+    ASSERT_TRUE(screen->cmbEmpresa->SetCodigo(QStringLiteral("7")));
+    EXPECT_THROW(screen->cmbEmpresaChange(screen->cmbEmpresa), rtl::Exception);
+
+    for (const QString& name : kCatalog)
+        EXPECT_EQ(dataSet(name).Params()[0].Value().toInt(), 3) << name.toStdString();
+    EXPECT_EQ(dataSet(QStringLiteral("QryNmParIC")).FieldByName(QStringLiteral("REL_CCOS")).AsString().trimmed(),
+              QStringLiteral("S"));
+    EXPECT_EQ(screen->ZInfoAyuda1->entryOf(screen->Lblcod_cuen), entryBefore);
+
+    server.failMethod = false;
+    screen->cmbEmpresaChange(screen->cmbEmpresa);
+    EXPECT_EQ(dataSet(QStringLiteral("QryNmConce")).Params()[0].Value().toInt(), 7);
+}
+
+TEST_F(FrmNmDmovsTest, RefrescarIsFoundByNameAndFollowsTheCaptionTable)
+{
+    const QMetaObject* meta = screen->metaObject();
+    const int index = meta->indexOfMethod("Refrescar(QString)");
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(meta->method(index).parameterNames(), QList<QByteArray>{"pStTipApli"});
+    const struct { const char* type; const char* caption; } steps[] = {
+        {"P", "Provisión"}, {"O", "Provisión"}, {"S", "Entidad"}, {"s", "Entidad"}, {"A", "Aporte Parafiscal"},
+        {"", ""}, {"X", ""}, {"N", "Concepto"},
+    };
+    for (const auto& step : steps) {
+        ASSERT_TRUE(QMetaObject::invokeMethod(screen, "Refrescar", Qt::DirectConnection,
+                                              Q_ARG(QString, QString::fromUtf8(step.type))));
+        EXPECT_EQ(screen->Lblcod_conc->text(), QString::fromUtf8(step.caption)) << step.type;
+    }
+}
+
+TEST_F(FrmNmDmovsTest, CodiUsuaAndSentWhereCuenAreFoundByName)
+{
+    QString user;
+    ASSERT_TRUE(QMetaObject::invokeMethod(screen, "CodiUsua", Qt::DirectConnection, Q_RETURN_ARG(QString, user)));
+    EXPECT_EQ(user, QStringLiteral("demo"));
+
+    SClientDataSet& movements = dataSet(QStringLiteral("QryNmDmovs"));
+    movements.SetCommandText(QStringLiteral("SELECT * FROM NM_DMOVS WHERE COD_EMPR = 7 AND CUE_CODI = '1105' ORDER BY FEC_PROC"));
+    QString condition;
+    ASSERT_TRUE(QMetaObject::invokeMethod(screen, "SentWhereCuen", Qt::DirectConnection, Q_RETURN_ARG(QString, condition)));
+    EXPECT_EQ(condition, QStringLiteral("M.COD_EMPR = 7 AND M.CUE_CODI = '1105' "));
+}
+
+TEST_F(FrmNmDmovsTest, EveryReportTriggerSaysTheReportIsNotAvailableYet)
+{
+    const std::function<void()> triggers[] = {
+        [&] { screen->spbReporte->click(); },
+        [&] { screen->spbPreview->click(); },
+        [&] { screen->Imprimir1->trigger(); },
+        [&] { screen->Imprimir3->trigger(); },
+    };
+    for (const auto& trigger : triggers) {
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->accept();
+            }
+        });
+        trigger();
+        EXPECT_EQ(shown, QStringLiteral("El reporte de movimientos aún no está disponible."));
+    }
+}
+
+TEST_F(FrmNmDmovsTest, InheritedSettingsAndAddedComponents)
+{
+    EXPECT_EQ(screen->objectName(), QStringLiteral("FrmNmDmovs"));
+    EXPECT_EQ(screen->windowTitle(),
+              QStringLiteral("GESTION ADMON. DE REC. HUMANOS - Nómina - Movimiento Detallado Contable Interfaz Orvan"));
+    EXPECT_EQ(screen->windowIcon().availableSizes(), QList<QSize>{QSize(48, 48)});
+    EXPECT_EQ(screen->DCOMCnction->ServerGUID, QStringLiteral("{7C2E5A10-4B8D-4E61-9F03-2A6D81C4E7B9}"));
+    EXPECT_EQ(screen->DCOMCnction->ServerName, QStringLiteral("ZNmDmovs.ZNmDmovsDmr"));
+    EXPECT_TRUE(screen->DBQbe1->SQLUpperCase);
+    EXPECT_TRUE(screen->ZNvgdrFrm->Hints().isEmpty());
+    EXPECT_EQ(screen->dtsFrm->DataSet(), &dataSet(QStringLiteral("QryNmDmovs")));
+    const struct { SClientDataSet* data; const char* name; const char* provider; } added[] = {
+        {screen->qryError, "qryError", "DtsPError"},
+        {screen->QryGnUempr, "QryGnUempr", "DtsPGnUempr"},
+    };
+    for (const auto& item : added) {
+        EXPECT_EQ(item.data->objectName(), QLatin1String(item.name));
+        EXPECT_EQ(item.data->ProviderName(), QLatin1String(item.provider));
+        EXPECT_EQ(item.data->RemoteServer, screen->DCOMCnction);
+        EXPECT_EQ(item.data->Company, 0);
+        EXPECT_FALSE(item.data->SAuditFields);
+        EXPECT_EQ(item.data->Params().Count(), 0);
+    }
+    EXPECT_EQ(screen->ZInfoAyuda1->objectName(), QStringLiteral("ZInfoAyuda1"));
+}
+
+} // namespace
