@@ -117,9 +117,9 @@ protected:
     }
 
     // The rows the provider answers for the company, as a second clerk reads them.
-    int rowsFor(const SClientDataSet& catalog, int company)
+    int rowsFor(SClientDataSet& catalog, int company)
     {
-        const QString param = const_cast<SClientDataSet&>(catalog).Params()[0].Name();
+        const QString param = catalog.Params()[0].Name();
         return int(servertest::read(*servertest::open(file), catalog.ProviderName(), {},
                                     servertest::company(company, param)).rows.size());
     }
