@@ -25,6 +25,7 @@
 #include "tests/platform/appserver/ServerTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMessageBox>
 #include <QMetaMethod>
 #include <QTimer>
