@@ -89,7 +89,17 @@ protected:
         Application->CreateForm(data);
         Application->CreateForm(screen);
         Application->CreateForm(DtmGnLibre);
+        openCatalogOf(3);
         screen->cmbEmpresaChange(screen->cmbEmpresa);
+    }
+
+    // The master form reopens the movements inside its own handler, before
+    // the screen loads the catalog their description fields search; the
+    // catalog must already be open for that first reopen.
+    void openCatalogOf(int company)
+    {
+        for (const QString& name : kCatalog)
+            DtmGnLibre->ReConsultar(dataSet(name), {company});
     }
 
     void TearDown() override
