@@ -20,11 +20,11 @@ std::unique_ptr<DatabaseWriter> openWriter(const QString& target, bool create)
 
 bool grantUser(DatabaseWriter& writer, const QString& user, const QString& password, const QList<int>& companies)
 {
-    bool canLogin = true;
+    bool roleReady = true;
     writer.begin();
     if (auto* pg = dynamic_cast<PgWriter*>(&writer)) {
-        canLogin = pg->ensureLoginRole(user, password);
-        if (canLogin)
+        roleReady = pg->ensureLoginRole(user, password);
+        if (roleReady)
             writer.script(pgClerkGrants(pg->quotedIdentifier(user)));
         writer.startRows(QStringLiteral("GN_USUAR"), {"USU_CODI", "USU_NOMB", "USU_TIPO"});
         writer.row({user, user, "U"});
@@ -38,10 +38,10 @@ bool grantUser(DatabaseWriter& writer, const QString& user, const QString& passw
         writer.row({user, company});
     writer.endRows();
     writer.commit();
-    return canLogin;
+    return roleReady;
 }
 
-void createDatabase(const CreateOptions& options)
+bool createDatabase(const CreateOptions& options)
 {
     if (options.movements < 0 || options.movements > kMaxMovements)
         throw rtl::Exception(QStringLiteral("El número de movimientos debe estar entre 0 y %1").arg(kMaxMovements));
@@ -55,7 +55,7 @@ void createDatabase(const CreateOptions& options)
     writeDemoCatalogs(*writer);
     writeDemoMovements(*writer, options.movements, options.progress);
     writer->commit();
-    grantUser(*writer, options.user.trimmed(), options.password, kDemoCompanies);
+    return grantUser(*writer, options.user.trimmed(), options.password, kDemoCompanies);
 }
 
 } // namespace db

@@ -24,11 +24,14 @@ inline constexpr qint64 kMaxMovements = 1000000;
 // `create`: a new SQLite file; PostgreSQL targets are always existing databases.
 std::unique_ptr<DatabaseWriter> openWriter(const QString& target, bool create);
 
-void createDatabase(const CreateOptions& options);
+// False when, on PostgreSQL, the user has no role and this connection may
+// not create one: the administrator must create it and run the grants.
+bool createDatabase(const CreateOptions& options);
 
 // Adds a user with the companies granted. SQLite: a row of the users table
 // with its password hash. PostgreSQL: a login role (when the administrator
-// may create roles) with the clerk's privileges; false when it may not.
+// may create roles) with the clerk's privileges; false when there is no role
+// and the administrator may not create one.
 bool grantUser(DatabaseWriter& writer, const QString& user, const QString& password, const QList<int>& companies);
 
 } // namespace db

@@ -103,9 +103,11 @@ QString PgWriter::quotedLiteral(const QByteArray& text) const
 
 bool PgWriter::ensureLoginRole(const QString& role, const QString& password)
 {
+    const bool exists = scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = ")
+                               + quotedLiteral(role.toUtf8())) != QLatin1String("0");
     if (scalar(QStringLiteral("SELECT rolsuper OR rolcreaterole FROM pg_roles WHERE rolname = current_user"))
         != QLatin1String("t"))
-        return false;
+        return exists;
     QByteArray clear = password.toUtf8();
     char* verifier = PQencryptPasswordConn(conn_, clear.constData(), role.toUtf8().constData(), "scram-sha-256");
     sodium_memzero(clear.data(), size_t(clear.size()));
@@ -113,8 +115,6 @@ bool PgWriter::ensureLoginRole(const QString& role, const QString& password)
         fail();
     const QString verifierLiteral = quotedLiteral(QByteArray(verifier));
     PQfreemem(verifier);
-    const bool exists = scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = ")
-                               + quotedLiteral(role.toUtf8())) != QLatin1String("0");
     script(QStringLiteral("%1 ROLE %2 LOGIN PASSWORD %3")
                .arg(exists ? QStringLiteral("ALTER") : QStringLiteral("CREATE"), quotedIdentifier(role), verifierLiteral));
     return true;

@@ -25,9 +25,9 @@ public:
     // A single-row, single-column answer of the administrator's own query.
     QString scalar(const QString& sql);
 
-    // Makes `role` a login role with the password, when this connection
-    // may create roles; false when it may not. Only a SCRAM verifier made
-    // here reaches the server, never the clear password.
+    // Makes `role` a login role with the password when this connection may
+    // create roles; answers whether the role exists afterwards. Only a SCRAM
+    // verifier made here reaches the server, never the clear password.
     bool ensureLoginRole(const QString& role, const QString& password);
 
     QString quotedIdentifier(const QString& name) const;

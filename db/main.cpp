@@ -42,7 +42,10 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        db::createDatabase(options);
+        if (!db::createDatabase(options))
+            std::fprintf(stderr, "Aviso: no existe el rol %s y esta conexión no puede crearlo; "
+                                 "créelo con permiso de inicio de sesión y vuelva a conceder los permisos\n",
+                         qPrintable(options.user));
     } catch (const rtl::Exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
