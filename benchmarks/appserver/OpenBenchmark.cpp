@@ -22,6 +22,9 @@ void openThroughDataSet(benchmark::State& state, Target target)
     query.SetProviderName(QStringLiteral("DtsPNmDmovs"));
     query.SetSQL({QStringLiteral("SELECT * FROM NM_DMOVS")});
     query.RemoteServer = &connection;
+    // One untimed round on each side: the first one pays for cold pages.
+    query.Open();
+    query.Close();
     for (auto _ : state) {
         query.Open();
         benchmark::DoNotOptimize(query.RecordCount());
@@ -40,6 +43,9 @@ void BM_SqliteOwnLoop(benchmark::State& state)
     sqlite3_open_v2(benchdb::sqliteTarget(state.range(0)).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM NM_DMOVS", -1, &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+    }
+    sqlite3_reset(stmt);
     for (auto _ : state) {
         qint64 rows = 0;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
@@ -72,6 +78,7 @@ void BM_PgOwnLoop(benchmark::State& state)
     const char* keys[] = {"dbname", "user", "password", nullptr};
     const char* values[] = {uri.constData(), user.constData(), password.constData(), nullptr};
     PGconn* conn = PQconnectdbParams(keys, values, 1);
+    PQclear(PQexec(conn, "SELECT * FROM NM_DMOVS"));
     for (auto _ : state) {
         PGresult* result = PQexec(conn, "SELECT * FROM NM_DMOVS");
         const int fields = PQnfields(result);
