@@ -240,7 +240,9 @@ void TCaptura::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (const QScreen* screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    atEventBoundary([this] { FormShow(); });
+    // Run inside the dialog's own modal loop, so that the query-by-example
+    // editor FormShow may open stacks over a dialog already shown.
+    QMetaObject::invokeMethod(this, [this] { atEventBoundary([this] { FormShow(); }); }, Qt::QueuedConnection);
 }
 
 void TCaptura::FormShow()
