@@ -108,6 +108,16 @@ const CodedList& costCentreList(const QString& relCcos)
     return relCcos == payroll.code ? payroll : mapped;
 }
 
+// A code as the movement holds it, without the blanks that pad it to its
+// column's width (TIP_APLI is two wide and holds one letter).
+QString codeOf(const dataset::Field& field)
+{
+    QString code = field.AsString();
+    while (code.endsWith(QLatin1Char(' ')))
+        code.chop(1);
+    return code;
+}
+
 void writeCodedList(TZPField& picker, const CodedList& list, int company)
 {
     picker.SQL = list.query.lines(company);
@@ -128,7 +138,7 @@ bool writeConceptQuery(TZPField& picker, const dataset::DataSet& movements, int 
     const dataset::Field& type = movements.FieldByName(QStringLiteral("TIP_APLI"));
     if (type.IsNull())
         return false;
-    const QString code = type.AsString();
+    const QString code = codeOf(type);
     for (const CodedList& list : conceptLists())
         if (code == list.code) {
             writeCodedList(picker, list, company);
@@ -140,7 +150,7 @@ bool writeConceptQuery(TZPField& picker, const dataset::DataSet& movements, int 
 
 void writeCostCentreQuery(TZPField& picker, const dataset::DataSet& parIC, int company)
 {
-    writeCodedList(picker, costCentreList(parIC.FieldByName(QStringLiteral("REL_CCOS")).AsString()), company);
+    writeCodedList(picker, costCentreList(codeOf(parIC.FieldByName(QStringLiteral("REL_CCOS")))), company);
 }
 
 void pickFromList(TZPField& picker, FixedList list, int company)
