@@ -12,6 +12,7 @@
 #include "screen/GridColumns.h"
 #include "screen/ScreenScale.h"
 
+#include <QLayout>
 #include <QMap>
 #include <QPalette>
 
@@ -114,6 +115,14 @@ const PickerRow kPickers[] = {
 
 constexpr Position kDateButtonAt{561, 49};
 
+// The design's radio groups need the tighter metrics of the classic
+// controls: captions on the frame line, items close to their marks.
+const char* const kClassicMetrics =
+    "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 7px; padding-top: 2px; }"
+    "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px; }"
+    "QRadioButton { spacing: 2px; }"
+    "QRadioButton::indicator { width: 12px; height: 12px; }";
+
 QStringList texts(const QList<const char16_t*>& list)
 {
     QStringList result;
@@ -156,6 +165,11 @@ public:
         group->setGeometry(scaledRect(row.at.left, row.at.top, row.width, row.height, scale_));
         group->Values = texts(row.values);
         group->SetItems(texts(row.items));
+        group->layout()->setContentsMargins(3, 0, 1, 0);
+        // A style sheet stops the screen's font from reaching the group's items.
+        group->setStyleSheet(QLatin1String(kClassicMetrics));
+        for (QWidget* item : group->findChildren<QWidget*>())
+            item->setFont(area_.font());
         group->SetDataSource(binding_.source);
         group->SetDataField(QLatin1String(row.field));
         tabOrder_.insert(row.tabOrder, group);
@@ -202,9 +216,8 @@ private:
         auto* label = new TLabel(QString::fromUtf16(row.caption), &area_);
         label->setObjectName(QLatin1String(row.label));
         label->SetFocusControl(edit);
-        label->adjustSize();
-        label->setGeometry(scaledRect(row.labelAt.left, row.labelAt.top, 0, kLabelHeight, scale_)
-                               .adjusted(0, 0, label->width(), 0));
+        const int width = label->fontMetrics().horizontalAdvance(label->text());
+        label->setGeometry(scaledRect(row.labelAt.left, row.labelAt.top, 0, kLabelHeight, scale_).adjusted(0, 0, width, 0));
     }
 
     void place(QWidget& button, Position at) const

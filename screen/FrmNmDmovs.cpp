@@ -142,8 +142,10 @@ QString TFrmNmDmovs::CodiUsua()
 
 void TFrmNmDmovs::Refrescar(const QString& pStTipApli)
 {
-    if (const std::optional<QString> caption = conceptCaptionFor(pStTipApli))
+    if (const std::optional<QString> caption = conceptCaptionFor(pStTipApli)) {
         Lblcod_conc->setText(*caption);
+        Lblcod_conc->resize(Lblcod_conc->fontMetrics().horizontalAdvance(*caption), Lblcod_conc->height());
+    }
 }
 
 QString TFrmNmDmovs::SentWhereCuen()

@@ -27,6 +27,7 @@
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QStyle>
 #include <QToolButton>
 
 namespace {
@@ -98,6 +99,10 @@ void TFrmNmDmovs::buildDesign()
     buildEditArea(*area, {dtsFrm, movementDataSet()}, scale);
     const QRect used = area->childrenRect();
     area->setMinimumSize(used.right() + kEditAreaMargin, used.bottom() + kEditAreaMargin);
+    area->resize(area->minimumSize());
+    // The edit area shows whole; the grid takes what is left.
+    const int frame = ScBFrm->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, ScBFrm);
+    ScBFrm->setFixedHeight(area->minimumHeight() + 2 * frame);
     area->installEventFilter(this);
 
     Label4 = designControl<TLabel>("Label4");

@@ -15,6 +15,7 @@
 #include "framework/kit/TZNavegador.h"
 #include "framework/kit/TZSDBQbe.h"
 #include "framework/kit/TZsCmbCodigo.h"
+#include "framework/kit/TZelvarDBgrid.h"
 #include "framework/norma/Application.h"
 #include "framework/norma/DtmGnLibre.h"
 #include "framework/norma/FrameworkGlobals.h"
@@ -26,6 +27,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QMessageBox>
 #include <QMetaMethod>
 #include <QTimer>
@@ -320,6 +325,44 @@ TEST_F(FrmNmDmovsTest, InheritedSettingsAndAddedComponents)
         EXPECT_EQ(item.data->Params().Count(), 0);
     }
     EXPECT_EQ(screen->ZInfoAyuda1->objectName(), QStringLiteral("ZInfoAyuda1"));
+}
+
+// Renders the screen of the demo company as the host shows it, beside the
+// test binary, and checks what a clerk would see wrong: an empty grid, blank
+// names, clipped captions or items, captions running into each other.
+TEST_F(FrmNmDmovsTest, RendersTheDemoCompanyWithNamesShownAndNothingClipped)
+{
+    screen->resize(1024, 720);
+    screen->show();
+    QCoreApplication::processEvents();
+    const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/FrmNmDmovs.png");
+    ASSERT_TRUE(screen->grab().save(file));
+
+    EXPECT_GT(screen->DBGFrm->model()->rowCount(), 0);
+    QWidget* area = screen->ScBFrm->widget();
+    EXPECT_EQ(screen->ScBFrm->viewport()->height(), area->height()) << "the edit area scrolls";
+    for (const char* name : {"DBEDtfNomEmpl", "DBEDtfApeEmpl", "DBEdtDtfNmbCuent", "DBEdtDtfNmbCCos",
+                             "DBEdtDtfNmbSucur", "DBEdtDtfNmbProye", "DBEdtDtfNmbArea", "DBEdtDtfNmbTerce"})
+        EXPECT_FALSE(area->findChild<TDBEdit*>(QLatin1String(name))->text().trimmed().isEmpty()) << name;
+
+    const QList<TLabel*> labels = area->findChildren<TLabel*>();
+    for (TLabel* label : labels) {
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << label->objectName().toStdString();
+        for (TLabel* other : labels) {
+            if (other != label) {
+                EXPECT_FALSE(label->geometry().adjusted(0, 0, 2, 0).intersects(other->geometry()))
+                    << label->objectName().toStdString() << " runs into " << other->objectName().toStdString();
+            }
+        }
+    }
+    for (QRadioButton* item : area->findChildren<QRadioButton*>()) {
+        QStyleOptionButton option;
+        option.initFrom(item);
+        option.text = item->text();
+        const QRect text = item->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, item);
+        EXPECT_GE(text.width(), item->fontMetrics().horizontalAdvance(item->text())) << item->text().toStdString();
+        EXPECT_LE(item->geometry().bottom(), item->parentWidget()->contentsRect().bottom()) << item->text().toStdString();
+    }
 }
 
 } // namespace
