@@ -122,7 +122,11 @@ void SqliteBackend::checkLogin(const QString& user, const QString& password)
     const QByteArray hash = code == SQLITE_ROW
         ? QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(use.get(), 0)))
         : QByteArray();
-    if (hash.isEmpty() || !verifyPassword(hash, password))
+    // An unknown user costs one hash check too, so that the time of the
+    // answer does not tell which users exist.
+    static const QByteArray standIn = hashPassword(QStringLiteral("usuario inexistente"));
+    const bool verified = verifyPassword(hash.isEmpty() ? standIn : hash, password);
+    if (hash.isEmpty() || !verified)
         throw ELoginRefused();
 }
 
