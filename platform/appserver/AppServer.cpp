@@ -64,11 +64,27 @@ void AppServer::runStatement(const QString& sql, const dataset::ParamList& param
 void AppServer::checkCompany(const QStringList& names, const QVariantList& values) const
 {
     for (qsizetype i = 0; i < names.size(); ++i) {
-        if (names.at(i) != QLatin1String(kCompanyParam))
+        if (names.at(i) == QLatin1String(kCompanyParam))
+            checkGranted(values.at(i));
+    }
+}
+
+void AppServer::checkGranted(const QVariant& company) const
+{
+    if (!granted_.contains(company.toInt()))
+        throw rtl::Exception(QStringLiteral("El usuario %1 no tiene acceso a la empresa %2").arg(user_).arg(company.toInt()));
+}
+
+// A change may neither take a row from nor give it to a company not granted.
+void AppServer::checkDeltaCompanies(const dataset::Delta& delta) const
+{
+    for (qsizetype column = 0; column < delta.columns.size(); ++column) {
+        if (delta.columns.at(column).name.compare(QLatin1String(kCompanyColumn), Qt::CaseInsensitive) != 0)
             continue;
-        const int company = values.at(i).toInt();
-        if (!granted_.contains(company))
-            throw rtl::Exception(QStringLiteral("El usuario %1 no tiene acceso a la empresa %2").arg(user_).arg(company));
+        for (const dataset::Change& change : delta.changes)
+            for (const QVariantList* values : {&change.original, &change.current})
+                if (column < values->size())
+                    checkGranted(values->at(column));
     }
 }
 
@@ -105,6 +121,7 @@ QList<dataset::ChangeResult> AppServer::applyUpdates(const QString& provider, co
     const Provider& found = providerNamed(provider);
     if (found.table.isEmpty())
         throw rtl::Exception(QStringLiteral("El proveedor \"%1\" no admite cambios").arg(found.name));
+    checkDeltaCompanies(delta);
     Resolver resolver(*backend_, found.table, found.keyColumn, columnsOf(found.table));
     return resolver.apply(delta);
 }

@@ -30,6 +30,8 @@ public:
 private:
     void runStatement(const QString& sql, const dataset::ParamList& params, dataset::RowSink& sink);
     void checkCompany(const QStringList& names, const QVariantList& values) const;
+    void checkGranted(const QVariant& company) const;
+    void checkDeltaCompanies(const dataset::Delta& delta) const;
     const QStringList& columnsOf(const QString& table);
     void loadGrants();
 

@@ -23,6 +23,9 @@ const Provider& providerNamed(const QString& name);
 // refuses companies the user is not granted.
 inline constexpr const char* kCompanyParam = "PSM_COD_EMPR";
 
+// The company column of a resolved table.
+inline constexpr const char* kCompanyColumn = "COD_EMPR";
+
 // Filled by the server with the signed-in user, never by the client.
 inline constexpr const char* kSessionUserParam = "ZS_USUARIO";
 
