@@ -1,0 +1,38 @@
+#pragma once
+// How a reliability test says what it tried: the cases and how many held,
+// recorded as test properties so that ./reliability can add them up from
+// GoogleTest's JSON report. The test itself still asserts every case.
+
+#include <gtest/gtest.h>
+
+namespace reliability {
+
+class CaseCount {
+public:
+    // Counts one case and returns whether it held.
+    bool count(bool held)
+    {
+        ++tried_;
+        held_ += held ? 1 : 0;
+        return held;
+    }
+    ~CaseCount()
+    {
+        testing::Test::RecordProperty("cases", tried_);
+        testing::Test::RecordProperty("held", held_);
+    }
+
+private:
+    int tried_ = 0;
+    int held_ = 0;
+};
+
+// A bound the normal run keeps small and ./reliability raises:
+// ZELVAR_RELIABILITY_SCALE multiplies it (1 unless set).
+inline int scaled(int base)
+{
+    const int scale = qEnvironmentVariableIntValue("ZELVAR_RELIABILITY_SCALE");
+    return base * (scale > 0 ? scale : 1);
+}
+
+} // namespace reliability
