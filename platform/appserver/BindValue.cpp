@@ -85,6 +85,17 @@ static QString withoutPadding(QString text)
     return text;
 }
 
+// PostgreSQL ends a text at a NUL and would keep only what comes before it;
+// both backends refuse such a text instead.
+static QString storableText(const QVariant& value)
+{
+    QString text = value.toString();
+    if (text.contains(QChar(u'\0')))
+        throw rtl::Exception(QStringLiteral("El texto '%1' contiene el carácter nulo y no se puede guardar")
+                                 .arg(text.replace(QChar(u'\0'), QStringLiteral("\\0"))));
+    return text;
+}
+
 QVariant toBindValue(const QVariant& value, FieldType type)
 {
     if (!value.isValid() || value.isNull())
@@ -100,9 +111,9 @@ QVariant toBindValue(const QVariant& value, FieldType type)
     case FieldType::Blob:
         return value.toByteArray();
     case FieldType::FixedChar:
-        return isNumber(value) ? value : QVariant(withoutPadding(value.toString()));
+        return isNumber(value) ? value : QVariant(withoutPadding(storableText(value)));
     case FieldType::String:
-        return isNumber(value) ? value : QVariant(value.toString());
+        return isNumber(value) ? value : QVariant(storableText(value));
     }
     return {};
 }
