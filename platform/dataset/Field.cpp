@@ -4,6 +4,7 @@
 #include "platform/dataset/FieldValue.h"
 
 #include <QLocale>
+#include <algorithm>
 
 namespace dataset {
 namespace {
@@ -103,14 +104,23 @@ QVariant Field::convert(const QVariant& value) const
     const QVariant converted = values::toFieldType(type_, value);
     if (!values::isText(type_) || size_ <= 0 || converted.isNull())
         return present(converted);
-    return present(converted.toString().left(size_));
+    // The size counts UTF-16 units; a cut never splits a surrogate pair.
+    const QString text = converted.toString();
+    qsizetype keep = std::min(text.size(), qsizetype(size_));
+    if (keep < text.size() && text.at(keep).isLowSurrogate())
+        --keep;
+    return present(text.left(keep));
 }
 
 QVariant Field::present(const QVariant& stored) const
 {
     if (type_ != FieldType::FixedChar || stored.isNull())
         return stored;
-    const QString text = stored.toString();
+    QString text = stored.toString();
+    // A backend that counts characters pads a text with a surrogate pair
+    // beyond the size in UTF-16 units.
+    while (text.size() > size_ && text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
     return text.size() >= size_ ? text : text.leftJustified(size_, QLatin1Char(' '));
 }
 

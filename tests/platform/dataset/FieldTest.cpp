@@ -61,6 +61,16 @@ TEST_F(FieldTest, FixedTextIsPaddedOnReadAndOnAssignment)
     EXPECT_EQ(field("ACT_USUA").Value(), QVariant(QStringLiteral("demasiad")));
 }
 
+TEST_F(FieldTest, FixedTextNeverSplitsASurrogatePairNorGrowsPastItsSize)
+{
+    data.Edit();
+    field("ACT_USUA").SetAsString(QStringLiteral("1234567\U0001F600"));
+    EXPECT_EQ(field("ACT_USUA").AsString(), QStringLiteral("1234567 "));
+    field("ACT_USUA").SetAsString(QStringLiteral("ab\U0001F600") + QString(6, QLatin1Char(' ')));
+    EXPECT_EQ(field("ACT_USUA").AsString(), QStringLiteral("ab\U0001F600    "));
+    data.Post();
+}
+
 TEST_F(FieldTest, NullIsNotEmpty)
 {
     EXPECT_FALSE(field("MOV_REFE").IsNull());
