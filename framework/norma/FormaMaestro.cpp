@@ -11,6 +11,7 @@
 #include "framework/kit/SDCOMConnection.h"
 #include "framework/kit/SqlLiteral.h"
 #include "framework/kit/TZDatasetLog.h"
+#include "framework/kit/TZNotas.h"
 #include "framework/kit/TZSDBQbe.h"
 #include "framework/kit/TZsCmbCodigo.h"
 #include "framework/norma/Application.h"
@@ -123,6 +124,11 @@ void TfrmFormaMaestro::cmbEmpresaChange(QObject* /*Sender*/)
     if (CdsGnEmpre->Locate(QStringLiteral("COD_EMPR"), Application->Tag))
         if (const dataset::Field* type = CdsGnEmpre->FindField(QStringLiteral("USU_TIPO")))
             gStTipoUsuario = rtl::trim(type->AsString());
+    // Every notes button of the screen follows the company; the screen's own
+    // buttons get their user from the screen.
+    for (TZNotas* notes : findChildren<TZNotas*>())
+        notes->Empresa = Application->Tag;
+    assignBstr(&NotasZelvar->Usuario, gStCodiUsua);
     reopenMovements();
 }
 

@@ -20,6 +20,7 @@ class SClientDataSet;
 class SDCOMConnection;
 class TDBEdit;
 class TZDatasetLog;
+class TZNotas;
 class TZNavegador;
 class TZSDBQbe;
 class TZelvarDBgrid;
@@ -65,6 +66,7 @@ public:
     QAction* Salir1;
     QMenu* PpMGrilla;
     TZDatasetLog* ZDtstLgFrm;
+    TZNotas* NotasZelvar;              // notes on the form itself
 
     Q_INVOKABLE void FormCreate(QObject* Sender);
     Q_INVOKABLE void cmbEmpresaChange(QObject* Sender);

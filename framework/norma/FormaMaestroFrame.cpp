@@ -10,6 +10,7 @@
 #include "framework/kit/TDBEdit.h"
 #include "framework/kit/TZDatasetLog.h"
 #include "framework/kit/TZNavegador.h"
+#include "framework/kit/TZNotas.h"
 #include "framework/kit/TZSDBQbe.h"
 #include "framework/kit/TZelvarDBgrid.h"
 #include "framework/kit/TZsCmbCodigo.h"
@@ -78,11 +79,14 @@ void TfrmFormaMaestro::buildFrame()
     spbReporte->setText(QStringLiteral("Imprimir"));
     spbPreview = named<QToolButton>("spbPreview", PnlMenu);
     spbPreview->setText(QStringLiteral("Vista previa"));
+    NotasZelvar = named<TZNotas>("NotasZelvar", PnlMenu);
+    NotasZelvar->RemoteServer = DCOMCnction;
     menuRow->addWidget(new QLabel(QStringLiteral("Empresa"), PnlMenu));
     menuRow->addWidget(cmbEmpresa);
     menuRow->addWidget(ZNvgdrFrm, 1);
     menuRow->addWidget(spbReporte);
     menuRow->addWidget(spbPreview);
+    menuRow->addWidget(NotasZelvar);
     PnlZelvaR = panel("PnlZelvaR", GridPanel1);
     ImgZelvar = named<QLabel>("ImgZelvar", PnlZelvaR);
     ImgZelvar->setPixmap(kit::glyphIcon(kit::Glyph::ProductMark, 48).pixmap(48, 48));

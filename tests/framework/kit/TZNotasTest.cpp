@@ -1,0 +1,168 @@
+// TZNotas and its window on a demo database: notes are kept per form and key
+// value, stamped with their user and time, edited in place, and refused
+// without text or user; the button opens the notes of the current record.
+
+#include "framework/kit/ErrorDisplay.h"
+#include "framework/kit/NotesWindow.h"
+#include "framework/kit/SDCOMConnection.h"
+#include "framework/kit/TZNotas.h"
+#include "framework/kit/TZelvarDBgrid.h"
+#include "platform/dataset/Field.h"
+#include "tests/platform/appserver/ServerTestSupport.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+QStringList shownErrors;
+void recordError(const std::exception& error) { shownErrors << QString::fromUtf8(error.what()); }
+
+class TZNotasTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        shownErrors.clear();
+        kit::setErrorDisplay(&recordError);
+        database = folder.filePath(QStringLiteral("demo.sqlite"));
+        servertest::createDemo(database, 40);
+        connection.Open({}, {}, database, QStringLiteral("demo"), servertest::kPassword);
+        movements.RemoteServer = &connection;
+        movements.SetProviderName(QStringLiteral("DtsPNmDmovs"));
+        movements.SetSQL({QStringLiteral("SELECT * FROM NM_DMOVS WHERE COD_EMPR = 3 ORDER BY COD_EMPL, ID_DMOV")});
+        movements.Open();
+        button.DataSet = &movements;
+        button.Forma = QStringLiteral("FrmNmDmovs");
+        button.TituloForma = QStringLiteral("Movimiento Detallado Contable Interfaz Orvan");
+        button.Campo = QStringLiteral("COD_EMPL");
+        button.Empresa = 3;
+        assignBstr(&button.Usuario, QStringLiteral("demo"));
+    }
+    void TearDown() override { kit::setErrorDisplay(nullptr); }
+
+    std::unique_ptr<kit::NotesWindow> window(const QString& user = QStringLiteral("demo"))
+    {
+        return std::make_unique<kit::NotesWindow>(&connection, button.key(), button.TituloForma, user);
+    }
+    static void write(kit::NotesWindow& notes, const QString& text)
+    {
+        notes.editor()->setPlainText(text);
+        notes.saveButton()->click();
+    }
+    appserver::RowCollector stored()
+    {
+        auto server = servertest::open(database);
+        return servertest::read(*server, QStringLiteral("DtsPTemporal"),
+                                QStringLiteral("SELECT NOT_FORM, NOT_CAMP, NOT_VALO, NOT_TEXT, ACT_USUA, ACT_HORA "
+                                               "FROM GN_NOTAS ORDER BY ID_NOTA"));
+    }
+    void moveToAnotherEmployee()
+    {
+        const QString first = movements.FieldByName(QStringLiteral("COD_EMPL")).AsString();
+        while (!movements.Eof() && movements.FieldByName(QStringLiteral("COD_EMPL")).AsString() == first)
+            movements.Next();
+        ASSERT_NE(movements.FieldByName(QStringLiteral("COD_EMPL")).AsString(), first);
+    }
+
+    QTemporaryDir folder;
+    QString database;
+    SDCOMConnection connection;
+    SClientDataSet movements;
+    TZNotas button;
+};
+
+} // namespace
+
+TEST_F(TZNotasTest, ANoteIsStoredWithItsFormKeyUserAndTime)
+{
+    const QString employee = movements.FieldByName(QStringLiteral("COD_EMPL")).AsString().trimmed();
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    write(*window(), QStringLiteral("Revisar la cuenta, señor O'Brien"));
+    EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join('\n').toStdString();
+    const auto rows = stored();
+    ASSERT_EQ(rows.rows.size(), 1);
+    const QVariantList& note = rows.rows.first();
+    EXPECT_EQ(note.at(0).toString(), "FrmNmDmovs");
+    EXPECT_EQ(note.at(1).toString(), "COD_EMPL");
+    EXPECT_EQ(note.at(2).toString(), employee);
+    EXPECT_EQ(note.at(3).toString(), QStringLiteral("Revisar la cuenta, señor O'Brien"));
+    EXPECT_EQ(note.at(4).toString(), "demo");
+    EXPECT_GE(QDateTime::fromString(note.at(5).toString(), Qt::ISODate), before);
+}
+
+TEST_F(TZNotasTest, EachKeyValueAndTheFormItselfHaveTheirOwnNotes)
+{
+    write(*window(), QStringLiteral("Primera nota"));
+    EXPECT_EQ(window()->query().dataSet().RecordCount(), 1);
+
+    moveToAnotherEmployee();
+    auto other = window();
+    EXPECT_EQ(other->query().dataSet().RecordCount(), 0) << "another employee's notes";
+    write(*other, QStringLiteral("Del otro empleado"));
+    EXPECT_EQ(other->query().dataSet().RecordCount(), 1);
+
+    button.Campo.clear();
+    auto form = window();
+    EXPECT_TRUE(form->query().key().value.isEmpty());
+    EXPECT_EQ(form->query().dataSet().RecordCount(), 0) << "the form's own notes";
+    button.Empresa = 7;
+    button.Campo = QStringLiteral("COD_EMPL");
+    EXPECT_EQ(window()->query().dataSet().RecordCount(), 0) << "another company's notes";
+    EXPECT_EQ(stored().rows.size(), 2);
+}
+
+TEST_F(TZNotasTest, EditingANoteRewritesItsTextUnderTheEditingUser)
+{
+    write(*window(), QStringLiteral("Texto inicial"));
+    auto notes = window(QStringLiteral("otro"));
+    EXPECT_EQ(notes->editor()->toPlainText(), "Texto inicial") << "the selected note is shown";
+    write(*notes, QStringLiteral("Texto corregido"));
+    const auto rows = stored();
+    ASSERT_EQ(rows.rows.size(), 1);
+    EXPECT_EQ(rows.rows.first().at(3).toString(), "Texto corregido");
+    EXPECT_EQ(rows.rows.first().at(4).toString(), "otro");
+
+    notes->newButton()->click();
+    EXPECT_TRUE(notes->editor()->toPlainText().isEmpty());
+    write(*notes, QStringLiteral("Segunda"));
+    EXPECT_EQ(stored().rows.size(), 2);
+    EXPECT_EQ(notes->list()->model()->rowCount(), 2);
+}
+
+TEST_F(TZNotasTest, ANoteWithoutTextOrUserIsRefusedAndNothingStored)
+{
+    const struct { QString user; QString text; QString message; } cases[] = {
+        {QStringLiteral("demo"), QStringLiteral("  \n "), QStringLiteral("La nota está vacía")},
+        {QString(), QStringLiteral("Sin usuario"), QStringLiteral("No se indicó el usuario de las notas")},
+    };
+    for (const auto& refused : cases) {
+        shownErrors.clear();
+        auto notes = window(refused.user);
+        write(*notes, refused.text);
+        EXPECT_EQ(shownErrors, QStringList{refused.message});
+        EXPECT_EQ(notes->query().dataSet().State(), dataset::dsBrowse);
+        EXPECT_EQ(notes->query().dataSet().ChangeCount(), 0);
+    }
+    EXPECT_TRUE(stored().rows.isEmpty());
+}
+
+TEST_F(TZNotasTest, TheButtonOpensTheNotesOfTheCurrentRecord)
+{
+    QString shownKey;
+    QTimer::singleShot(0, [&] {
+        auto* notes = qobject_cast<kit::NotesWindow*>(QApplication::activeModalWidget());
+        ASSERT_NE(notes, nullptr);
+        shownKey = notes->query().key().value;
+        write(*notes, QStringLiteral("Desde el botón"));
+        notes->reject();
+    });
+    button.click();
+    EXPECT_EQ(shownKey, movements.FieldByName(QStringLiteral("COD_EMPL")).AsString().trimmed());
+    EXPECT_EQ(stored().rows.size(), 1);
+
+    movements.Append();
+    button.click();
+    EXPECT_EQ(shownErrors, QStringList{QStringLiteral("No hay un registro seleccionado para consultar sus notas")});
+}
