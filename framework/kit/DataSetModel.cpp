@@ -20,10 +20,7 @@ void DataSetModel::SetDataSource(dataset::DataSource* source)
     if (source) {
         connect(source, &dataset::DataSource::dataChanged, this, &DataSetModel::onDataChanged);
         connect(source, &dataset::DataSource::stateChanged, this, [this] { onDataChanged(nullptr); });
-        connect(source, &dataset::DataSource::recordMoved, this, [this] {
-            const dataset::DataSet* data = dataSet();
-            emit currentRecordMoved(open() && data->RecNo() > 0 ? data->RecNo() - 1 : -1);
-        });
+        connect(source, &dataset::DataSource::recordMoved, this, [this] { emit currentRecordMoved(currentRow()); });
     }
     rebuild();
 }
@@ -45,6 +42,23 @@ bool DataSetModel::open() const
     return data && data->Active();
 }
 
+int DataSetModel::rowsInView() const
+{
+    if (!open())
+        return 0;
+    const dataset::DataSet* data = dataSet();
+    return data->RecordCount() + (data->InsertRow() >= 0 ? 1 : 0);
+}
+
+int DataSetModel::currentRow() const
+{
+    if (!open())
+        return -1;
+    const dataset::DataSet* data = dataSet();
+    const int inserting = data->InsertRow();
+    return inserting >= 0 ? inserting : data->RecNo() - 1;
+}
+
 void DataSetModel::rebuild()
 {
     beginResetModel();
@@ -52,18 +66,18 @@ void DataSetModel::rebuild()
     if (columns_.isEmpty() && open())
         for (const dataset::Field* field : dataSet()->Fields())
             columns_.append({field->FieldName(), {}, false, {}});
-    rows_ = open() ? dataSet()->RecordCount() : 0;
+    rows_ = rowsInView();
     endResetModel();
 }
 
 void DataSetModel::onDataChanged(dataset::Field* field)
 {
-    const int rows = open() ? dataSet()->RecordCount() : 0;
+    const int rows = rowsInView();
     if (rows != rows_ || (declared_.isEmpty() && columns_.size() != (open() ? dataSet()->FieldCount() : 0))) {
         rebuild();
         return;
     }
-    const int current = open() ? dataSet()->RecNo() - 1 : -1;
+    const int current = currentRow();
     if (field && current >= 0)
         emit dataChanged(index(current, 0), index(current, columnCount() - 1));
     else if (rows > 0)
@@ -97,12 +111,16 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
     if (!field || index.row() >= rows_)
         return {};
     const dataset::DataSet* data = dataSet();
-    const bool current = data->State() != dataset::dsBrowse && index.row() == data->RecNo() - 1;
+    // The record being edited or inserted shows its buffer; rows after an
+    // inserted one are the stored rows one place up.
+    const bool current = data->State() != dataset::dsBrowse && index.row() == currentRow();
+    const int inserting = data->InsertRow();
+    const int stored = inserting >= 0 && index.row() > inserting ? index.row() - 1 : index.row();
     switch (role) {
     case Qt::DisplayRole:
-        return current ? field->DisplayText() : data->RecordDisplayText(index.row(), *field);
+        return current ? field->DisplayText() : data->RecordDisplayText(stored, *field);
     case Qt::EditRole:
-        return current ? field->Text() : field->editTextOf(data->RecordValue(index.row(), *field));
+        return current ? field->Text() : field->editTextOf(data->RecordValue(stored, *field));
     case Qt::TextAlignmentRole: {
         const auto type = field->DataType();
         const bool numeric = type == dataset::FieldType::Float || type == dataset::FieldType::Integer

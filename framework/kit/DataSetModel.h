@@ -2,7 +2,8 @@
 // DataSetModel: a table model over a data source. It reads a cell only when
 // a view asks for it (so calculated fields are computed for the rows in
 // view, not for all), takes column titles from display labels, writes edits
-// through the dataset, and follows its data changes.
+// through the dataset, and follows its data changes. While a record is being
+// inserted it has a row of its own at the place the record will take.
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -35,6 +36,8 @@ public:
     const QList<GridColumn>& Columns() const { return columns_; }
     dataset::Field* fieldAt(int column) const;
     const GridColumn* columnAt(int column) const;
+    // The row of the current record (the inserted one while inserting); -1 when none.
+    int currentRow() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -49,6 +52,7 @@ signals:
 private:
     dataset::DataSet* dataSet() const;
     bool open() const;
+    int rowsInView() const;
     void rebuild();
     void onDataChanged(dataset::Field* field);
 

@@ -57,8 +57,7 @@ TZelvarDBgrid::TZelvarDBgrid(QWidget* parent) : QTableView(parent), model_(new k
     connect(model_, &kit::DataSetModel::currentRecordMoved, this, &TZelvarDBgrid::followDataSet);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         sizeColumns();
-        const dataset::DataSet* data = DataSource() ? DataSource()->DataSet() : nullptr;
-        followDataSet(data && data->Active() ? data->RecNo() - 1 : -1);
+        followDataSet(model_->currentRow());
     });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &TZelvarDBgrid::followView);
 }
@@ -97,11 +96,17 @@ void TZelvarDBgrid::followDataSet(int row)
 void TZelvarDBgrid::followView(const QModelIndex& current)
 {
     dataset::DataSet* data = DataSource() ? DataSource()->DataSet() : nullptr;
-    if (following_ || !current.isValid() || !data || !data->Active() || data->RecNo() == current.row() + 1)
+    if (following_ || !current.isValid() || !data || !data->Active() || model_->currentRow() == current.row())
         return;
+    // Leaving an inserted record posts it in its row, so the rows keep their
+    // places; an untouched one is cancelled and the rows after it move up.
+    const int inserting = data->InsertRow();
+    const int target = inserting >= 0 && !data->Modified() && current.row() > inserting ? current.row() - 1 : current.row();
     following_ = true;
-    if (!kit::guarded([&] { data->SetRecNo(current.row() + 1); }))
-        setCurrentIndex(model_->index(qMax(data->RecNo() - 1, 0), current.column()));
+    kit::guarded([&] { data->SetRecNo(target + 1); });
     following_ = false;
+    // A refused move, or rows that moved while it ran, put the view back on
+    // the dataset's record.
+    followDataSet(model_->currentRow());
     viewport()->update();
 }

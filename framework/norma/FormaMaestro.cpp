@@ -85,6 +85,7 @@ void TfrmFormaMaestro::FormCreate(QObject* /*Sender*/)
         };
     }
     openCompanies();
+    runCompanyChange();
 }
 
 void TfrmFormaMaestro::openCompanies()

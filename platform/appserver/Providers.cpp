@@ -65,9 +65,10 @@ QHash<QString, Provider> buildTable()
         // Free statements of the pick lists and of the query-by-example editor.
         {"DtsPTemporal", {}},
         {"DtsPError", {}},
-        // The user's companies, for the company selector and the report heading.
-        {"DtsPGnEmpre", kCompanyColumns + QStringList{"FROM GN_EMPRE E, GN_USEMP U",
-                         "WHERE U.COD_EMPR = E.COD_EMPR AND U.USU_CODI = :ZS_USUARIO", "ORDER BY E.COD_EMPR"}},
+        // The user's companies, with the user's type, for the company selector and the report heading.
+        {"DtsPGnEmpre", kCompanyColumns + QStringList{"     , S.USU_TIPO", "FROM GN_EMPRE E, GN_USEMP U, GN_USUAR S",
+                         "WHERE U.COD_EMPR = E.COD_EMPR AND U.USU_CODI = :ZS_USUARIO",
+                         "  AND S.USU_CODI = U.USU_CODI", "ORDER BY E.COD_EMPR"}},
         {"DtsPGnEmpr", kCompanyColumns + QStringList{"FROM GN_EMPRE E", "WHERE E.COD_EMPR = :PSM_COD_EMPR"}},
         {"DtsPGnUempr", {"SELECT USU_CODI, COD_EMPR FROM GN_USEMP", "WHERE USU_CODI = :ZS_USUARIO"}},
         {"DtsPGnNotas", {"SELECT * FROM GN_NOTAS", "WHERE COD_EMPR = :CODEMPR"}, "GN_NOTAS", "ID_NOTA"},

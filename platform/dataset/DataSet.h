@@ -92,6 +92,7 @@ public:
     void Last();
     int MoveBy(int distance);   // returns how far it moved
     int RecNo() const;          // -1 while inserting or when empty
+    int InsertRow() const;      // 0-based row the inserted record takes; -1 when not inserting
     void SetRecNo(int recNo);
     bool Bof() const { return bof_; }
     bool Eof() const { return eof_; }

@@ -37,6 +37,11 @@ int DataSet::RecNo() const
     return Active() && state_ != dsInsert && position_ >= 0 ? position_ + 1 : -1;
 }
 
+int DataSet::InsertRow() const
+{
+    return state_ == dsInsert && edit_ ? edit_->insertPosition : -1;
+}
+
 // The move itself, once BeforeScroll has run.
 void DataSet::scrollTo(int position)
 {

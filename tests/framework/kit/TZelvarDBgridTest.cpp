@@ -73,3 +73,44 @@ TEST_F(TZelvarDBgridTest, ReadOnlyColumnsAreNotEditable)
     EXPECT_FALSE(grid.model()->flags(grid.model()->index(0, 0)) & Qt::ItemIsEditable);
     EXPECT_FALSE(grid.model()->flags(grid.model()->index(0, 1)) & Qt::ItemIsEditable);   // calculated
 }
+
+TEST_F(TZelvarDBgridTest, TheRecordBeingInsertedHasItsOwnRowWhereItWillGo)
+{
+    const auto cell = [this](int row) { return grid.model()->index(row, 0).data().toString(); };
+    const struct { bool append; int row; } cases[] = {{false, 2}, {true, 2000}};
+    for (const auto& insert : cases) {
+        data.SetRecNo(3);
+        insert.append ? data.Append() : data.Insert();
+        EXPECT_EQ(grid.model()->rowCount(), 2001);
+        EXPECT_EQ(grid.currentIndex().row(), insert.row);
+        EXPECT_EQ(cell(insert.row), "");
+        data.FieldByName(QStringLiteral("ID")).SetAsInteger(77);
+        EXPECT_EQ(cell(insert.row), "77");
+        EXPECT_EQ(cell(insert.row + 1), insert.append ? "" : "3") << "the rows after it move down";
+        EXPECT_EQ(cell(1), "2");
+        data.Cancel();
+        EXPECT_EQ(grid.model()->rowCount(), 2000);
+        EXPECT_EQ(cell(2), "3");
+    }
+    data.Append();
+    data.FieldByName(QStringLiteral("ID")).SetAsInteger(5000);
+    data.Post();
+    EXPECT_EQ(grid.model()->rowCount(), 2001);
+    EXPECT_EQ(cell(2000), "5000");
+    EXPECT_EQ(grid.currentIndex().row(), 2000);
+}
+
+TEST_F(TZelvarDBgridTest, LeavingAnInsertedRowInTheGridLandsOnTheRowClicked)
+{
+    const struct { bool typed; int clicked; int id; } cases[] = {{false, 10, 10}, {true, 10, 10}, {true, 1, 2}};
+    for (const auto& leave : cases) {
+        data.SetRecNo(3);
+        data.Insert();
+        if (leave.typed)
+            data.FieldByName(QStringLiteral("ID")).SetAsInteger(-1);
+        grid.setCurrentIndex(grid.model()->index(leave.clicked, 0));
+        EXPECT_EQ(data.State(), dataset::dsBrowse);
+        EXPECT_EQ(data.FieldByName(QStringLiteral("ID")).AsInteger(), leave.id) << leave.typed;
+        EXPECT_EQ(grid.currentIndex().row(), data.RecNo() - 1);
+    }
+}

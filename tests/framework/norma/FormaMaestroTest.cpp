@@ -1,0 +1,182 @@
+// TfrmFormaMaestro on a demo database: the company selector lists only the
+// user's granted companies and starts on the right one, the company change
+// sets the globals and filters the movements, and an apply refused because
+// another clerk changed the row keeps the clerk's change and values.
+
+#include "framework/kit/ErrorDisplay.h"
+#include "framework/kit/SClientDataSet.h"
+#include "framework/kit/SDCOMConnection.h"
+#include "framework/kit/TDBEdit.h"
+#include "framework/kit/TZDatasetLog.h"
+#include "framework/kit/TZNavegador.h"
+#include "framework/kit/TZNotas.h"
+#include "framework/kit/TZSDBQbe.h"
+#include "framework/kit/TZelvarDBgrid.h"
+#include "framework/kit/TZsCmbCodigo.h"
+#include "framework/norma/Application.h"
+#include "framework/norma/FormaMaestro.h"
+#include "framework/norma/FrameworkGlobals.h"
+#include "platform/appserver/Resolver.h"
+#include "platform/dataset/Field.h"
+#include "platform/rtl/Exception.h"
+#include "tests/platform/appserver/ServerTestSupport.h"
+
+#include <QScrollArea>
+
+namespace {
+
+QStringList shownErrors;
+void recordError(const std::exception& error) { shownErrors << QString::fromUtf8(error.what()); }
+
+const QString kClerk = QStringLiteral("luis");
+
+class FormaMaestroTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = new QTemporaryDir;
+        database = folder->filePath(QStringLiteral("demo.sqlite"));
+        servertest::createDemo(database, 60);
+        const auto writer = db::openWriter(database, false);
+        db::grantUser(*writer, kClerk, servertest::kPassword, {3, 7});
+        db::grantUser(*writer, QStringLiteral("nadie"), servertest::kPassword, {});
+        writer->begin();
+        writer->script(QStringLiteral("UPDATE GN_USUAR SET USU_TIPO = 'S' WHERE USU_CODI = 'luis'"));
+        writer->commit();
+    }
+    static void TearDownTestSuite() { delete folder; }
+
+    void SetUp() override
+    {
+        shownErrors.clear();
+        kit::setErrorDisplay(&recordError);
+        gStParSrv = database;
+        gStParUsu = kClerk;
+        gStParPas = servertest::kPassword;
+        gStParEmp = QStringLiteral("7");
+        gStParHpv.clear();
+        gStTipoUsuario.clear();
+    }
+    void TearDown() override { kit::setErrorDisplay(nullptr); }
+
+    inline static QTemporaryDir* folder = nullptr;
+    inline static QString database;
+};
+
+// A screen as the module builds one: the movements bound to the frame
+// before the creation handler runs.
+struct Screen {
+    Screen()
+    {
+        movements.setObjectName(QStringLiteral("QryNmDmovs"));
+        movements.SetProviderName(QStringLiteral("DtsPNmDmovs"));
+        movements.SetSQL({QStringLiteral("SELECT * FROM NM_DMOVS")});
+        movements.RemoteServer = form.DCOMCnction;
+        form.dtsFrm->SetDataSet(&movements);
+        form.DBQbe1->SetDataset(&movements);
+    }
+    TfrmFormaMaestro form;
+    SClientDataSet movements;
+};
+
+} // namespace
+
+TEST_F(FormaMaestroTest, TheSelectorListsOnlyGrantedCompaniesAndStartsOnTheHostsWhenGranted)
+{
+    const struct { const char* hostCompany; int started; } cases[] = {{"7", 7}, {"5", 3}, {"", 3}};
+    for (const auto& start : cases) {
+        gStParEmp = QLatin1String(start.hostCompany);
+        Screen screen;
+        TfrmFormaMaestro& form = screen.form;
+        form.FormCreate(&form);
+        EXPECT_EQ(form.cmbEmpresa->Codigos, (QStringList{"3", "7"})) << "company 5 is not granted";
+        EXPECT_EQ(form.cmbEmpresa->count(), 2);
+        EXPECT_EQ(Application->Tag, start.started) << start.hostCompany;
+        EXPECT_EQ(gStCodiEmpr, QString::number(start.started));
+    }
+}
+
+TEST_F(FormaMaestroTest, TheCompanyChangeSetsTheGlobalsAndFiltersTheMovements)
+{
+    Screen screen;
+    TfrmFormaMaestro& form = screen.form;
+    SClientDataSet& movements = screen.movements;
+    form.FormCreate(&form);
+    EXPECT_EQ(gStCodiUsua, kClerk);
+    EXPECT_EQ(gStTipoUsuario, "S") << "the type comes from the user's record";
+    EXPECT_EQ(form.NotasZelvar->Empresa, 7);
+    ASSERT_TRUE(form.cmbEmpresa->SetCodigo(QStringLiteral("3")));
+    form.cmbEmpresaChange(form.cmbEmpresa);
+    EXPECT_EQ(Application->Tag, 3);
+    EXPECT_EQ(form.NotasZelvar->Empresa, 3);
+    EXPECT_TRUE(movements.CommandText().startsWith(QStringLiteral("SELECT * FROM NM_DMOVS WHERE COD_EMPR = 3")))
+        << movements.CommandText().toStdString();
+    ASSERT_GT(movements.RecordCount(), 0);
+    for (movements.First(); !movements.Eof(); movements.Next())
+        ASSERT_EQ(movements.FieldByName(QStringLiteral("COD_EMPR")).AsInteger(), 3);
+}
+
+TEST_F(FormaMaestroTest, AUserWithoutGrantedCompaniesGetsAClearError)
+{
+    gStParUsu = QStringLiteral("nadie");
+    Screen screen;
+    TfrmFormaMaestro& form = screen.form;
+    try {
+        form.FormCreate(&form);
+        FAIL() << "opened without companies";
+    } catch (const rtl::Exception& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("El usuario nadie no tiene empresas autorizadas"));
+    }
+    EXPECT_FALSE(screen.movements.Active());
+}
+
+TEST_F(FormaMaestroTest, ARefusedApplyKeepsTheChangeInTheLogAndTheClerksValuesOnScreen)
+{
+    Screen screen;
+    TfrmFormaMaestro& form = screen.form;
+    SClientDataSet& movements = screen.movements;
+    form.FormCreate(&form);
+    auto* description = new TDBEdit(form.ScBFrm->widget());
+    description->SetDataSource(form.dtsFrm);
+    description->SetDataField(QStringLiteral("MOV_DESC"));
+
+    // Another clerk changes the same movement first.
+    SDCOMConnection otherConnection;
+    otherConnection.Open({}, {}, database, kClerk, servertest::kPassword);
+    SClientDataSet other;
+    other.RemoteServer = &otherConnection;
+    other.SetProviderName(QStringLiteral("DtsPNmDmovs"));
+    other.SetSQL(movements.SQL());
+    other.SetCommandText(movements.CommandText());
+    other.Open();
+    other.Edit();
+    other.FieldByName(QStringLiteral("MOV_DESC")).SetAsString(QStringLiteral("Del otro"));
+    other.Post();
+    ASSERT_EQ(other.ApplyUpdates(0), 0);
+
+    movements.Edit();
+    movements.FieldByName(QStringLiteral("MOV_DESC")).SetAsString(QStringLiteral("Del oficinista"));
+    form.ZNvgdrFrm->BtnClick(TZNavegador::nbPost);
+
+    EXPECT_EQ(shownErrors, QStringList{appserver::changedByAnotherUser()});
+    EXPECT_EQ(movements.ChangeCount(), 1);
+    EXPECT_EQ(movements.UpdateError(), appserver::changedByAnotherUser());
+    EXPECT_EQ(description->text(), "Del oficinista");
+    const int column = [&] {
+        for (int i = 0; i < form.DBGFrm->model()->columnCount(); ++i)
+            if (form.DBGFrm->dataModel()->fieldAt(i)->FieldName() == QLatin1String("MOV_DESC"))
+                return i;
+        return -1;
+    }();
+    ASSERT_GE(column, 0);
+    EXPECT_EQ(form.DBGFrm->model()->index(movements.RecNo() - 1, column).data().toString().trimmed(), "Del oficinista");
+    EXPECT_TRUE(form.ZDtstLgFrm->entries().last().operation.startsWith(QStringLiteral("aplicación rechazada")));
+
+    auto server = servertest::open(database, kClerk);
+    const auto stored = servertest::read(*server, QStringLiteral("DtsPTemporal"),
+                                         QStringLiteral("SELECT MOV_DESC FROM NM_DMOVS WHERE COD_EMPR = 7"));
+    int others = 0;
+    for (const QVariantList& row : stored.rows)
+        others += row.at(0).toString().trimmed() == QLatin1String("Del otro");
+    EXPECT_EQ(others, 1) << "nothing of the other clerk's is overwritten";
+}
