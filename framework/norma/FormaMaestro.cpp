@@ -85,7 +85,6 @@ void TfrmFormaMaestro::FormCreate(QObject* /*Sender*/)
         };
     }
     openCompanies();
-    runCompanyChange();
 }
 
 void TfrmFormaMaestro::openCompanies()

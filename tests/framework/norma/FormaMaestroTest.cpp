@@ -64,7 +64,8 @@ protected:
 };
 
 // A screen as the module builds one: the movements bound to the frame
-// before the creation handler runs.
+// before the creation handler runs; start() then runs the first company
+// change, as the module does once its shared queries exist.
 struct Screen {
     Screen()
     {
@@ -74,6 +75,11 @@ struct Screen {
         movements.RemoteServer = form.DCOMCnction;
         form.dtsFrm->SetDataSet(&movements);
         form.DBQbe1->SetDataset(&movements);
+    }
+    void start()
+    {
+        form.FormCreate(&form);
+        form.cmbEmpresaChange(form.cmbEmpresa);
     }
     TfrmFormaMaestro form;
     SClientDataSet movements;
@@ -88,7 +94,7 @@ TEST_F(FormaMaestroTest, TheSelectorListsOnlyGrantedCompaniesAndStartsOnTheHosts
         gStParEmp = QLatin1String(start.hostCompany);
         Screen screen;
         TfrmFormaMaestro& form = screen.form;
-        form.FormCreate(&form);
+        screen.start();
         EXPECT_EQ(form.cmbEmpresa->Codigos, (QStringList{"3", "7"})) << "company 5 is not granted";
         EXPECT_EQ(form.cmbEmpresa->count(), 2);
         EXPECT_EQ(Application->Tag, start.started) << start.hostCompany;
@@ -101,7 +107,7 @@ TEST_F(FormaMaestroTest, TheCompanyChangeSetsTheGlobalsAndFiltersTheMovements)
     Screen screen;
     TfrmFormaMaestro& form = screen.form;
     SClientDataSet& movements = screen.movements;
-    form.FormCreate(&form);
+    screen.start();
     EXPECT_EQ(gStCodiUsua, kClerk);
     EXPECT_EQ(gStTipoUsuario, "S") << "the type comes from the user's record";
     EXPECT_EQ(form.NotasZelvar->Empresa, 7);
@@ -120,9 +126,8 @@ TEST_F(FormaMaestroTest, AUserWithoutGrantedCompaniesGetsAClearError)
 {
     gStParUsu = QStringLiteral("nadie");
     Screen screen;
-    TfrmFormaMaestro& form = screen.form;
     try {
-        form.FormCreate(&form);
+        screen.start();
         FAIL() << "opened without companies";
     } catch (const rtl::Exception& error) {
         EXPECT_EQ(error.message(), QStringLiteral("El usuario nadie no tiene empresas autorizadas"));
@@ -135,7 +140,7 @@ TEST_F(FormaMaestroTest, ARefusedApplyKeepsTheChangeInTheLogAndTheClerksValuesOn
     Screen screen;
     TfrmFormaMaestro& form = screen.form;
     SClientDataSet& movements = screen.movements;
-    form.FormCreate(&form);
+    screen.start();
     auto* description = new TDBEdit(form.ScBFrm->widget());
     description->SetDataSource(form.dtsFrm);
     description->SetDataField(QStringLiteral("MOV_DESC"));
