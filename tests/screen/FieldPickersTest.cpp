@@ -6,12 +6,14 @@
 #include "screen/FieldPickers.h"
 
 #include "capture/PickerInvocation.h"
+#include "data/DescriptionSearch.h"
+#include "db/CreateDatabase.h"
 #include "db/DatabaseWriter.h"
 #include "framework/kit/QbeEditor.h"
 #include "framework/kit/SClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "tests/capture/CaptureFixture.h"
-#include "tests/platform/appserver/ServerTestSupport.h"
+#include "tests/data/DataFixture.h"
 
 #include <QPushButton>
 
@@ -26,7 +28,12 @@ const QString& demoFile()
     static QTemporaryDir dir;
     static const QString file = [] {
         const QString path = dir.filePath(QStringLiteral("demo.sqlite"));
-        servertest::createDemo(path, 30);
+        db::CreateOptions options;
+        options.target = path;
+        options.movements = 30;
+        options.user = datatest::kUser;
+        options.password = datatest::kPassword;
+        db::createDatabase(options);
         db::openWriter(path, false)->script(QStringLiteral("INSERT INTO NM_PARIC VALUES (11, ''), (13, NULL)"));
         return path;
     }();
@@ -37,8 +44,8 @@ class FieldPickersTest : public ::testing::Test {
 protected:
     FieldPickersTest()
     {
-        connection.Open(QStringLiteral("DCOM"), QStringLiteral("ZELVAR"), demoFile(), QStringLiteral("demo"),
-                        servertest::kPassword);
+        connection.Open(QStringLiteral("DCOM"), QStringLiteral("ZELVAR"), demoFile(), datatest::kUser,
+                        datatest::kPassword);
         Captura = &dialog;
         picker.RemoteServer = &connection;
         picker.DataSet = &movements;
@@ -347,3 +354,36 @@ TEST_P(ContractFillTest, TheContractFollowsTheStateAndTheEmployee)
 }
 
 INSTANTIATE_TEST_SUITE_P(States, ContractFillTest, testing::ValuesIn(kContractCases), capturetest::CaseName());
+
+TEST(FieldPickersOnTheDataModule, APickedThirdPartyShowsItsNameAtOnce)
+{
+    datatest::Session session(demoFile());
+    session.switchCompany(3);
+    SClientDataSet& movements = *session.dtm->QryNmDmovs;
+    movements.SetSQL({"SELECT * FROM NM_DMOVS WHERE COD_EMPR = 3"});
+    movements.Open();
+    ASSERT_TRUE(movements.Locate("EST_MOVI", "N")) << "a pending movement, which may be edited";
+    movements.Edit();
+    TCaptura dialog;
+    Captura = &dialog;
+    TZPField picker;
+    picker.RemoteServer = session.screen->DCOMCnction;
+    picker.DataSet = &movements;
+    picker.Variables = QStringList{"cod_terc"};
+    picker.Destino = QStringList{"COD_TERC"};
+    capturetest::ModalDriver driver;
+    const QString before = movements.FieldByName("COD_TERC").AsString();
+    QString name;
+    driver.onDialog = [&](TCaptura& shown) {
+        for (shown.CdsTmp->First(); shown.CdsTmp->FieldByName("COD_TERC").AsString() == before;)
+            shown.CdsTmp->Next();
+        name = dmovs::thirdPartyName(shown.CdsTmp->FieldByName("NOM_TERC").AsString(),
+                                     shown.CdsTmp->FieldByName("APE_TERC").AsString());
+        shown.BitBtnAceptar->click();
+    };
+    fieldpickers::pickFromList(picker, FixedList::Terceros, 3);
+    Captura = nullptr;
+    ASSERT_FALSE(name.isEmpty());
+    EXPECT_NE(movements.FieldByName("COD_TERC").AsString(), before);
+    EXPECT_EQ(movements.FieldByName("DtfNmbTerce").AsString(), name) << "before any post";
+}
