@@ -6,6 +6,7 @@
 
 #include "data/DataSetDeclarations.h"
 #include "data/MovementRecord.h"
+#include "data/RptNmDmovs.h"
 #include "framework/kit/SClientDataSet.h"
 #include "framework/kit/SDCOMConnection.h"
 #include "framework/norma/Application.h"
@@ -78,7 +79,7 @@ void TDtmNmDmovs::watchForScreen()
 }
 
 // The screen's connection serves every dataset; its company list names the
-// movement's company. Both are dropped with the screen.
+// movement's company and heads the report. Both are dropped with the screen.
 void TDtmNmDmovs::attachScreen(QObject* component)
 {
     if (!component || component->objectName() != kScreenName)
@@ -97,6 +98,7 @@ void TDtmNmDmovs::attachScreen(QObject* component)
         dataset::Field& companyName = movementField("DtfNmbEmpresa");
         companyName.SetLookupDataSet(companyList);
         connect(companyList, &QObject::destroyed, this, [&companyName] { companyName.SetLookupDataSet(nullptr); });
+        attachReport(*companyList);
     }
 }
 

@@ -2,15 +2,19 @@
 // TDtmNmDmovs: the movement data module. It holds every dataset of the
 // screen: the movements with their record rules and description fields, the
 // company-scoped lookup catalog, the employee query and the datasets kept
-// declared for the suite's other programs. It knows the screen only by name:
-// the references to the screen's connection and company list are completed
-// when the screen joins the application, and the screen's operations are
-// called by name.
+// declared for the suite's other programs, and the movement report. It knows
+// the screen only by name: the references to the screen's connection and
+// company list, and the report over that list, are completed when the screen
+// joins the application, and the screen's operations are called by name.
+
+#include "platform/report/Report.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <memory>
 
+class RptNmDmovs;
 class SClientDataSet;
 namespace dataset {
 class DataSet;
@@ -19,6 +23,8 @@ class Field;
 
 class TDtmNmDmovs : public QObject {
     Q_OBJECT
+    // Found by name by the screen's report trigger and the host's headless report.
+    Q_PROPERTY(report::Report* frxRptNmDmovs MEMBER frxRptNmDmovs)
 
 public:
     explicit TDtmNmDmovs(QObject* owner = nullptr);
@@ -58,6 +64,9 @@ public:
     SClientDataSet* QryGnTerce1 = nullptr;
     SClientDataSet* QryIcArbAr1 = nullptr;
 
+    // The movement report; there while the screen's company list is.
+    report::Report* frxRptNmDmovs = nullptr;
+
     // Every dataset, in declaration order.
     QList<SClientDataSet*> DataSets() const;
     // The eleven catalog datasets in the order a company switch reloads them.
@@ -78,12 +87,16 @@ public:
     void QryNmDmovsBeforeEdit(dataset::DataSet& DataSet);
     void QryNmDmovsBeforeDelete(dataset::DataSet& DataSet);
 
+    // The report's get-value event.
+    void frxRptNmDmovsGetValue(const QString& VarName, QVariant& Value);
+
 private:
     void RefrescarPantalla();
 
     void bindMovementEvents();
     void watchForScreen();
     void attachScreen(QObject* component);
+    void attachReport(dataset::DataSet& companies);
 
     // Steps of QryNmDmovsCalcFields.
     void calcConceptName();
@@ -98,4 +111,5 @@ private:
     QString movementType() const;
 
     QPointer<QObject> screen_;
+    std::unique_ptr<RptNmDmovs> report_;
 };
