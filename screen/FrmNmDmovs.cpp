@@ -12,13 +12,13 @@
 #include "framework/norma/Application.h"
 #include "framework/norma/DtmGnLibre.h"
 #include "framework/norma/FrameworkGlobals.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/rtl/Exception.h"
 #include "screen/AccountCondition.h"
 #include "screen/ConceptCaption.h"
 #include "screen/FieldPickers.h"
 #include "screen/RelatedPrograms.h"
-
-#include <QMessageBox>
 
 namespace {
 
@@ -153,10 +153,15 @@ QString TFrmNmDmovs::SentWhereCuen()
     return accountCondition(moduleDataSet("QryNmDmovs").CommandText());
 }
 
+// The preview prepares the report anew over the movements as the screen holds them.
 void TFrmNmDmovs::BitBtnReporte(QObject* /*Sender*/)
 {
-    QMessageBox::information(this, QStringLiteral("Reporte de movimientos"),
-                             QStringLiteral("El reporte de movimientos aún no está disponible."));
+    QObject* module = dataModule();
+    auto* movementReport = module ? module->property("frxRptNmDmovs").value<report::Report*>() : nullptr;
+    if (!movementReport)
+        throw rtl::Exception(QStringLiteral("El reporte de movimientos no está disponible"));
+    report::ReportPreview preview(*movementReport, this);
+    preview.exec();
 }
 
 void TFrmNmDmovs::ZPFldCOD_CONCClick(QObject* /*Sender*/)

@@ -21,6 +21,7 @@
 #include "framework/norma/FrameworkGlobals.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Parameters.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/rtl/Exception.h"
 #include "platform/win/Bstr.h"
 #include "tests/platform/appserver/ServerTestSupport.h"
@@ -280,7 +281,9 @@ TEST_F(FrmNmDmovsTest, CodiUsuaAndSentWhereCuenAreFoundByName)
     EXPECT_EQ(condition, QStringLiteral("M.COD_EMPR = 7 AND M.CUE_CODI = '1105' "));
 }
 
-TEST_F(FrmNmDmovsTest, EveryReportTriggerSaysTheReportIsNotAvailableYet)
+// Every trigger prepares the report anew over the movements the screen holds
+// and shows the same report in the modal preview.
+TEST_F(FrmNmDmovsTest, EveryReportTriggerPreviewsTheMovementsOnTheScreen)
 {
     const std::function<void()> triggers[] = {
         [&] { screen->spbReporte->click(); },
@@ -288,17 +291,34 @@ TEST_F(FrmNmDmovsTest, EveryReportTriggerSaysTheReportIsNotAvailableYet)
         [&] { screen->Imprimir1->trigger(); },
         [&] { screen->Imprimir3->trigger(); },
     };
-    for (const auto& trigger : triggers) {
-        QString shown;
-        QTimer::singleShot(0, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                shown = box->text();
-                box->accept();
-            }
-        });
-        trigger();
-        EXPECT_EQ(shown, QStringLiteral("El reporte de movimientos aún no está disponible."));
-    }
+    const QString company = screen->CdsGnEmpre->Lookup(QStringLiteral("COD_EMPR"), 3, QStringLiteral("NOM_EMPR")).toString().trimmed();
+    const auto expectPreviews = [&](int pages) {
+        for (const auto& trigger : triggers) {
+            int shownPages = -1;
+            bool companyShown = false;
+            QTimer::singleShot(0, [&] {
+                if (auto* preview = qobject_cast<report::ReportPreview*>(QApplication::activeModalWidget())) {
+                    shownPages = preview->pageCount();
+                    companyShown = preview->find(company);
+                    preview->accept();
+                }
+            });
+            trigger();
+            EXPECT_EQ(shownPages, pages);
+            EXPECT_TRUE(companyShown);
+        }
+    };
+    const int allPages = int(data->frxRptNmDmovs->preparePages().size());
+    ASSERT_GT(allPages, 1);
+    expectPreviews(allPages);
+
+    // The clerk narrows the movements to none: the next preview has one page.
+    for (const kit::QbeColumn& column : screen->DBQbe1->columns())
+        if (column.name == QStringLiteral("COD_EMPL"))
+            screen->DBQbe1->SetCriterios({{column, kit::QbeOperator::Equal, QStringLiteral("-1"), {}}});
+    screen->DBQbe1->Ejecutar();
+    ASSERT_EQ(dataSet(QStringLiteral("QryNmDmovs")).RecordCount(), 0);
+    expectPreviews(1);
 }
 
 TEST_F(FrmNmDmovsTest, InheritedSettingsAndAddedComponents)
