@@ -66,9 +66,7 @@ public:
     // "Versión YY.0 yyyy" of the given day.
     static QString versionText(const QDate& day);
 
-    // What the last Accept collected and the names it cleaned, until the
-    // next pick.
-    const QStringList& valores() const { return FValores; }
+    // The names the last Accept cleaned, until the next pick.
     const QStringList& variables() const { return FVariables; }
     const QStringList& destino() const { return FDestino; }
 

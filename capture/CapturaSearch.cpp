@@ -10,6 +10,7 @@
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FieldValue.h"
+#include "platform/rtl/Exception.h"
 
 #include <QLineEdit>
 

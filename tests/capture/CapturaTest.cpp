@@ -214,6 +214,7 @@ const SearchCase kSearchCases[] = {
     {"DigitsOnANumericColumn", 0, 1, "12", 2, "12"},
     {"LongerNumberFindsItsRow", 0, 1, "125", 3, "125"},
     {"ALetterOnANumericColumnIsPutBack", 0, 1, "12x", 2, "12"},
+    {"ANumberBeyondTheTypesRangeIsPutBack", 0, 1, "12345678901", 2, "1234567890"},
     {"NumberOnANullValue", 0, 4, "30", 5, "30"},
     {"LeadingLettersInLowerCase", 2, 1, "gon", 3, "gon"},
     {"LeadingLettersOfANameSkipTheNull", 1, 1, "car", 3, "car"},

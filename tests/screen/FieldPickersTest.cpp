@@ -122,7 +122,7 @@ const ListCase kListCases[] = {
 QStringList forCompany(QStringList lines, int company)
 {
     for (QString& line : lines)
-        line = line.arg(company);
+        line.replace(QStringLiteral("%1"), QString::number(company));
     return lines;
 }
 
@@ -160,12 +160,12 @@ struct ConceptCase {
 };
 
 const ConceptCase kConceptCases[] = {
-    {"Nomina", "N", {"SELECT COD_CONC, NOM_CONC FROM NM_CONCE", "WHERE COD_EMPR = 12"}, "Lista de Conceptos", "COD_CONC"},
-    {"Parafiscales", "A", {"SELECT COD_PROV, NOM_PROV FROM NM_BEPRO", "WHERE COD_EMPR = 12", "  AND IND_PROV = 'A'"},
+    {"Nomina", "N", {"SELECT COD_CONC, NOM_CONC FROM NM_CONCE", "WHERE COD_EMPR = %1"}, "Lista de Conceptos", "COD_CONC"},
+    {"Parafiscales", "A", {"SELECT COD_PROV, NOM_PROV FROM NM_BEPRO", "WHERE COD_EMPR = %1", "  AND IND_PROV = 'A'"},
      "Lista de Aportes Parafiscales", "COD_PROV"},
-    {"Provisiones", "P", {"SELECT COD_PROV, NOM_PROV FROM NM_BEPRO", "WHERE COD_EMPR = 12", "  AND IND_PROV = 'P'"},
+    {"Provisiones", "P", {"SELECT COD_PROV, NOM_PROV FROM NM_BEPRO", "WHERE COD_EMPR = %1", "  AND IND_PROV = 'P'"},
      "Lista de Aportes Parafiscales", "COD_PROV"},
-    {"SeguridadSocial", "S", {"SELECT COD_ENTI, NOM_ENTI FROM NM_ENTID", "WHERE COD_EMPR = 12", "  AND COD_SUCU = 0"},
+    {"SeguridadSocial", "S", {"SELECT COD_ENTI, NOM_ENTI FROM NM_ENTID", "WHERE COD_EMPR = %1", "  AND COD_SUCU = 0"},
      "Lista de Entidades", "COD_ENTI"},
 };
 
@@ -179,9 +179,12 @@ TEST_P(ConceptQueryTest, TheMovementTypeChoosesTheListTitleAndColumn)
     picker.Variables = QStringList{"cod_conc"};
     insertMovement(GetParam().type);
     EXPECT_TRUE(fieldpickers::writeConceptQuery(picker, movements, 12));
-    EXPECT_EQ(picker.SQL, GetParam().lines);
+    EXPECT_EQ(picker.SQL, forCompany(GetParam().lines, 12));
     EXPECT_EQ(picker.Titulo, GetParam().titulo);
     EXPECT_EQ(picker.Variables, QStringList{GetParam().variable});
+    fieldpickers::writeConceptQuery(picker, movements, 3);
+    fieldpickers::writeConceptQuery(picker, movements, 5);
+    EXPECT_EQ(picker.SQL, forCompany(GetParam().lines, 5)) << "after a switch from 3 to 5";
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, ConceptQueryTest, testing::ValuesIn(kConceptCases), capturetest::CaseName());
