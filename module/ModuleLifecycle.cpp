@@ -10,6 +10,7 @@
 #include "platform/rtl/Conversions.h"
 #include "screen/FrmNmDmovs.h"
 
+
 TDtmNmDmovs* DtmNmDmovs = nullptr;
 TFrmNmDmovs* FrmNmDmovs = nullptr;
 
@@ -29,6 +30,13 @@ void freeObject(T*& reference)
 {
     delete reference;
     reference = nullptr;
+}
+
+// The company selector's first choice, once the shared query module that
+// the switch reloads the catalog through exists.
+void runFirstCompanyChange()
+{
+    FrmNmDmovs->runCompanyChange();
 }
 
 } // namespace
@@ -62,6 +70,7 @@ HWND startModule(const StartArguments& arguments)
     Application->CreateForm(FrmNmDmovs);
     Application->CreateForm(DtmGnLibre);
     Application->CreateForm(Captura);
+    runFirstCompanyChange();
 
     sizingScreen = FrmNmDmovs;
     return HWND(FrmNmDmovs->winId());

@@ -112,6 +112,7 @@ void TfrmFormaMaestro::runCompanyChange()
     const QMetaObject* meta = metaObject();
     const int index = meta->indexOfMethod("cmbEmpresaChange(QObject*)");
     meta->method(index).invoke(this, Qt::DirectConnection, Q_ARG(QObject*, cmbEmpresa));
+    reopenMovements();
 }
 
 void TfrmFormaMaestro::cmbEmpresaChange(QObject* /*Sender*/)
@@ -129,7 +130,6 @@ void TfrmFormaMaestro::cmbEmpresaChange(QObject* /*Sender*/)
     for (TZNotas* notes : findChildren<TZNotas*>())
         notes->Empresa = Application->Tag;
     assignBstr(&NotasZelvar->Usuario, gStCodiUsua);
-    reopenMovements();
 }
 
 void TfrmFormaMaestro::reopenMovements()

@@ -76,13 +76,17 @@ public:
     void CambiarTamano(int width, int height);
     void CambiarAltura(int height);
 
+    // What a choice in the company selector does: the company change, bound
+    // by name so a descendant's handler runs, then the movements reopened for
+    // the new company once its catalog is loaded.
+    void runCompanyChange();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildFrame();
     void openCompanies();
-    void runCompanyChange();
     void reopenMovements();
     void applyPosted();
     void updateStatus();

@@ -101,7 +101,7 @@ TEST_F(Module, StartSetsEveryGlobalBeforeTheFirstObjectAndReturnsTheScreen)
         }
         created << o->objectName();
     });
-    const HWND handle = startW(QStringLiteral("ADMIN"), QStringLiteral("12 \"AND X = 1\""),
+    const HWND handle = startW(QStringLiteral("ADMIN"), QStringLiteral("12 \"AND COD_CONC = 1\""),
                                QStringLiteral("3.1.0;2018-06-06"));
     QObject::disconnect(connection);
 
@@ -118,7 +118,7 @@ TEST_F(Module, StartSetsEveryGlobalBeforeTheFirstObjectAndReturnsTheScreen)
     EXPECT_EQ(gStServerNameNet, QStringLiteral("ZNmDmovsBD.ZNmDmovs"));
     ASSERT_NE(gSlParams, nullptr);
     EXPECT_EQ(*gSlParams, QStringList{QStringLiteral("12")});
-    EXPECT_EQ(gStParHpv, QStringLiteral("AND X = 1"));
+    EXPECT_EQ(gStParHpv, QStringLiteral("AND COD_CONC = 1"));
     EXPECT_EQ(bstrToQString(gStNombProg), QStringLiteral("ZNmDmovs"));
     EXPECT_EQ(gStCodiUsua, QStringLiteral("ADMIN"));
 

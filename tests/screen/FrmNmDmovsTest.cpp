@@ -95,17 +95,7 @@ protected:
         Application->CreateForm(data);
         Application->CreateForm(screen);
         Application->CreateForm(DtmGnLibre);
-        openCatalogOf(3);
-        screen->cmbEmpresaChange(screen->cmbEmpresa);
-    }
-
-    // The master form reopens the movements inside its own handler, before
-    // the screen loads the catalog their description fields search; the
-    // catalog must already be open for that first reopen.
-    void openCatalogOf(int company)
-    {
-        for (const QString& name : kCatalog)
-            DtmGnLibre->ReConsultar(dataSet(name), {company});
+        screen->runCompanyChange();
     }
 
     void TearDown() override
@@ -125,7 +115,7 @@ protected:
     void switchTo(const char* company)
     {
         ASSERT_TRUE(screen->cmbEmpresa->SetCodigo(QLatin1String(company)));
-        screen->cmbEmpresaChange(screen->cmbEmpresa);
+        screen->runCompanyChange();
     }
 
     SClientDataSet& dataSet(const QString& name) const
@@ -178,13 +168,12 @@ TEST_F(FrmNmDmovsTest, CompanySwitchCallsTheServerMethodThenReloadsParICFirstAnd
 
     const qsizetype method = server.calls.indexOf(QStringLiteral("BuscarPathProgramaArreglo"));
     ASSERT_GE(method, 0);
-    QStringList reloaded;
-    for (const QString& call : server.calls.mid(method + 1))
-        reloaded << call;
     QStringList expected;
     for (const QString& name : kCatalog)
         expected << dataSet(name).ProviderName();
-    EXPECT_EQ(reloaded, expected);
+    EXPECT_EQ(server.calls.mid(method + 1, expected.size()), expected);
+    // The movements reopen for the new company only once its catalog is in.
+    EXPECT_EQ(server.calls.value(method + 1 + expected.size()), QStringLiteral("DtsPNmDmovs"));
 
     ASSERT_EQ(server.methodArgs.size(), 5);
     const bool byRef[] = {true, false, true, true, true};

@@ -79,7 +79,7 @@ struct Screen {
     void start()
     {
         form.FormCreate(&form);
-        form.cmbEmpresaChange(form.cmbEmpresa);
+        form.runCompanyChange();
     }
     TfrmFormaMaestro form;
     SClientDataSet movements;
@@ -112,7 +112,7 @@ TEST_F(FormaMaestroTest, TheCompanyChangeSetsTheGlobalsAndFiltersTheMovements)
     EXPECT_EQ(gStTipoUsuario, "S") << "the type comes from the user's record";
     EXPECT_EQ(form.NotasZelvar->Empresa, 7);
     ASSERT_TRUE(form.cmbEmpresa->SetCodigo(QStringLiteral("3")));
-    form.cmbEmpresaChange(form.cmbEmpresa);
+    form.runCompanyChange();
     EXPECT_EQ(Application->Tag, 3);
     EXPECT_EQ(form.NotasZelvar->Empresa, 3);
     EXPECT_TRUE(movements.CommandText().startsWith(QStringLiteral("SELECT * FROM NM_DMOVS WHERE COD_EMPR = 3")))
