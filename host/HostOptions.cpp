@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <cstdio>
+#include <cstdlib>
 
 HostOptions parseHostOptions(const QStringList& arguments)
 {
@@ -24,8 +26,18 @@ HostOptions parseHostOptions(const QStringList& arguments)
         QStringLiteral("Inicia el módulo sin ventana, imprime las variables globales en JSON y termina."));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
         QStringLiteral("Inicia el módulo, guarda la ventana en un PNG y termina."), QStringLiteral("file.png"));
-    parser.addOptions({module, protocol, alias, server, user, company, params, version, printSession, screenshot});
+    const QCommandLineOption reportFile(QStringLiteral("report"),
+        QStringLiteral("Inicia el módulo, escribe el reporte de movimientos de la empresa actual sin ventana y termina."),
+        QStringLiteral("file.pdf|file.rtf|file.bmp"));
+    const QCommandLineOption filter(QStringLiteral("filter"),
+        QStringLiteral("Criterios de los movimientos del reporte: COLUMNA op valor [AND ...]."), QStringLiteral("criteria"));
+    parser.addOptions({module, protocol, alias, server, user, company, params, version, printSession, screenshot,
+                       reportFile, filter});
     parser.process(arguments);
+    if (parser.isSet(filter) && !parser.isSet(reportFile)) {
+        std::fputs("La opción --filter solo se usa con --report.\n", stderr);
+        std::exit(EXIT_FAILURE);
+    }
 
     HostOptions options;
     options.modulePath = parser.isSet(module)
@@ -40,5 +52,7 @@ HostOptions parseHostOptions(const QStringList& arguments)
     options.clientVersion = parser.value(version);
     options.printSession = parser.isSet(printSession);
     options.screenshotPath = parser.value(screenshot);
+    options.reportPath = parser.value(reportFile);
+    options.filter = parser.value(filter);
     return options;
 }

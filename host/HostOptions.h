@@ -16,8 +16,10 @@ struct HostOptions {
     QString clientVersion;
     bool printSession = false;
     QString screenshotPath;
+    QString reportPath;
+    QString filter;        // query-by-example criteria of the report's movements
 
-    bool headless() const { return printSession || !screenshotPath.isEmpty(); }
+    bool headless() const { return printSession || !screenshotPath.isEmpty() || !reportPath.isEmpty(); }
 };
 
 // Parses the arguments; prints help or an error and exits on a bad command line.

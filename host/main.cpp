@@ -1,19 +1,23 @@
 // zelvar-host: loads CNmDmovs.odzl, starts it with the start arguments,
 // embeds its screen and stops it when the window closes. Headless modes
-// print the session or render a screenshot and exit.
+// print the session, render a screenshot or write the movement report, and exit.
 
 #include "framework/norma/ExceptionDisplay.h"
+#include "host/HeadlessReport.h"
 #include "host/HostOptions.h"
 #include "host/HostWindow.h"
 #include "host/ModuleLoader.h"
 #include "host/PasswordSource.h"
 #include "host/SessionReport.h"
+#include "platform/report/PageExporter.h"
+#include "platform/report/ReportExport.h"
 #include "platform/rtl/Exception.h"
 
 #include <QApplication>
 #include <QPixmap>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -26,7 +30,8 @@ bool hasDisplay()
 bool wantsHeadless(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
-        if (!std::strcmp(argv[i], "--print-session") || !std::strncmp(argv[i], "--screenshot", 12))
+        if (!std::strcmp(argv[i], "--print-session") || !std::strncmp(argv[i], "--screenshot", 12)
+            || !std::strncmp(argv[i], "--report", 8))
             return true;
     return false;
 }
@@ -41,6 +46,9 @@ void saveScreenshot(HostWindow& window, const QString& path)
 
 int run(QApplication& app, const HostOptions& options, const QString& password)
 {
+    // Opened first: a bad format or folder stops the host before the module runs.
+    const std::unique_ptr<report::PageExporter> reportFile
+        = options.reportPath.isEmpty() ? nullptr : report::makeExporter(options.reportPath);
     HostWindow window;
     ModuleLoader module(options.modulePath);
     const HWND handle = module.start(HWND(window.taskArea()->winId()), options, password);
@@ -53,6 +61,8 @@ int run(QApplication& app, const HostOptions& options, const QString& password)
         std::fputs(sessionJson().constData(), stdout);
     } else if (!options.screenshotPath.isEmpty()) {
         saveScreenshot(window, options.screenshotPath);
+    } else if (reportFile) {
+        writeMovementReport(*screen, options.filter, *reportFile);
     } else {
         window.show();
         app.exec();

@@ -1,11 +1,16 @@
-// The host as a user runs it: headless session print and screenshot.
+// The host as a user runs it: headless session print, screenshot and the
+// movement report written without a window.
+
+#include "tests/platform/appserver/ServerTestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -16,6 +21,8 @@ struct HostRun {
     QByteArray out;
     QByteArray err;
 };
+
+const QString kPassword = QStringLiteral("clave-de-prueba");
 
 QProcessEnvironment hostEnvironment(const QString& password)
 {
@@ -33,7 +40,7 @@ const QString& databaseFolder()
     static const bool created = [] {
         for (const char* target : {"demo.sqlite", "var/demo.sqlite"}) {
             QProcess db;
-            db.setProcessEnvironment(hostEnvironment(QStringLiteral("clave-de-prueba")));
+            db.setProcessEnvironment(hostEnvironment(kPassword));
             db.setWorkingDirectory(folder.path());
             QDir(folder.path()).mkpath(QStringLiteral("var"));
             db.start(QStringLiteral(ZELVAR_DB_PATH), {"--server", target, "--movements", "20", "--user", "ADMIN"});
@@ -47,7 +54,7 @@ const QString& databaseFolder()
     return path;
 }
 
-HostRun runHost(const QStringList& arguments, const QString& password = QStringLiteral("clave-de-prueba"))
+HostRun runHost(const QStringList& arguments, const QString& password = kPassword)
 {
     QProcess host;
     host.setProcessEnvironment(hostEnvironment(password));
@@ -104,6 +111,116 @@ TEST(Host, ScreenshotRendersTheHostWindowWithTheScreenEmbedded)
     ASSERT_FALSE(image.isNull());
     EXPECT_GE(image.width(), 800);
     EXPECT_GE(image.height(), 600);
+}
+
+// ---- the movement report without a window
+
+const QStringList kReportStart{"--user", "ADMIN", "--company", "3", "--server", "demo.sqlite"};
+
+// The movements of the host's demo database that match where, as a second client reads them.
+int movementCount(const QString& where)
+{
+    const auto server = servertest::open(QDir(databaseFolder()).filePath(QStringLiteral("demo.sqlite")),
+                                         QStringLiteral("ADMIN"), kPassword);
+    return int(servertest::movements(*server, QStringLiteral("WHERE ") + where).values.size());
+}
+
+QString pdfText(const QString& path)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    EXPECT_TRUE(reader.waitForFinished(60000));
+    EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    return QString::fromUtf8(reader.readAllStandardOutput());
+}
+
+// The count the summary prints.
+int summaryCount(const QString& text)
+{
+    const auto match = QRegularExpression(QStringLiteral("Número de Registros de Detalle:\\s+(\\d+)")).match(text);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+TEST(HostReport, PdfHoldsTheLabelsAndTheMovementsOfTheCurrentCompanyButNoPassword)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("movimientos.pdf"));
+    const HostRun run = runHost(QStringList{"--report", pdf} + kReportStart);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+    const QString text = pdfText(pdf);
+    for (const char* expected : {"Confecciones Andinas S.A.", "NIT: 890.903.407-9",
+                                 "Movimiento Detallado Contable Interfaz Orvan", "Página: 1", "Identificación",
+                                 "Descripción:", "Número de Registros de Detalle:", "ZelvaR: ZNmDmov", "Usuario: ADMIN"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    const int movements = movementCount(QStringLiteral("COD_EMPR = 3"));
+    ASSERT_GT(movements, 5) << "more than one page";
+    EXPECT_EQ(text.count(QStringLiteral("Identificación")), movements);
+    EXPECT_EQ(summaryCount(text), movements);
+
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    for (const QByteArray& shown : {file.readAll(), text.toUtf8(), run.out, run.err})
+        EXPECT_FALSE(shown.contains(kPassword.toUtf8()));
+}
+
+TEST(HostReport, FilterNarrowsTheMovementsAsTheFilterBarDoes)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("creditos.pdf"));
+    const HostRun run = runHost(QStringList{"--report", pdf, "--filter", "nat_tran = 'C' AND VAL_TRAN > 0"} + kReportStart);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+    const QString text = pdfText(pdf);
+    const int credits = movementCount(QStringLiteral("COD_EMPR = 3 AND NAT_TRAN = 'C' AND VAL_TRAN > 0"));
+    ASSERT_GT(credits, 0);
+    ASSERT_LT(credits, movementCount(QStringLiteral("COD_EMPR = 3")));
+    EXPECT_EQ(summaryCount(text), credits);
+    EXPECT_EQ(text.count(QStringLiteral("Crédito")), credits);
+    EXPECT_FALSE(text.contains(QStringLiteral("Débito")));
+}
+
+TEST(HostReport, RtfAndBmpAreWrittenToo)
+{
+    QTemporaryDir dir;
+    const QString rtf = dir.filePath(QStringLiteral("movimientos.RTF"));
+    ASSERT_EQ(runHost(QStringList{"--report", rtf} + kReportStart).exitCode, 0);
+    QFile file(rtf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("{\\rtf1"));
+
+    // Letter at 96 dots per inch, the first page under the name given.
+    const QString bmp = dir.filePath(QStringLiteral("movimientos.bmp"));
+    ASSERT_EQ(runHost(QStringList{"--report", bmp} + kReportStart).exitCode, 0);
+    EXPECT_EQ(QImage(bmp).size(), QSize(816, 1056));
+}
+
+TEST(HostReport, ABadRequestIsAClearErrorAndWritesNothing)
+{
+    const struct {
+        QStringList arguments;   // FILE stands for a path in an empty folder
+        const char* message;
+    } cases[] = {
+        {{"--report", "FILE/movimientos.txt"}, "Formato de exportación no reconocido"},
+        {{"--report", "FILE/sin-carpeta/movimientos.pdf"}, "No se pudo escribir el archivo"},
+        {{"--report", "FILE/m.pdf", "--filter", "NAT_TRAN = 'C' OR 1 = 1"}, "solo se admiten condiciones unidas por AND"},
+        {{"--report", "FILE/m.pdf", "--filter", "NAT_TRAN = 'C'; DELETE FROM NM_DMOVS"}, "carácter inesperado"},
+        {{"--report", "FILE/m.pdf", "--filter", "CLAVE = 'x'"}, "la columna «CLAVE» no existe"},
+        {{"--report", "FILE/m.pdf", "--filter", "VAL_TRAN > 'mucho'"}, "Criterio de"},
+        {{"--filter", "NAT_TRAN = 'C'"}, "--filter solo se usa con --report"},
+    };
+    const int before = movementCount(QStringLiteral("COD_EMPR = 3"));
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.message);
+        QTemporaryDir dir;
+        QStringList arguments = each.arguments;
+        arguments.replaceInStrings(QStringLiteral("FILE"), dir.path());
+        const HostRun run = runHost(arguments + kReportStart);
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_TRUE(QString::fromLocal8Bit(run.err).contains(QString::fromUtf8(each.message))) << run.err.toStdString();
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    }
+    EXPECT_EQ(movementCount(QStringLiteral("COD_EMPR = 3")), before);
 }
 
 } // namespace
