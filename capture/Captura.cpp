@@ -202,27 +202,28 @@ void TCaptura::buildCredits()
 
     ImgZelvar = new QLabel(sistemas);
     ImgZelvar->setObjectName(QStringLiteral("ImgZelvar"));
-    ImgZelvar->setGeometry(48, 6, 48, 48);
+    ImgZelvar->setGeometry(52, 6, 40, 40);
     ImgZelvar->setScaledContents(true);
-    ImgZelvar->setPixmap(kit::glyphIcon(kit::Glyph::ProductMark, 48).pixmap(48, 48));
+    ImgZelvar->setPixmap(kit::glyphIcon(kit::Glyph::ProductMark, 40).pixmap(40, 40));
     ImgZelvar->setToolTip(QStringLiteral("Acerca de ZelvaR"));
 
-    const auto line = [this](const QString& name, const QString& text, int top) {
+    const auto line = [this](const QString& name, const QString& text, int top, int height) {
         auto* shown = new QLabel(text, sistemas);
         shown->setObjectName(name);
-        shown->setGeometry(2, top, 141, 16);
+        shown->setGeometry(2, top, 141, height);
         shown->setAlignment(Qt::AlignCenter);
+        shown->setWordWrap(true);
         return shown;
     };
-    Label1 = line(QStringLiteral("Label1"), QStringLiteral("Zelvar Sistemas de Gestión Humana"), 58);
-    LblVersion = line(QStringLiteral("LblVersion"), QString(), 76);
+    Label1 = line(QStringLiteral("Label1"), QStringLiteral("Zelvar Sistemas de Gestión Humana"), 50, 30);
+    LblVersion = line(QStringLiteral("LblVersion"), QString(), 84, 14);
     QFont small(QStringLiteral("Arial"));
     small.setPointSize(7);
     LblVersion->setFont(small);
     QPalette navy = LblVersion->palette();
     navy.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
     LblVersion->setPalette(navy);
-    LblNmVersion = line(QStringLiteral("LblNmVersion"), QStringLiteral("Nómina - Interfaz Contable"), 94);
+    LblNmVersion = line(QStringLiteral("LblNmVersion"), QStringLiteral("Interfaz Contable"), 98, 16);
     QFont emphasis = LblNmVersion->font();
     emphasis.setBold(true);
     emphasis.setItalic(true);
