@@ -5,7 +5,6 @@
 
 #include "screen/FieldPickers.h"
 
-#include "capture/PickerInvocation.h"
 #include "data/DescriptionSearch.h"
 #include "db/CreateDatabase.h"
 #include "db/DatabaseWriter.h"
