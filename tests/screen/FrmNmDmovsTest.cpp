@@ -6,6 +6,7 @@
 
 #include "screen/FrmNmDmovs.h"
 
+#include "capture/Captura.h"
 #include "data/DtmNmDmovs.h"
 #include "framework/kit/SClientDataSet.h"
 #include "framework/kit/SDCOMConnection.h"
@@ -13,6 +14,7 @@
 #include "framework/kit/TLabel.h"
 #include "framework/kit/TZInfoAyuda.h"
 #include "framework/kit/TZNavegador.h"
+#include "framework/kit/TZPField.h"
 #include "framework/kit/TZSDBQbe.h"
 #include "framework/kit/TZsCmbCodigo.h"
 #include "framework/kit/TZelvarDBgrid.h"
@@ -34,8 +36,10 @@
 #include <QStyleOptionButton>
 #include <QMessageBox>
 #include <QMetaMethod>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,6 +83,32 @@ private:
     std::unique_ptr<dataset::ServerInterface> real_;
 };
 
+// Hands the next modal window to look once it is showing, then closes it.
+// With a wanted window, modal windows in front of it are closed first.
+// The poll ends with the window, or when the caller deletes it.
+QPointer<QTimer> closeNextModal(const std::function<void(QWidget*)>& look, QWidget* wanted = nullptr)
+{
+    QPointer<QTimer> poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, look, wanted] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        if (wanted && modal != wanted) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        look(modal);
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+    });
+    poll->start();
+    return poll;
+}
+
 class FrmNmDmovsTest : public testing::Test {
 protected:
     void SetUp() override
@@ -95,11 +125,13 @@ protected:
         Application->CreateForm(data);
         Application->CreateForm(screen);
         Application->CreateForm(DtmGnLibre);
+        Application->CreateForm(Captura);
         screen->runCompanyChange();
     }
 
     void TearDown() override
     {
+        delete Captura;
         delete DtmGnLibre;
         delete screen;
         delete data;
@@ -156,6 +188,7 @@ TEST_F(FrmNmDmovsTest, ProgramNameAndMovementsAreInPlaceBeforeTheMasterFormsStar
     Application->CreateForm(data);
     Application->CreateForm(screen);
     Application->CreateForm(DtmGnLibre);
+    Application->CreateForm(Captura);
     QObject::disconnect(connection);
     EXPECT_EQ(nameSeen, QStringLiteral("ZNmDmovs"));
     EXPECT_TRUE(movementsBound);
@@ -334,6 +367,68 @@ TEST_F(FrmNmDmovsTest, InheritedSettingsAndAddedComponents)
         EXPECT_EQ(item.data->Params().Count(), 0);
     }
     EXPECT_EQ(screen->ZInfoAyuda1->objectName(), QStringLiteral("ZInfoAyuda1"));
+    EXPECT_EQ(screen->pos(), QPoint(266, 148));
+    EXPECT_EQ(screen->size(), QSize(746, 527));
+}
+
+// Each picker's click reaches its handler, which opens the capture dialog
+// on the picker's query for the current company.
+TEST_F(FrmNmDmovsTest, APickersClickOpensTheCaptureDialogOnItsQuery)
+{
+    const struct { TZPField* picker; const char* queryPart; } pickers[] = {
+        {screen->ZPFldCUE_CODI, "NM_CTACO"}, {screen->ZPFldCOD_TERC, "GN_TERCE"},
+        {screen->ZPFldARB_CSUC, "TAR_CODI = 2"}, {screen->ZPFldARB_CPRO, "TAR_CODI = 4"},
+        {screen->ZPFldARB_CARE, "TAR_CODI = 1"}, {screen->ZPFldEmpleado, "BI_EMPLE"},
+        {screen->ZPFldCOD_CONC, "NM_CONCE"}, {screen->ZPFldARB_CCEC, "NM_SAPCO"},
+    };
+    ASSERT_TRUE(dataSet(QStringLiteral("QryNmDmovs")).Locate(QStringLiteral("TIP_APLI"), QStringLiteral("N")));
+    for (const auto& item : pickers) {
+        bool dialogShown = false;
+        closeNextModal([&](QWidget* modal) { dialogShown = modal == Captura; }, Captura);
+        item.picker->click();
+        EXPECT_TRUE(dialogShown) << item.picker->objectName().toStdString();
+        EXPECT_TRUE(item.picker->SQL.join(u' ').contains(QLatin1String(item.queryPart))) << item.picker->objectName().toStdString();
+        EXPECT_TRUE(item.picker->SQL.join(u' ').contains(QLatin1String("= 3"))) << item.picker->objectName().toStdString();
+    }
+}
+
+TEST_F(FrmNmDmovsTest, LeavingTheIdentificationWhileInsertingFillsTheContract)
+{
+    screen->show();
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+    SClientDataSet& movements = dataSet(QStringLiteral("QryNmDmovs"));
+    const QString employee = movements.FieldByName(QStringLiteral("COD_EMPL")).AsString().trimmed();
+    const QString contract = movements.FieldByName(QStringLiteral("NRO_CONT")).AsString().trimmed();
+    movements.Insert();
+    ASSERT_TRUE(movements.FieldByName(QStringLiteral("NRO_CONT")).AsString().trimmed().isEmpty());
+
+    screen->DBEcod_empl->setFocus();
+    QTest::keyClicks(screen->DBEcod_empl, employee);
+    screen->findChild<TDBEdit*>(QStringLiteral("DBEDtfNomEmpl"))->setFocus();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(movements.FieldByName(QStringLiteral("COD_EMPL")).AsString().trimmed(), employee);
+    EXPECT_EQ(movements.FieldByName(QStringLiteral("NRO_CONT")).AsString().trimmed().left(3), contract.left(3));
+    EXPECT_FALSE(movements.FieldByName(QStringLiteral("NRO_CONT")).AsString().trimmed().isEmpty());
+    movements.Cancel();
+}
+
+TEST_F(FrmNmDmovsTest, AClickOnTheEditAreasBlankShowsTheAboutBoxAndOnAControlDoesNot)
+{
+    screen->show();
+    QWidget* area = screen->ScBFrm->widget();
+    const struct { QPoint at; bool shows; } clicks[] = {{QPoint(700, 5), true}, {QPoint(200, 20), false}};
+    for (const auto& click : clicks) {
+        bool shown = false;
+        const QPointer<QTimer> poll =
+            closeNextModal([&](QWidget* modal) { shown = modal->windowTitle() == QStringLiteral("Acerca de ZelvaR"); });
+        QTest::mouseClick(area->childAt(click.at) ? area->childAt(click.at) : area, Qt::LeftButton, {},
+                          area->childAt(click.at) ? area->childAt(click.at)->mapFrom(area, click.at) : click.at);
+        QTest::qWait(50);
+        delete poll;
+        EXPECT_EQ(shown, click.shows) << click.at.x();
+    }
 }
 
 // Renders the screen of the demo company as the host shows it, beside the
