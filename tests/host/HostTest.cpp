@@ -29,6 +29,8 @@ QProcessEnvironment hostEnvironment(const QString& password)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("ZELVAR_PASSWORD"), password);
+    // A machine without a locale of its own, as a fresh one often is.
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     return env;
 }
 
@@ -157,6 +159,16 @@ TEST(HostReport, PdfHoldsTheLabelsAndTheMovementsOfTheCurrentCompanyButNoPasswor
     ASSERT_GT(movements, 5) << "more than one page";
     EXPECT_EQ(text.count(QStringLiteral("Identificación")), movements);
     EXPECT_EQ(summaryCount(text), movements);
+
+    // Dates and amounts in the Colombian forms, not the C ones.
+    const QRegularExpression dateAndAmount(QStringLiteral("Fecha: (\\S+)\\s+Valor:\\s+(\\S+)"));
+    int dated = 0;
+    for (auto match = dateAndAmount.globalMatch(text); match.hasNext(); ++dated) {
+        const QRegularExpressionMatch each = match.next();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{1,2}/\\d\\d/\\d\\d$")).match(each.captured(1)).hasMatch()) << each.captured(1).toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{1,3}(\\.\\d{3})*,\\d\\d$")).match(each.captured(2)).hasMatch()) << each.captured(2).toStdString();
+    }
+    EXPECT_EQ(dated, movements);
 
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
