@@ -6,6 +6,7 @@
 #include "capture/Captura.h"
 
 #include "capture/PickerInvocation.h"
+#include "framework/kit/QbeEditor.h"
 #include "framework/kit/SClientDataSet.h"
 #include "framework/kit/TZNavegador.h"
 #include "framework/kit/TZSDBQbe.h"
@@ -14,10 +15,12 @@
 #include "platform/dataset/Field.h"
 #include "tests/capture/CaptureFixture.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -308,6 +311,30 @@ TEST_F(CaptureTest, AnEmptyListDisablesAcceptAndIgnoresTypingAndDoubleClicks)
     EXPECT_TRUE(stillOpen);
     EXPECT_FALSE(AceptadoPorDobleClic);
     EXPECT_EQ(picker.Valores, QStringList{"previo"});
+    EXPECT_TRUE(driver.messages.isEmpty());
+}
+
+TEST_F(CaptureTest, TheQueryByExampleButtonNarrowsTheListByTheClerksCriteria)
+{
+    picker.Titulos = QStringList{"Código", "Nombres", "Apellidos"};
+    QStringList names;
+    QString statement;
+    driver.onDialog = [&](TCaptura& shown) {
+        QTimer::singleShot(0, [] {
+            auto* editor = qobject_cast<kit::QbeEditor*>(QApplication::activeModalWidget());
+            ASSERT_NE(editor, nullptr);
+            auto* table = editor->findChild<QTableWidget*>();
+            static_cast<QLineEdit*>(table->cellWidget(2, 2))->setText("gomez");   // Apellidos
+            editor->accept();
+        });
+        shown.ZSDBQbe1->click();
+        for (shown.CdsTmp->First(); !shown.CdsTmp->Eof(); shown.CdsTmp->Next())
+            names << shown.CdsTmp->FieldByName("NOM_TERC").AsString();
+        statement = server->statementsRun.last();
+    };
+    pick();
+    EXPECT_EQ(names, QStringList{"BETO"});
+    EXPECT_TRUE(statement.contains("'GOMEZ'")) << "the typed text enters the statement only as a quoted literal";
     EXPECT_TRUE(driver.messages.isEmpty());
 }
 
