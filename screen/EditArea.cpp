@@ -7,6 +7,7 @@
 #include "framework/kit/TDBEdit.h"
 #include "framework/kit/TDBRadioGroup.h"
 #include "framework/kit/TLabel.h"
+#include "framework/kit/TZNotas.h"
 #include "framework/kit/TZPField.h"
 #include "framework/kit/TZsFecha.h"
 #include "screen/GridColumns.h"
@@ -114,6 +115,7 @@ const PickerRow kPickers[] = {
 };
 
 constexpr Position kDateButtonAt{561, 49};
+constexpr Position kNotesButtonAt{66, 11};
 
 // The design's radio groups need the tighter metrics of the classic
 // controls: captions on the frame line, items close to their marks.
@@ -200,6 +202,20 @@ public:
         date->SetDatField(QStringLiteral("FEC_PROC"));
     }
 
+    // Notes are filed per employee of the current movement.
+    void notesButton()
+    {
+        auto* notes = new TZNotas(&area_);
+        notes->setObjectName(QStringLiteral("ZNotas1"));
+        place(*notes, kNotesButtonAt);
+        notes->setToolTip(QStringLiteral("Notas Zelvar"));
+        notes->setAutoRaise(true);
+        notes->DataSet = binding_.movements;
+        notes->TituloForma = QStringLiteral("Movimiento Detallado Contable Interfaz Orvan");
+        notes->Forma = QStringLiteral("FrmNmDmovs");
+        notes->Campo = QStringLiteral("COD_EMPL");
+    }
+
     // Chains the focusable controls in their design order.
     void applyTabOrder() const
     {
@@ -245,5 +261,6 @@ void buildEditArea(QWidget& area, const EditAreaBinding& binding, double scale)
     for (const PickerRow& row : kPickers)
         builder.picker(row);
     builder.dateButton();
+    builder.notesButton();
     builder.applyTabOrder();
 }

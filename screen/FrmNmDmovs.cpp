@@ -8,6 +8,7 @@
 #include "framework/kit/SDCOMConnection.h"
 #include "framework/kit/TLabel.h"
 #include "framework/kit/TZInfoAyuda.h"
+#include "framework/kit/TZNotas.h"
 #include "framework/kit/TZSDBQbe.h"
 #include "framework/norma/Application.h"
 #include "framework/norma/DtmGnLibre.h"
@@ -15,6 +16,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/rtl/Exception.h"
+#include "platform/win/Bstr.h"
 #include "screen/AccountCondition.h"
 #include "screen/ConceptCaption.h"
 #include "screen/FieldPickers.h"
@@ -86,6 +88,7 @@ void TFrmNmDmovs::FormCreate(QObject* Sender)
     bindMovements();
     setNombProg(QStringLiteral("ZNmDmovs"));
     TfrmFormaMaestro::FormCreate(Sender);
+    assignBstr(&ZNotas1->Usuario, CodiUsua());
 }
 
 void TFrmNmDmovs::cmbEmpresaChange(QObject* Sender)

@@ -11,6 +11,7 @@ class SClientDataSet;
 class TDBEdit;
 class TLabel;
 class TZInfoAyuda;
+class TZNotas;
 class TZPField;
 class TZsFecha;
 
@@ -28,6 +29,7 @@ public:
     TLabel* Lblcod_terc;
     TDBEdit* DBEcod_empl;
     TZsFecha* ZsFecha1;
+    TZNotas* ZNotas1;
     TZPField* ZPFldEmpleado;
     TZPField* ZPFldCOD_CONC;
     TZPField* ZPFldCUE_CODI;

@@ -12,6 +12,7 @@
 #include "framework/kit/TLabel.h"
 #include "framework/kit/TZInfoAyuda.h"
 #include "framework/kit/TZNavegador.h"
+#include "framework/kit/TZNotas.h"
 #include "framework/kit/TZPField.h"
 #include "framework/kit/TZSDBQbe.h"
 #include "framework/kit/TZelvarDBgrid.h"
@@ -113,6 +114,7 @@ void TFrmNmDmovs::buildDesign()
     DBEcod_empl = designControl<TDBEdit>("DBEcod_empl");
     DBEcod_empl->installEventFilter(this);
     ZsFecha1 = designControl<TZsFecha>("ZsFecha1");
+    ZNotas1 = designControl<TZNotas>("ZNotas1");
     TZPField** pickers[] = {&ZPFldEmpleado, &ZPFldCOD_CONC, &ZPFldCUE_CODI, &ZPFldARB_CCEC,
                             &ZPFldARB_CSUC, &ZPFldARB_CPRO, &ZPFldARB_CARE, &ZPFldCOD_TERC};
     for (int i = 0; i < 8; ++i)
@@ -126,6 +128,8 @@ void TFrmNmDmovs::applyInheritedSettings()
     DBEUsuario->SetMaxLength(0);
     DBQbe1->SQLUpperCase = true;
     ZNvgdrFrm->SetHints({});
+    NotasZelvar->TituloForma = QStringLiteral("Movimiento Detallado Contable Interfaz Orvan");
+    NotasZelvar->Forma = QStringLiteral("FrmNmDmovs");
 }
 
 void TFrmNmDmovs::addNonVisualComponents()

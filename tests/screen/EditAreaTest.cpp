@@ -8,6 +8,7 @@
 #include "framework/kit/TDBEdit.h"
 #include "framework/kit/TDBRadioGroup.h"
 #include "framework/kit/TLabel.h"
+#include "framework/kit/TZNotas.h"
 #include "framework/kit/TZPField.h"
 #include "framework/kit/TZsFecha.h"
 #include "platform/dataset/Field.h"
@@ -34,6 +35,7 @@ const ControlCase kControls[] = {
     {"DBEcod_empl", "TDBEdit", {88, 14, 94, 22}, "cod_empl"},
     {"DBEDtfNomEmpl", "TDBEdit", {183, 14, 240, 22}, "DtfNomEmpl"},
     {"DBEDtfApeEmpl", "TDBEdit", {425, 14, 240, 22}, "DtfApeEmpl"},
+    {"ZNotas1", "TZNotas", {66, 11, 24, 24}, nullptr},
     {"ZPFldEmpleado", "TZPField", {666, 11, 24, 24}, nullptr},
     {"DBEdtCOD_CONC", "TDBEdit", {8, 50, 64, 22}, "COD_CONC"},
     {"DBEdtDtfNmbConc", "TDBEdit", {74, 50, 368, 22}, "DtfNmbConc"},
@@ -297,6 +299,18 @@ TEST_F(EditAreaTest, PickersCarryTheirDesignSettings)
         EXPECT_EQ(picker->toolTip(), QStringLiteral("Lupa")) << expected.name;
     }
     EXPECT_EQ(control<TZsFecha>("ZsFecha1")->toolTip(), QStringLiteral("Fecha"));
+}
+
+TEST_F(EditAreaTest, NotesButtonFilesNotesPerEmployeeOfTheMovement)
+{
+    auto* notes = control<TZNotas>("ZNotas1");
+    ASSERT_TRUE(notes);
+    EXPECT_EQ(notes->toolTip(), QStringLiteral("Notas Zelvar"));
+    EXPECT_TRUE(notes->autoRaise());
+    EXPECT_EQ(notes->DataSet, &movements);
+    EXPECT_EQ(notes->TituloForma, QStringLiteral("Movimiento Detallado Contable Interfaz Orvan"));
+    EXPECT_EQ(notes->Forma, QStringLiteral("FrmNmDmovs"));
+    EXPECT_EQ(notes->Campo, QStringLiteral("COD_EMPL"));
 }
 
 TEST_F(EditAreaTest, AnotherScaleGrowsTheLayoutAsAWhole)

@@ -14,6 +14,7 @@
 #include "framework/kit/TLabel.h"
 #include "framework/kit/TZInfoAyuda.h"
 #include "framework/kit/TZNavegador.h"
+#include "framework/kit/TZNotas.h"
 #include "framework/kit/TZPField.h"
 #include "framework/kit/TZSDBQbe.h"
 #include "framework/kit/TZsCmbCodigo.h"
@@ -175,6 +176,7 @@ TEST_F(FrmNmDmovsTest, ProgramNameAndMovementsAreInPlaceBeforeTheMasterFormsStar
     setNombProg(QStringLiteral("Otro"));
     QString nameSeen;
     bool movementsBound = false;
+    bool notesUserBefore = true;
     const auto connection = QObject::connect(Application, &TApplication::componentCreated, [&](QObject* created) {
         auto* form = qobject_cast<TFrmNmDmovs*>(created);
         if (!form)
@@ -183,6 +185,7 @@ TEST_F(FrmNmDmovsTest, ProgramNameAndMovementsAreInPlaceBeforeTheMasterFormsStar
             nameSeen = QString::fromUtf16(reinterpret_cast<const char16_t*>(gStNombProg));
             movementsBound = form->dtsFrm->DataSet() == &dataSet(QStringLiteral("QryNmDmovs"))
                 && form->DBQbe1->DataSet() == &dataSet(QStringLiteral("QryNmDmovs"));
+            notesUserBefore = form->ZNotas1->Usuario != nullptr;
         };
     });
     Application->CreateForm(data);
@@ -192,6 +195,9 @@ TEST_F(FrmNmDmovsTest, ProgramNameAndMovementsAreInPlaceBeforeTheMasterFormsStar
     QObject::disconnect(connection);
     EXPECT_EQ(nameSeen, QStringLiteral("ZNmDmovs"));
     EXPECT_TRUE(movementsBound);
+    EXPECT_FALSE(notesUserBefore) << "the notes user is set after the master form's start-up";
+    ASSERT_NE(screen->ZNotas1->Usuario, nullptr);
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(screen->ZNotas1->Usuario)), QStringLiteral("demo"));
 }
 
 TEST_F(FrmNmDmovsTest, CompanySwitchCallsTheServerMethodThenReloadsParICFirstAndTheCatalogInOrder)
@@ -367,6 +373,8 @@ TEST_F(FrmNmDmovsTest, InheritedSettingsAndAddedComponents)
         EXPECT_EQ(item.data->Params().Count(), 0);
     }
     EXPECT_EQ(screen->ZInfoAyuda1->objectName(), QStringLiteral("ZInfoAyuda1"));
+    EXPECT_EQ(screen->NotasZelvar->TituloForma, QStringLiteral("Movimiento Detallado Contable Interfaz Orvan"));
+    EXPECT_EQ(screen->NotasZelvar->Forma, QStringLiteral("FrmNmDmovs"));
     EXPECT_EQ(screen->pos(), QPoint(266, 148));
     EXPECT_EQ(screen->size(), QSize(746, 527));
 }
