@@ -173,6 +173,12 @@ void SqliteBackend::query(const QString& sql, const QVariantList& values, datase
 void SqliteBackend::begin()
 {
     ensureReachable();
+    // SQLite opens a read-only file read-only for good; once the file may be
+    // written again, only a new connection writes to it.
+    if (sqlite3_db_readonly(open_->writer.handle(), "main") == 1) {
+        open_.reset();
+        ensureReachable();
+    }
     SqliteConnection& db = open_->writer;
     db.run(StatementUse(db.statement(QStringLiteral("BEGIN IMMEDIATE"), {})).get());
 }

@@ -106,6 +106,8 @@ void SqliteConnection::fail(int code) const
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
         throw EDatabaseUnavailable(QStringLiteral("No se puede acceder a la base de datos: %1").arg(detail));
+    case SQLITE_READONLY:
+        throw EDatabaseUnavailable(QStringLiteral("La base de datos es de solo lectura; no se guardó ningún cambio"));
     case SQLITE_AUTH:
         throw EStatementRefused();
     default:
