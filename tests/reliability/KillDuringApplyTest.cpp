@@ -1,0 +1,67 @@
+// A clerk's process killed at a random moment of an apply, again and again:
+// afterwards the SQLite file passes its integrity check and holds either the
+// whole batch of that apply or none of it.
+#include "tests/platform/appserver/BackendTargets.h"
+#include "tests/reliability/CaseCount.h"
+#include "tests/reliability/ChildClerk.h"
+#include "tests/reliability/ClerkSession.h"
+
+#include <QRandomGenerator>
+#include <QThread>
+#include <sqlite3.h>
+
+using namespace servertest;
+
+namespace {
+
+constexpr int kEdits = 3;
+constexpr int kInserts = 40;
+
+QString integrity(const QString& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr);
+    QString answer;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        answer += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return answer;
+}
+
+TEST(KillDuringApplyTest, TheDatabaseHoldsAllOfAnApplyOrNoneOfIt)
+{
+    reliability::CaseCount cases;
+    const QString path = Targets::shared().fresh(Kind::Sqlite, 30).clerk;
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    RecordProperty("seed", int(seed & 0x7fffffff));
+    int whole = 0, none = 0;
+    const int rounds = reliability::scaled(4);
+    for (int round = 0; round < rounds; ++round) {
+        const QString tag = QStringLiteral("K%1").arg(round);
+        {
+            reliability::ChildClerk child({QStringLiteral("apply"), path, tag, QString::number(kEdits), QString::number(kInserts)}, kPassword);
+            ASSERT_EQ(child.nextLine(), QStringLiteral("aplicando")) << child.process().readAllStandardError().toStdString();
+            // From the start of the apply to a little after its usual end.
+            QThread::usleep(random.bounded(30000));
+            child.process().kill();
+            child.process().waitForFinished(10000);
+        }
+        EXPECT_TRUE(cases.count(integrity(path) == QLatin1String("ok"))) << "round " << round << ", seed " << seed;
+        reliability::ClerkSession auditor(path, kPassword);
+        const reliability::BatchInDatabase found = reliability::batchInDatabase(auditor, tag);
+        const bool all = found == reliability::BatchInDatabase{kEdits, kInserts};
+        const bool nothing = found == reliability::BatchInDatabase{};
+        whole += all;
+        none += nothing;
+        EXPECT_TRUE(cases.count(all || nothing)) << "round " << round << ": " << found.edits << " edits, "
+                                                 << found.inserts << " new, seed " << seed;
+    }
+    RecordProperty("whole", whole);
+    RecordProperty("none", none);
+}
+
+} // namespace
