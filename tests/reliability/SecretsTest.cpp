@@ -1,0 +1,163 @@
+// Where a password must never be: in the users table (only salted hashes),
+// in the host's output, its messages or any file a session leaves behind, in
+// an error message, or in a process's arguments. And what the PostgreSQL
+// role of a clerk may do: read and write the module's tables, nothing more.
+#include "platform/rtl/Exception.h"
+#include "tests/platform/appserver/BackendTargets.h"
+#include "tests/reliability/CaseCount.h"
+#include "tests/reliability/ChildClerk.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <sqlite3.h>
+
+using namespace servertest;
+
+namespace {
+
+const QString kSecret = QStringLiteral("Secreto-Único-7f3a");
+
+bool holdsSecret(const QByteArray& bytes)
+{
+    const QByteArray wide(reinterpret_cast<const char*>(kSecret.utf16()), kSecret.size() * 2);
+    return bytes.contains(kSecret.toUtf8()) || bytes.contains(wide);
+}
+
+QString messageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const rtl::Exception& error) {
+        return error.message();
+    }
+    return {};
+}
+
+TEST(SecretsTest, TheUsersTableHoldsOnlySaltedHashes)
+{
+    reliability::CaseCount cases;
+    const QString path = Targets::shared().fresh(Kind::Sqlite, 5).admin;
+    db::grantUser(*db::openWriter(path, false), QStringLiteral("ana"), kSecret, {3});
+    db::grantUser(*db::openWriter(path, false), QStringLiteral("luis"), kSecret, {3});
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT USU_CLAV FROM GN_USUAR WHERE USU_CODI IN ('ana', 'luis')", -1, &stmt, nullptr);
+    QStringList hashes;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        hashes << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    ASSERT_EQ(hashes.size(), 2);
+    for (const QString& hash : hashes)
+        EXPECT_TRUE(cases.count(hash.startsWith(QLatin1String("$argon2id$")) && !hash.contains(kSecret))) << hash.toStdString();
+    EXPECT_TRUE(cases.count(hashes.at(0) != hashes.at(1))) << "the same password gave the same hash: no salt";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(cases.count(!holdsSecret(file.readAll())));
+}
+
+TEST(SecretsTest, NoMessageRepeatsThePassword)
+{
+    reliability::CaseCount cases;
+    for (Kind kind : {Kind::Sqlite, Kind::Postgres}) {
+        const Targets::Target target = Targets::shared().fresh(kind, 5);
+        const QString refused = messageOf([&] { open(target.clerk, QStringLiteral("demo"), kSecret); });
+        EXPECT_TRUE(cases.count(!refused.isEmpty() && !refused.contains(kSecret))) << refused.toStdString();
+        const auto server = open(target.clerk);
+        QList<dataset::MethodArg> args{{QVariantList{QStringLiteral("\"ZGnTerce\"")}, true},
+                                       {QStringLiteral("demo ") + kSecret + QStringLiteral(" 3U"), false},
+                                       {QStringLiteral("U"), true}, {QStringLiteral("demo"), true}, {QVariant(), true}};
+        const QString method = messageOf([&] { server->callMethod(QStringLiteral("BuscarPathProgramaArreglo"), args); });
+        EXPECT_TRUE(cases.count(!method.isEmpty() && !method.contains(kSecret))) << method.toStdString();
+    }
+}
+
+// The host signed in with the password from its environment, in a folder of
+// its own: neither its output nor any file it leaves holds the password.
+TEST(SecretsTest, TheHostShowsAndKeepsThePasswordNowhere)
+{
+    reliability::CaseCount cases;
+    QTemporaryDir folder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZELVAR_PASSWORD"), kSecret);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const auto run = [&](const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(folder.path());
+        process.start(program, arguments);
+        process.closeWriteChannel();
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return process.readAllStandardOutput() + process.readAllStandardError();
+    };
+    const QString database = folder.filePath(QStringLiteral("demo.sqlite"));
+    run(QStringLiteral(ZELVAR_DB_PATH), {"--server", database, "--movements", "10", "--user", "ADMIN"});
+    const QByteArray session = run(QStringLiteral(ZELVAR_HOST_PATH),
+                                   {"--print-session", "--server", database, "--user", "ADMIN", "--company", "3"});
+    EXPECT_TRUE(cases.count(session.contains("gStParUsu"))) << session.toStdString();
+    EXPECT_TRUE(cases.count(!holdsSecret(session))) << session.toStdString();
+    environment.insert(QStringLiteral("ZELVAR_PASSWORD"), kSecret + QStringLiteral("-mala"));
+    const QByteArray refused = run(QStringLiteral(ZELVAR_HOST_PATH), {"--print-session", "--server", database, "--user", "ADMIN"});
+    EXPECT_TRUE(cases.count(!refused.isEmpty() && !holdsSecret(refused))) << refused.toStdString();
+    for (QDirIterator file(folder.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); file.hasNext();) {
+        QFile left(file.next());
+        ASSERT_TRUE(left.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(cases.count(!holdsSecret(left.readAll()))) << left.fileName().toStdString();
+    }
+}
+
+TEST(SecretsTest, AnotherProcessGetsThePasswordOnItsInputNotItsArguments)
+{
+    reliability::CaseCount cases;
+    const QString path = Targets::shared().fresh(Kind::Sqlite, 5).clerk;
+    // The file stays locked, so that the clerk is still waiting when its arguments are read.
+    reliability::ChildClerk other({QStringLiteral("lock"), path}, QString());
+    ASSERT_EQ(other.nextLine(), QStringLiteral("bloqueado"));
+    reliability::ChildClerk clerk({QStringLiteral("apply"), path, QStringLiteral("ARGS"), QStringLiteral("1"), QStringLiteral("1")}, kPassword);
+    QFile arguments(QStringLiteral("/proc/%1/cmdline").arg(clerk.process().processId()));
+    ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
+    const QByteArray seen = arguments.readAll();
+    EXPECT_TRUE(cases.count(seen.contains("apply") && !seen.contains(kPassword.toUtf8()))) << seen.toStdString();
+}
+
+// PostgreSQL answers booleans as "t" and "f".
+bool yes(const QVariant& value)
+{
+    return value.toString() == QLatin1String("t");
+}
+
+// Privileges of the clerk's own role, asked through the clerk's session.
+TEST(SecretsTest, ThePostgresClerkRoleReadsAndWritesTheModulesTablesAndNothingMore)
+{
+    reliability::CaseCount cases;
+    const Targets::Target target = Targets::shared().fresh(Kind::Postgres, 5);
+    const auto clerk = open(target.clerk);
+    const auto ask = [&](const QString& sql) {
+        return read(*clerk, QStringLiteral("DtsPTemporal"), sql).rows;
+    };
+    const QStringList writable{QStringLiteral("nm_dmovs"), QStringLiteral("gn_notas")};
+    const auto tables = ask(QStringLiteral(
+        "SELECT c.relname, has_table_privilege(c.oid, 'SELECT'), has_table_privilege(c.oid, 'INSERT'), "
+        "has_table_privilege(c.oid, 'UPDATE'), has_table_privilege(c.oid, 'DELETE'), "
+        "has_table_privilege(c.oid, 'TRUNCATE'), has_table_privilege(c.oid, 'REFERENCES'), has_table_privilege(c.oid, 'TRIGGER') "
+        "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = 'public' AND c.relkind = 'r'"));
+    ASSERT_GT(tables.size(), 10);
+    for (const QVariantList& table : tables) {
+        const QString name = table.at(0).toString();
+        const bool writes = writable.contains(name);
+        const bool asExpected = yes(table.at(1)) == (name != QLatin1String("gn_usuar"))
+            && yes(table.at(2)) == writes && yes(table.at(3)) == writes && yes(table.at(4)) == writes
+            && !yes(table.at(5)) && !yes(table.at(6)) && !yes(table.at(7));
+        EXPECT_TRUE(cases.count(asExpected)) << name.toStdString() << ": " << QVariant(table).toStringList().join(u' ').toStdString();
+    }
+    const auto role = ask(QStringLiteral(
+        "SELECT rolsuper, rolcreaterole, rolcreatedb, rolbypassrls, has_schema_privilege('public', 'CREATE'), "
+        "has_database_privilege(current_database(), 'CREATE') FROM pg_roles WHERE rolname = current_user"));
+    ASSERT_EQ(role.size(), 1);
+    for (int i = 0; i < role.at(0).size(); ++i)
+        EXPECT_TRUE(cases.count(!yes(role.at(0).at(i)))) << "role attribute " << i;
+}
+
+} // namespace
