@@ -16,7 +16,7 @@ namespace {
 // digits themselves so that no overflow can hide a mistake.
 bool isInt32Text(const QString& text, qint64& value)
 {
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?([0-9]+)$"));
+    static const QRegularExpression decimal(QRegularExpression::anchoredPattern(QStringLiteral("[+-]?([0-9]+)")));
     const QRegularExpressionMatch match = decimal.match(text);
     if (!match.hasMatch())
         return false;

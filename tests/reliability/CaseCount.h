@@ -1,9 +1,10 @@
 #pragma once
 // How a reliability test says what it tried: the cases and how many held,
-// recorded as test properties so that ./reliability can add them up from
-// GoogleTest's JSON report. The test itself still asserts every case.
+// recorded as test properties and printed for ./reliability to add up. The
+// test itself still asserts every case.
 
 #include <gtest/gtest.h>
+#include <cstdio>
 
 namespace reliability {
 
@@ -16,10 +17,13 @@ public:
         held_ += held ? 1 : 0;
         return held;
     }
+    // Also one output line, "[ casos ] Suite.Test tried held", for ./reliability.
     ~CaseCount()
     {
         testing::Test::RecordProperty("cases", tried_);
         testing::Test::RecordProperty("held", held_);
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        std::printf("[ casos ] %s.%s %d %d\n", test->test_suite_name(), test->name(), tried_, held_);
     }
 
 private:
