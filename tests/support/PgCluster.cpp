@@ -80,20 +80,37 @@ QString PgCluster::start()
             return error;
         initialized_ = true;
     }
-    if (port_ == 0)
-        port_ = freeLoopbackPort();
+    // Between finding a port free and the server binding it another process
+    // may take it (tests run in parallel); then another port is tried.
+    const bool fixedPort = port_ != 0;
+    QString error;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (!fixedPort)
+            port_ = freeLoopbackPort();
+        QFile::remove(dir_.path() + QStringLiteral("/log"));
+        error = startServer(data);
+        if (error.isEmpty()) {
+            running_ = true;
+            return {};
+        }
+        if (fixedPort || !error.contains(QLatin1String("Address already in use")))
+            break;
+    }
+    return error;
+}
+
+QString PgCluster::startServer(const QString& data) const
+{
     const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off")
                                 .arg(port_).arg(dir_.path());
     const QString error = run({kBin + QStringLiteral("pg_ctl"), QStringLiteral("-D"), data, QStringLiteral("-l"),
                                dir_.path() + QStringLiteral("/log"), QStringLiteral("-o"), options,
                                QStringLiteral("-w"), QStringLiteral("start")});
-    if (!error.isEmpty()) {
-        QFile log(dir_.path() + QStringLiteral("/log"));
-        log.open(QIODevice::ReadOnly);
-        return error + QString::fromLocal8Bit(log.readAll());
-    }
-    running_ = true;
-    return {};
+    if (error.isEmpty())
+        return {};
+    QFile log(dir_.path() + QStringLiteral("/log"));
+    log.open(QIODevice::ReadOnly);
+    return error + QString::fromLocal8Bit(log.readAll());
 }
 
 QString PgCluster::stop()

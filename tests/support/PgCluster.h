@@ -26,6 +26,7 @@ public:
 
 private:
     QString run(const QStringList& command) const;
+    QString startServer(const QString& data) const;
     QTemporaryDir dir_;
     int port_ = 0;
     bool initialized_ = false;
