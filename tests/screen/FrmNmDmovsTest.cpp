@@ -444,8 +444,9 @@ TEST_F(FrmNmDmovsTest, AClickOnTheEditAreasBlankShowsTheAboutBoxAndOnAControlDoe
 // names, clipped captions or items, captions running into each other.
 TEST_F(FrmNmDmovsTest, RendersTheDemoCompanyWithNamesShownAndNothingClipped)
 {
-    screen->resize(1024, 720);
     screen->show();
+    QCoreApplication::processEvents();
+    screen->resize(1024, 720);
     QCoreApplication::processEvents();
     const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/FrmNmDmovs.png");
     ASSERT_TRUE(screen->grab().save(file));
