@@ -228,6 +228,25 @@ TEST_F(FrmNmDmovsTest, CompanySwitchCallsTheServerMethodThenReloadsParICFirstAnd
     EXPECT_EQ(server.answeredArgs.at(4).value.toList().size(), 1);
 }
 
+// The master form's company-dependent dataset, the one that takes the
+// company in PSM_COD_EMPR, reopens between the label wiring and the catalog.
+TEST_F(FrmNmDmovsTest, CompanySwitchReopensTheCompanyDataSetBeforeTheCatalog)
+{
+    auto* company = new SClientDataSet(screen);
+    company->SetProviderName(QStringLiteral("DtsPGnEmpr"));
+    company->RemoteServer = screen->DCOMCnction;
+    company->Params().CreateParam(dataset::FieldType::SmallInt, QStringLiteral("PSM_COD_EMPR"));
+    RelayServer& server = relay();
+    switchTo("7");
+
+    ASSERT_TRUE(company->Active());
+    EXPECT_EQ(company->Params()[0].Value().toInt(), 7);
+    EXPECT_EQ(company->FieldByName(QStringLiteral("COD_EMPR")).AsInteger(), 7);
+    const qsizetype method = server.calls.indexOf(QStringLiteral("BuscarPathProgramaArreglo"));
+    EXPECT_EQ(server.calls.value(method + 1), QStringLiteral("DtsPGnEmpr"));
+    EXPECT_EQ(server.calls.value(method + 2), dataSet(QStringLiteral("QryNmParIC")).ProviderName());
+}
+
 TEST_F(FrmNmDmovsTest, CompanySwitchWiresTheFourLabelsAndTheTwoKeys)
 {
     switchTo("7");
