@@ -44,11 +44,13 @@ constexpr int kEditAreaMargin = 4;
 // what it raises goes to the exception display.
 void runHandler(QObject* form, const QByteArray& handler, QObject* sender)
 {
-    const QMetaObject* meta = form->metaObject();
-    const int index = meta->indexOfMethod(handler + "(QObject*)");
-    if (index < 0)
-        throw rtl::Exception(QStringLiteral("La pantalla no tiene el manejador %1").arg(QLatin1String(handler)));
-    kit::guarded([&] { meta->method(index).invoke(form, Qt::DirectConnection, Q_ARG(QObject*, sender)); });
+    kit::guarded([&] {
+        const QMetaObject* meta = form->metaObject();
+        const int index = meta->indexOfMethod(handler + "(QObject*)");
+        if (index < 0)
+            throw rtl::Exception(QStringLiteral("La pantalla no tiene el manejador %1").arg(QLatin1String(handler)));
+        meta->method(index).invoke(form, Qt::DirectConnection, Q_ARG(QObject*, sender));
+    });
 }
 
 SClientDataSet* providerDataSet(QObject* owner, const char* name, const char* provider, SDCOMConnection* connection)
