@@ -1,0 +1,63 @@
+// Drawing page items: a text longer than its box stays on the lines the box
+// holds, so no line shows cut through by the box's bottom edge.
+#include "platform/report/PageRenderer.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+using namespace report;
+
+namespace {
+
+constexpr qreal dotsPerMm = 600 / 25.4;
+
+// One 8 pt text in a box 40 mm wide at 10, 10 mm, drawn on white.
+QImage drawnText(const QString& text, qreal boxHeightMm)
+{
+    Page page;
+    page.sizeMm = QSizeF(60, 30);
+    PageItem item;
+    item.rectMm = QRectF(10, 10, 40, boxHeightMm);
+    item.text = text;
+    item.font = FontSpec{QStringLiteral("Arial"), 8, false, false};
+    page.items.push_back(item);
+    QImage image(qRound(60 * dotsPerMm), qRound(30 * dotsPerMm), QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(dotsPerMm * 1000));
+    image.setDotsPerMeterY(qRound(dotsPerMm * 1000));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    renderPage(painter, page, dotsPerMm);
+    return image;
+}
+
+// Whether anything is drawn between two depths of the page, from left to right.
+bool inkBetween(const QImage& image, qreal fromMm, qreal toMm, qreal leftMm = 0, qreal rightMm = 60)
+{
+    for (int y = qRound(fromMm * dotsPerMm); y < qRound(toMm * dotsPerMm); ++y)
+        for (int x = qRound(leftMm * dotsPerMm); x < qRound(rightMm * dotsPerMm); ++x)
+            if (QColor(image.pixel(x, y)) != QColor(Qt::white))
+                return true;
+    return false;
+}
+
+const QString kLongText = QStringLiteral("CARLOS ANDRES RESTREPO GOMEZ DE LA SANTISIMA TRINIDAD");
+
+TEST(PageRenderer, AOneLineBoxKeepsALongTextOnItsLineUpToTheEdge)
+{
+    const QImage image = drawnText(kLongText, 4);
+    // Capitals stand 0.7 mm below the box's top; descenders end 3.2 mm below it.
+    EXPECT_TRUE(inkBetween(image, 10.7, 12, 45, 50)) << "the line runs to the box's right edge";
+    EXPECT_FALSE(inkBetween(image, 13.4, 20)) << "no part of a second line";
+    EXPECT_FALSE(inkBetween(image, 10, 20, 50, 60)) << "nothing beyond the box";
+}
+
+TEST(PageRenderer, ABoxOfSeveralLinesWrapsTheText)
+{
+    const QImage image = drawnText(kLongText, 12);
+    EXPECT_TRUE(inkBetween(image, 14, 17)) << "a second line";
+    EXPECT_FALSE(inkBetween(image, 10, 22, 50, 60)) << "nothing beyond the box";
+}
+
+} // namespace
