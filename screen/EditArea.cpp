@@ -22,6 +22,9 @@ namespace {
 constexpr int kEditHeight = 22;
 constexpr int kLabelHeight = 14;
 constexpr int kButtonSize = 24;
+// The classic edit starts its text two pixels closer to the frame; the
+// design's narrow edits (contract, date) need those pixels.
+constexpr int kClassicTextMargin = -2;
 
 enum Trait { Plain = 0, ReadOnly = 1, Grey = 2, NoTabStop = 4 };
 
@@ -148,6 +151,7 @@ public:
         edit->SetDataSource(binding_.source);
         edit->SetDataField(QLatin1String(row.field));
         edit->SetReadOnly(row.traits & ReadOnly);
+        edit->setTextMargins(kClassicTextMargin, 0, kClassicTextMargin, 0);
         if (row.traits & Grey) {
             QPalette palette = edit->palette();
             palette.setColor(QPalette::Base, kConsecutiveGrey);

@@ -477,6 +477,21 @@ TEST_F(FrmNmDmovsTest, RendersTheDemoCompanyWithNamesShownAndNothingClipped)
                              "DBEdtDtfNmbSucur", "DBEdtDtfNmbProye", "DBEdtDtfNmbArea", "DBEdtDtfNmbTerce"})
         EXPECT_FALSE(area->findChild<TDBEdit*>(QLatin1String(name))->text().trimmed().isEmpty()) << name;
 
+    // An edit whose text does not fit scrolls it: its end is then nearer than
+    // the text is wide. The edit works out its scroll when it paints.
+    const auto cursorX = [](TDBEdit* edit) {
+        edit->repaint();
+        return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
+    for (TDBEdit* edit : area->findChildren<TDBEdit*>()) {
+        edit->setCursorPosition(0);
+        const int start = cursorX(edit);
+        edit->end(false);
+        const int advance = edit->fontMetrics().horizontalAdvance(edit->text());
+        EXPECT_GE(cursorX(edit) - start, advance - 1)
+            << edit->objectName().toStdString() << " clips " << edit->text().toStdString();
+    }
+
     const QList<TLabel*> labels = area->findChildren<TLabel*>();
     for (TLabel* label : labels) {
         EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << label->objectName().toStdString();
