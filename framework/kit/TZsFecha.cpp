@@ -22,12 +22,19 @@ TZsFecha::TZsFecha(QWidget* parent)
         choose(date);
     });
     connect(this, &QToolButton::clicked, this, &TZsFecha::popup);
+    connect(link_, &kit::FieldLink::refresh, this, &TZsFecha::followState);
+    followState();
+}
+
+void TZsFecha::followState()
+{
+    setEnabled(link_->field() && link_->editing());
 }
 
 void TZsFecha::popup()
 {
     const dataset::Field* field = link_->field();
-    if (!field)
+    if (!field || !link_->editing())
         return;
     const QDateTime current = field->AsDateTime();
     calendar_->setSelectedDate(current.isValid() ? current.date() : QDate::currentDate());
@@ -38,5 +45,5 @@ void TZsFecha::popup()
 
 bool TZsFecha::choose(const QDate& date)
 {
-    return link_->write([&date](dataset::Field& field) { field.SetAsDateTime(QDateTime(date, QTime(0, 0))); });
+    return link_->editing() && link_->write([&date](dataset::Field& field) { field.SetAsDateTime(QDateTime(date, QTime(0, 0))); });
 }
