@@ -5,9 +5,9 @@ namespace db {
 
 namespace {
 
-const char* const kIdentityKeys[][2] = {{"NM_DMOVS", "ID_DMOV"}, {"GN_NOTAS", "ID_NOTA"}};
-const char* const kWritable[] = {"NM_DMOVS", "GN_NOTAS"};
-const char* const kReadable[] = {"GN_EMPRE", "GN_USEMP", "GN_PROGR", "GN_NOTAS", "NM_PARIC", "NM_CONCE",
+const char* const kIdentityKeys[][2] = {{"NM_DMOVS", "ID_DMOV"}, {"GN_NOTAS", "ID_NOTA"}, {"GN_COLOR", "ID_COLO"}};
+const char* const kWritable[] = {"NM_DMOVS", "GN_NOTAS", "GN_COLOR"};
+const char* const kReadable[] = {"GN_EMPRE", "GN_USEMP", "GN_PROGR", "GN_NOTAS", "GN_COLOR", "NM_PARIC", "NM_CONCE",
                                  "NM_BEPRO", "NM_ENTID", "NM_CTACO", "GN_CCOST", "NM_SAPCO", "IC_ARBOL",
                                  "GN_TERCE", "BI_EMPLE", "NM_CONTR", "NM_DMOVS", "NM_MOVSE"};
 
@@ -38,6 +38,9 @@ QString pgSecurityScript()
     // A clerk reads only the code and type of his own user row.
     lines << QStringLiteral("ALTER TABLE GN_USUAR ENABLE ROW LEVEL SECURITY;")
           << QStringLiteral("CREATE POLICY zelvar_propio ON GN_USUAR USING (USU_CODI = CAST(CURRENT_USER AS VARCHAR));");
+    lines << QStringLiteral("ALTER TABLE GN_COLOR ENABLE ROW LEVEL SECURITY;")
+          << QStringLiteral("CREATE POLICY zelvar_propios ON GN_COLOR USING (USU_CODI = CAST(CURRENT_USER AS VARCHAR)) "
+                            "WITH CHECK (USU_CODI = CAST(CURRENT_USER AS VARCHAR));");
     lines << QStringLiteral("ALTER TABLE GN_USEMP ENABLE ROW LEVEL SECURITY;")
           << QStringLiteral("CREATE POLICY zelvar_propias ON GN_USEMP USING (USU_CODI = CAST(CURRENT_USER AS VARCHAR));");
     for (const CompanyTable& table : companyTables()) {

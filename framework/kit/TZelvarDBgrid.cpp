@@ -45,6 +45,7 @@ private:
 
 TZelvarDBgrid::TZelvarDBgrid(QWidget* parent) : QTableView(parent), model_(new kit::DataSetModel(this))
 {
+    SetDefaultColors();
     setModel(model_);
     setItemDelegate(new RowPainter(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -68,6 +69,11 @@ void TZelvarDBgrid::SetColors(const QColor& rowA, const QColor& rowB, const QCol
     ColorFilaB = rowB;
     ColorFoco = focus;
     viewport()->update();
+}
+
+void TZelvarDBgrid::SetDefaultColors()
+{
+    SetColors(Qt::white, QColor(0xF2, 0xF6, 0xFC), QColor(0xCC, 0xE0, 0xF8));
 }
 
 void TZelvarDBgrid::sizeColumns()

@@ -20,10 +20,11 @@ public:
     void SetColumns(const QList<kit::GridColumn>& columns) { model_->SetColumns(columns); }
     kit::DataSetModel* dataModel() const { return model_; }
 
-    QColor ColorFilaA = Qt::white;
-    QColor ColorFilaB = QColor(0xF2, 0xF6, 0xFC);
-    QColor ColorFoco = QColor(0xCC, 0xE0, 0xF8);
+    QColor ColorFilaA;
+    QColor ColorFilaB;
+    QColor ColorFoco;
     void SetColors(const QColor& rowA, const QColor& rowB, const QColor& focus);
+    void SetDefaultColors();
 
 private:
     void followDataSet(int row);

@@ -73,6 +73,7 @@ void TfrmFormaMaestro::FormCreate(QObject* /*Sender*/)
     DCOMCnction->Open(gStProtocolo, gStAliasCnx, gStParSrv, user, gStParPas);
     gStCodiUsua = user;
     gStPassUsua = gStParPas;
+    loadGridColors();
     if (dataset::DataSet* movements = dtsFrm->DataSet()) {
         designStatement_ = movements->CommandText();
         movements->AfterPost = [previous = movements->AfterPost, this](dataset::DataSet& d) {

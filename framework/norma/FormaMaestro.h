@@ -13,6 +13,9 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QAction;
+class QColor;
+class QColorDialog;
+class QFileDialog;
 class QFrame;
 class QScrollArea;
 class QToolButton;
@@ -25,6 +28,7 @@ class TZNavegador;
 class TZSDBQbe;
 class TZelvarDBgrid;
 class TZsCmbCodigo;
+namespace kit { class GridColorStore; }
 
 class TfrmFormaMaestro : public QWidget {
     Q_OBJECT
@@ -64,7 +68,9 @@ public:
     QAction* Imprimir1;
     QAction* Imprimir3;
     QAction* Salir1;
-    QMenu* PpMGrilla;
+    QMenu* PpMGrilla;                  // the grid's pop-up: export and row colours
+    QFileDialog* Exportar;
+    QColorDialog* ColorGrilla;
     TZDatasetLog* ZDtstLgFrm;
     TZNotas* NotasZelvar;              // notes on the form itself
 
@@ -90,6 +96,14 @@ private:
     void reopenMovements();
     void applyPosted();
     void updateStatus();
+    void buildGridMenu();
+    void loadGridColors();
+    void exportGrid();
+    void chooseGridColor(QColor TZelvarDBgrid::*which);
+    void saveGridColors();
+    void resetGridColors();
+
+    kit::GridColorStore* gridColors_;
 
     QString designStatement_;
 };

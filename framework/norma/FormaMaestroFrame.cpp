@@ -145,10 +145,7 @@ void TfrmFormaMaestro::buildFrame()
     main->addWidget(Panel2);
     outer->addWidget(PnlFrmPrncpal, 1);
 
-    PpMGrilla = named<QMenu>("PpMGrilla", this);
-    DBGFrm->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGFrm, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PpMGrilla->popup(DBGFrm->viewport()->mapToGlobal(at)); });
+    buildGridMenu();
 
     ZNvgdrFrm->SetDataSource(dtsFrm);
     DBGFrm->SetDataSource(dtsFrm);

@@ -71,6 +71,7 @@ QHash<QString, Provider> buildTable()
                          "  AND S.USU_CODI = U.USU_CODI", "ORDER BY E.COD_EMPR"}},
         {"DtsPGnEmpr", kCompanyColumns + QStringList{"FROM GN_EMPRE E", "WHERE E.COD_EMPR = :PSM_COD_EMPR"}},
         {"DtsPGnUempr", {"SELECT USU_CODI, COD_EMPR FROM GN_USEMP", "WHERE USU_CODI = :ZS_USUARIO"}},
+        {"DtsPGnColor", {"SELECT * FROM GN_COLOR", "WHERE USU_CODI = :ZS_USUARIO"}, "GN_COLOR", "ID_COLO"},
         {"DtsPGnNotas", {"SELECT * FROM GN_NOTAS", "WHERE COD_EMPR = :CODEMPR"}, "GN_NOTAS", "ID_NOTA"},
     };
     QHash<QString, Provider> table;

@@ -21,7 +21,13 @@
 #include "platform/rtl/Exception.h"
 #include "tests/platform/appserver/ServerTestSupport.h"
 
+#include <QApplication>
+#include <QColorDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
 #include <QScrollArea>
+#include <QTimer>
 
 namespace {
 
@@ -184,4 +190,71 @@ TEST_F(FormaMaestroTest, ARefusedApplyKeepsTheChangeInTheLogAndTheClerksValuesOn
     for (const QVariantList& row : stored.rows)
         others += row.at(0).toString().trimmed() == QLatin1String("Del otro");
     EXPECT_EQ(others, 1) << "nothing of the other clerk's is overwritten";
+}
+
+namespace {
+
+QAction* gridAction(TfrmFormaMaestro& form, const QString& caption)
+{
+    for (QAction* action : form.PpMGrilla->actions())
+        if (action->text() == caption)
+            return action;
+    ADD_FAILURE() << "no grid action " << caption.toStdString();
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(FormaMaestroTest, TheGridsPopUpExportsTheRowsShownThroughTheSaveDialog)
+{
+    Screen screen;
+    screen.start();
+    const QString path = folder->filePath(QStringLiteral("movimientos.csv"));
+    QTimer::singleShot(0, [&] {
+        ASSERT_EQ(QApplication::activeModalWidget(), screen.form.Exportar);
+        screen.form.Exportar->selectFile(path);
+        static_cast<QDialog*>(screen.form.Exportar)->accept();   // as the dialog's own button
+    });
+    gridAction(screen.form, QStringLiteral("&Exportar a CSV..."))->trigger();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    EXPECT_TRUE(lines.first().startsWith("\xEF\xBB\xBF"));
+    EXPECT_GE(lines.size(), screen.movements.RecordCount() + 1);
+    EXPECT_TRUE(lines.first().contains(screen.form.DBGFrm->model()->headerData(0, Qt::Horizontal).toString().toUtf8()));
+    EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join('\n').toStdString();
+}
+
+TEST_F(FormaMaestroTest, RowColoursChosenInTheColourDialogAreKeptPerUser)
+{
+    const QColor chosen(0x12, 0x34, 0x56);
+    {
+        Screen screen;
+        screen.start();
+        QTimer::singleShot(0, [&] {
+            ASSERT_EQ(QApplication::activeModalWidget(), screen.form.ColorGrilla);
+            screen.form.ColorGrilla->setCurrentColor(chosen);
+            screen.form.ColorGrilla->accept();
+        });
+        gridAction(screen.form, QStringLiteral("Color de las filas &pares..."))->trigger();
+        EXPECT_EQ(screen.form.DBGFrm->ColorFilaB, chosen);
+        ASSERT_TRUE(shownErrors.isEmpty()) << shownErrors.join('\n').toStdString();
+    }
+    Screen again;
+    again.start();
+    EXPECT_EQ(again.form.DBGFrm->ColorFilaB, chosen) << "kept for the user";
+    EXPECT_EQ(again.form.DBGFrm->ColorFilaA, TZelvarDBgrid().ColorFilaA);
+
+    gStParUsu = QStringLiteral("demo");
+    Screen otherUser;
+    otherUser.start();
+    EXPECT_EQ(otherUser.form.DBGFrm->ColorFilaB, TZelvarDBgrid().ColorFilaB) << "another user keeps his own";
+
+    gStParUsu = kClerk;
+    Screen reset;
+    reset.start();
+    gridAction(reset.form, QStringLiteral("Colores &predeterminados"))->trigger();
+    Screen afterReset;
+    afterReset.start();
+    EXPECT_EQ(afterReset.form.DBGFrm->ColorFilaB, TZelvarDBgrid().ColorFilaB);
 }
