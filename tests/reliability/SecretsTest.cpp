@@ -137,7 +137,7 @@ TEST(SecretsTest, ThePostgresClerkRoleReadsAndWritesTheModulesTablesAndNothingMo
     const auto ask = [&](const QString& sql) {
         return read(*clerk, QStringLiteral("DtsPTemporal"), sql).rows;
     };
-    const QStringList writable{QStringLiteral("nm_dmovs"), QStringLiteral("gn_notas")};
+    const QStringList writable{QStringLiteral("nm_dmovs"), QStringLiteral("gn_notas"), QStringLiteral("gn_color")};
     const auto tables = ask(QStringLiteral(
         "SELECT c.relname, has_table_privilege(c.oid, 'SELECT'), has_table_privilege(c.oid, 'INSERT'), "
         "has_table_privilege(c.oid, 'UPDATE'), has_table_privilege(c.oid, 'DELETE'), "
