@@ -4,22 +4,35 @@
 #include "platform/rtl/Exception.h"
 
 #include <QDateTime>
-#include <cstdio>
 
 namespace appserver {
 
 using dataset::FieldType;
 
+// Writes value as `width` digits at out, most significant first.
+static void putDigits(char16_t* out, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        out[i] = char16_t(u'0' + value % 10);
+}
+
 QString isoDateTime(const QDateTime& value)
 {
-    // Formatted from the fields: locale formatting and time-zone lookups
+    // Written from the fields: locale formatting and time-zone lookups
     // cost more than the statement that stores the value.
     const QDate date = value.date();
     const QTime time = value.time();
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(), date.day(),
-                  time.hour(), time.minute(), time.second());
-    return QString::fromLatin1(text);
+    if (date.year() < 0 || date.year() > 9999)
+        throw rtl::Exception(QStringLiteral("'%1' no es una fecha válida").arg(date.toString(Qt::ISODate)));
+    QString text(QStringLiteral("0000-00-00 00:00:00"));
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    putDigits(out, date.year(), 4);
+    putDigits(out + 5, date.month(), 2);
+    putDigits(out + 8, date.day(), 2);
+    putDigits(out + 11, time.hour(), 2);
+    putDigits(out + 14, time.minute(), 2);
+    putDigits(out + 17, time.second(), 2);
+    return text;
 }
 
 // "YYYY-MM-DD HH:MM:SS" (or with a "T"), the form the backends hand out.

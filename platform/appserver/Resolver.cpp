@@ -122,6 +122,7 @@ ChangeResult Resolver::modifyOrDelete(const Change& change)
         return result;
     }
     QVariantList values;
+    values.reserve(2 * columns_.size() + 1);
     if (change.kind == ChangeKind::Modify) {
         for (int i = 0; i < columns_.size(); ++i)
             if (change.changed.at(i))

@@ -4,8 +4,10 @@
 
 #include "platform/appserver/BackendErrors.h"
 
+#include <QStringEncoder>
 #include <sqlite3.h>
 #include <cstring>
+#include <new>
 
 namespace appserver {
 
@@ -39,6 +41,25 @@ bool onlyBlanks(const char* text)
     return true;
 }
 
+// Texts are bound in the database's own encoding (a UTF-16 value would be
+// translated again at every comparison), NUL-terminated (rtrim() and
+// datetime() would otherwise copy the text to terminate it) and in a buffer
+// SQLite takes over instead of copying.
+void bindText(sqlite3_stmt* stmt, int index, QStringView text)
+{
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    char* buffer = static_cast<char*>(sqlite3_malloc64(sqlite3_uint64(encoder.requiredSpace(text.size()) + 1)));
+    if (!buffer)
+        throw std::bad_alloc();
+    char* end = encoder.appendToBuffer(buffer, text);
+    *end = '\0';
+    const auto size = sqlite3_uint64(end - buffer);
+    if (std::memchr(buffer, '\0', size))
+        sqlite3_bind_text64(stmt, index, buffer, size, sqlite3_free, SQLITE_UTF8);
+    else
+        sqlite3_bind_text(stmt, index, buffer, -1, sqlite3_free);
+}
+
 void bindOne(sqlite3_stmt* stmt, int index, const QVariant& value)
 {
     if (!value.isValid() || value.isNull()) {
@@ -57,11 +78,8 @@ void bindOne(sqlite3_stmt* stmt, int index, const QVariant& value)
         sqlite3_bind_blob64(stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
         return;
     }
-    default: {
-        // SQLite copies and converts the UTF-16 text itself.
-        const QString text = value.toString();
-        sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
-    }
+    default:
+        bindText(stmt, index, value.toString());
     }
 }
 
@@ -134,8 +152,12 @@ sqlite3_stmt* SqliteConnection::prepare(const QString& sql, bool guarded)
     return stmt;
 }
 
-sqlite3_stmt* SqliteConnection::statement(const QString& sql, const QVariantList& values, bool guarded)
+// A resolution runs one long statement text many times over: the text
+// shared with the last one looked up is that statement without hashing it.
+sqlite3_stmt* SqliteConnection::cached(const QString& sql, bool guarded)
 {
+    if (last_ && sql.isSharedWith(lastSql_))
+        return last_;
     sqlite3_stmt*& stmt = cache_[sql];
     if (!stmt) {
         try {
@@ -145,7 +167,15 @@ sqlite3_stmt* SqliteConnection::statement(const QString& sql, const QVariantList
             throw;
         }
     }
-    sqlite3_clear_bindings(stmt);
+    lastSql_ = sql;
+    last_ = stmt;
+    return stmt;
+}
+
+// Every parameter is bound again, so no earlier binding needs clearing.
+sqlite3_stmt* SqliteConnection::statement(const QString& sql, const QVariantList& values, bool guarded)
+{
+    sqlite3_stmt* stmt = cached(sql, guarded);
     if (sqlite3_bind_parameter_count(stmt) != values.size())
         throw rtl::Exception(databaseError(QStringLiteral("la sentencia espera %1 valores y se enviaron %2")
                                                .arg(sqlite3_bind_parameter_count(stmt)).arg(values.size())));

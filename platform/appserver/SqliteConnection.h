@@ -33,9 +33,12 @@ public:
     [[noreturn]] void fail(int code) const;
 
 private:
+    sqlite3_stmt* cached(const QString& sql, bool guarded);
     sqlite3_stmt* prepare(const QString& sql, bool guarded);
     sqlite3* db_ = nullptr;
     QHash<QString, sqlite3_stmt*> cache_;
+    QString lastSql_;                 // shares its text with the caller's
+    sqlite3_stmt* last_ = nullptr;
 };
 
 // Resets a cached statement when the scope ends, on every path.

@@ -16,6 +16,7 @@ struct LogEntry {
     ChangeKind kind = ChangeKind::Insert;
     int row = -1;
     QVariantList original;   // stored values as read (Modify, Delete)
+    std::vector<bool> written;   // per column, assigned since it was read (Modify)
     QString error;           // the server's refusal, until the row changes again
 };
 
@@ -27,7 +28,7 @@ public:
     int indexOf(int row) const;   // -1 when the row has no entry
 
     void inserted(int row);
-    void modified(int row, const QVariantList& original);
+    void modified(int row, const QVariantList& original, const std::vector<bool>& written);
     void deleted(int row, const QVariantList& original);
 
     void remove(int index) { entries_.erase(entries_.begin() + index); }

@@ -24,6 +24,7 @@
 namespace dataset {
 
 class ChangeLog;
+struct LogEntry;
 class DataSource;
 class LocateIndexes;
 class RowStore;
@@ -203,6 +204,8 @@ private:
     QVariant lookupValue(const Field& field) const;
     int findFirst(const QString& keyFields, const QVariant& keyValues, TLocateOptions options) const;
     QVariantList storedValues(int row) const;
+    QVariantList deltaValues(int row) const;
+    void modification(const LogEntry& entry, Change& change) const;
     Delta delta() const;
     void revert(int index);
 

@@ -12,15 +12,12 @@
 namespace dataset {
 namespace {
 
-// Integers travel in a delta as 64-bit numbers.
 QVariantList forDelta(const QVariantList& values, const std::vector<Field*>& fields)
 {
-    QVariantList result = values;
-    for (int i = 0; i < result.size(); ++i) {
-        const FieldType type = fields[i]->DataType();
-        if (!result[i].isNull() && (type == FieldType::SmallInt || type == FieldType::Integer))
-            result[i] = QVariant(qint64(result[i].toLongLong()));
-    }
+    QVariantList result;
+    result.reserve(values.size());
+    for (int i = 0; i < values.size(); ++i)
+        result.append(deltaForm(fields[i]->DataType(), values[i]));
     return result;
 }
 
@@ -31,11 +28,35 @@ int DataSet::ChangeCount() const
     return Active() ? log_->count() : 0;
 }
 
+QVariantList DataSet::deltaValues(int row) const
+{
+    QVariantList values;
+    values.reserve(qsizetype(dataFields_.size()));
+    for (size_t column = 0; column < dataFields_.size(); ++column)
+        values.append(store_->deltaValue(row, int(column)));
+    return values;
+}
+
+// Columns never assigned since the row was read still hold the original
+// value, so only the assigned ones are read from the store and compared.
+void DataSet::modification(const LogEntry& entry, Change& change) const
+{
+    change.current = change.original;
+    change.changed = QList<bool>(change.original.size(), false);
+    for (int column = 0; column < change.original.size(); ++column) {
+        if (!entry.written.at(size_t(column)))
+            continue;
+        change.current[column] = store_->deltaValue(entry.row, column);
+        change.changed[column] = change.current.at(column) != change.original.at(column);
+    }
+}
+
 Delta DataSet::delta() const
 {
     Delta delta;
     for (Field* field : dataFields_)
         delta.columns.append(ColumnDesc{field->FieldName(), field->DataType(), field->Size(), false});
+    delta.changes.reserve(log_->count());
     for (int i = 0; i < log_->count(); ++i) {
         const LogEntry& entry = log_->at(i);
         Change change;
@@ -44,12 +65,11 @@ Delta DataSet::delta() const
             change.rowKey = store_->value(entry.row, rowKeyColumn_);
         if (entry.kind != ChangeKind::Insert)
             change.original = forDelta(entry.original, dataFields_);
-        if (entry.kind != ChangeKind::Delete)
-            change.current = forDelta(storedValues(entry.row), dataFields_);
+        if (entry.kind == ChangeKind::Insert)
+            change.current = deltaValues(entry.row);
         if (entry.kind == ChangeKind::Modify)
-            for (int column = 0; column < change.current.size(); ++column)
-                change.changed.append(change.current.at(column) != change.original.at(column));
-        delta.changes.append(change);
+            modification(entry, change);
+        delta.changes.append(std::move(change));
     }
     return delta;
 }

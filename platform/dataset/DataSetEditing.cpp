@@ -98,19 +98,20 @@ void DataSet::postRecord()
     const bool inserting = edit_->insertPosition >= 0;
     const int row = inserting ? store_->appendRow() : currentRow();
     const QVariantList original = storedValues(row);
+    std::vector<bool> written(size_t(original.size()), false);
     bool changed = false;
     for (int column = 0; column < original.size(); ++column) {
         if (edit_->values.at(column) == original.at(column))
             continue;
         store_->setValue(row, column, edit_->values.at(column));
-        changed = true;
+        written[size_t(column)] = changed = true;
     }
     if (inserting) {
         view_->insert(edit_->insertPosition, row);
         log_->inserted(row);
         position_ = edit_->insertPosition;
     } else if (changed) {
-        log_->modified(row, original);
+        log_->modified(row, original, written);
     }
     edit_.reset();
     setState(dsBrowse);

@@ -33,6 +33,11 @@ QDateTime fromWallClockMsecs(qint64 msecs)
     return QDateTime(utc.date(), utc.time());
 }
 
+bool isInteger(FieldType type)
+{
+    return type == FieldType::SmallInt || type == FieldType::Integer;
+}
+
 char charAt(QByteArrayView text, qsizetype index)
 {
     return index < text.size() ? text[index] : '\0';
@@ -194,6 +199,29 @@ QVariant RowStore::value(int row, int column) const
         return fromWallClockMsecs(qint64(slot));
     }
     return QVariant();
+}
+
+QVariant RowStore::deltaValue(int row, int column) const
+{
+    if (isNull(row, column))
+        return QVariant();
+    const quint64 slot = rowSlots(row)[column];
+    if (isInteger(types_[column]))
+        return qint64(int(qint64(slot)));   // as value() reads it
+    if (types_[column] == FieldType::DateTime)
+        return QDateTime::fromMSecsSinceEpoch(qint64(slot), Qt::UTC);
+    return value(row, column);
+}
+
+QVariant deltaForm(FieldType type, const QVariant& value)
+{
+    if (value.isNull())
+        return value;
+    if (isInteger(type))
+        return QVariant(qint64(value.toLongLong()));
+    if (type == FieldType::DateTime)
+        return QDateTime::fromMSecsSinceEpoch(wallClockMsecs(value.toDateTime()), Qt::UTC);
+    return value;
 }
 
 void RowStore::setValue(int row, int column, const QVariant& value)

@@ -29,6 +29,9 @@ public:
     // Values of the column's type: QString, int, double, QDateTime (local,
     // as stored), QByteArray; null as a null QVariant.
     QVariant value(int row, int column) const;
+    // The value as a delta carries it (see deltaForm), read without
+    // building a local date-time.
+    QVariant deltaValue(int row, int column) const;
     void setValue(int row, int column, const QVariant& value);
     bool isNull(int row, int column) const;
 
@@ -48,5 +51,10 @@ private:
     std::vector<quint64> slots_;
     QByteArray arena_;
 };
+
+// A value of the column's type as a delta carries it: integers as qint64
+// and date-times as their wall-clock value in a UTC QDateTime, so that
+// passing one on consults no time-zone rule; other values as they are.
+QVariant deltaForm(FieldType type, const QVariant& value);
 
 } // namespace dataset

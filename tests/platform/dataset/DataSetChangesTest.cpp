@@ -87,6 +87,34 @@ TEST_F(DataSetChangesTest, PostedChangesWaitInTheLogUntilApplied)
     EXPECT_EQ(server.deltas.size(), 1) << "nothing is sent twice";
 }
 
+TEST_F(DataSetChangesTest, EveryColumnAssignedSinceTheRowWasReadIsSent)
+{
+    data.Edit();
+    data.FieldByName(kCode).SetAsInteger(7);
+    data.Post();
+    editName(1, "UNO");
+    data.ApplyUpdates(0);
+    ASSERT_EQ(server.deltas.size(), 1);
+    const Change& modify = server.deltas.front().changes.front();
+    EXPECT_EQ(modify.current, (QVariantList{qint64(7), QStringLiteral("UNO       ")}));
+    EXPECT_EQ(modify.changed, (QList<bool>{true, true}));
+}
+
+TEST_F(DataSetChangesTest, AColumnPutBackToItsValueIsNotChanged)
+{
+    for (int code : {7, 1}) {
+        data.Edit();
+        data.FieldByName(kCode).SetAsInteger(code);
+        data.Post();
+    }
+    editName(1, "UNO");
+    data.ApplyUpdates(0);
+    ASSERT_EQ(server.deltas.size(), 1);
+    const Change& modify = server.deltas.front().changes.front();
+    EXPECT_EQ(modify.current.value(0), QVariant(qint64(1)));
+    EXPECT_EQ(modify.changed, (QList<bool>{false, true}));
+}
+
 TEST_F(DataSetChangesTest, AnInsertedRowIsChangedLaterByTheKeyTheServerGaveIt)
 {
     append(4);

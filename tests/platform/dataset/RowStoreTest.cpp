@@ -82,6 +82,28 @@ TEST(RowStoreTest, WrittenValuesReplaceAndNullsClear)
     EXPECT_TRUE(store.isNull(first, 0));
 }
 
+TEST(RowStoreTest, ADeltaCarriesTheStoredWallClockAndWideIntegers)
+{
+    const std::vector<FieldType> types{FieldType::DateTime, FieldType::SmallInt, FieldType::String};
+    RowStore store(types);
+    const int row = store.appendRow();
+    ASSERT_TRUE(store.load(row, 0, text(QByteArrayLiteral("2024-02-29 13:45:10"))));
+    ASSERT_TRUE(store.load(row, 1, integer(-7)));
+    ASSERT_TRUE(store.load(row, 2, text(QByteArrayLiteral("uno"))));
+    const QDateTime sent = store.deltaValue(row, 0).toDateTime();
+    EXPECT_EQ(sent.date(), QDate(2024, 2, 29));
+    EXPECT_EQ(sent.time(), QTime(13, 45, 10));
+    EXPECT_EQ(store.deltaValue(row, 1), QVariant(qint64(-7)));
+    EXPECT_EQ(store.deltaValue(row, 2), QVariant(QStringLiteral("uno")));
+    for (int column = 0; column < store.columnCount(); ++column)
+        EXPECT_EQ(deltaForm(types[size_t(column)], store.value(row, column)), store.deltaValue(row, column))
+            << "a value read and one passed through travel alike, column " << column;
+
+    store.setValue(row, 0, QDateTime(QDate(2023, 3, 26), QTime(2, 30)));
+    EXPECT_EQ(store.deltaValue(row, 0).toDateTime().time(), QTime(2, 30)) << "no time-zone rule moves a sent value";
+    EXPECT_TRUE(store.deltaValue(store.appendRow(), 0).isNull());
+}
+
 TEST(RowStoreTest, AValueCostsOneSlotBesidesItsText)
 {
     const int rows = 1000;
