@@ -1,12 +1,13 @@
 // Providers, grants and methods of the in-process server.
 #include "platform/appserver/AppServer.h"
 
-#include "platform/appserver/NamedParams.h"
 #include "platform/appserver/ProgramPaths.h"
 #include "platform/appserver/Providers.h"
 #include "platform/appserver/Resolver.h"
 #include "platform/appserver/RowCollector.h"
 #include "platform/rtl/Exception.h"
+
+#include <algorithm>
 
 namespace appserver {
 
@@ -31,11 +32,18 @@ private:
     const QString& keyColumn_;
 };
 
+bool isBlank(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
 } // namespace
 
 AppServer::AppServer(std::unique_ptr<Backend> backend, QString user, SessionSecret secret,
                      dataset::ServerIdentity identity)
-    : backend_(std::move(backend)), user_(std::move(user)), secret_(std::move(secret)),
+    : backend_(std::move(backend)),
+      parsed_([backend = backend_.get()](int n) { return backend->placeholder(n); }),
+      user_(std::move(user)), sessionValues_{{QLatin1String(kSessionUserParam), user_}}, secret_(std::move(secret)),
       identity_(std::move(identity))
 {
     loadGrants();
@@ -53,12 +61,10 @@ void AppServer::loadGrants()
 
 void AppServer::runStatement(const QString& sql, const dataset::ParamList& params, dataset::RowSink& sink)
 {
-    const Backend& backend = *backend_;
-    const BoundStatement bound = bindNamedParams(
-        sql, params, [&backend](int n) { return backend.placeholder(n); },
-        {{QLatin1String(kSessionUserParam), user_}});
-    checkCompany(bound.names, bound.values);
-    backend_->query(bound.sql, bound.values, sink);
+    const ParsedStatement& parsed = parsed_.of(sql);
+    const QVariantList values = namedValues(parsed.names, params, sessionValues_);
+    checkCompany(parsed.names, values);
+    backend_->query(parsed.sql, values, sink);
 }
 
 void AppServer::checkCompany(const QStringList& names, const QVariantList& values) const
@@ -92,8 +98,8 @@ void AppServer::getRecords(const QString& provider, const QString& commandText, 
                            dataset::RowSink& sink)
 {
     const Provider& found = providerNamed(provider);
-    const QString sql = commandText.trimmed().isEmpty() ? found.statement : commandText;
-    if (sql.trimmed().isEmpty())
+    const QString& sql = isBlank(commandText) ? found.statement : commandText;
+    if (isBlank(sql))
         throw rtl::Exception(QStringLiteral("El proveedor \"%1\" necesita una sentencia de consulta").arg(found.name));
     if (found.keyColumn.isEmpty()) {
         runStatement(sql, params, sink);

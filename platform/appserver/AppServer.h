@@ -4,6 +4,7 @@
 // user's company grants.
 
 #include "platform/appserver/Backend.h"
+#include "platform/appserver/NamedParams.h"
 #include "platform/appserver/SessionSecret.h"
 
 #include <QHash>
@@ -36,7 +37,9 @@ private:
     void loadGrants();
 
     std::unique_ptr<Backend> backend_;
+    ParsedStatements parsed_;
     QString user_;
+    QHash<QString, QVariant> sessionValues_;   // the names the server fills itself
     SessionSecret secret_;
     dataset::ServerIdentity identity_;
     QSet<int> granted_;

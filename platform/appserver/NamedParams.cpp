@@ -4,16 +4,17 @@
 #include "platform/appserver/BindValue.h"
 #include "platform/rtl/Exception.h"
 
-#include <QHash>
-
 namespace appserver {
 
 namespace {
 
+// Free statements are many and each is kept until the cache is this full.
+constexpr qsizetype kParsedStatementsKept = 256;
+
 bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 
 // Index just past the quoted text or comment starting at `at`, or `at` itself.
-qsizetype skipLiteral(const QString& sql, qsizetype at)
+qsizetype skipLiteral(QStringView sql, qsizetype at)
 {
     const QChar c = sql.at(at);
     if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
@@ -27,15 +28,22 @@ qsizetype skipLiteral(const QString& sql, qsizetype at)
         }
         return end;
     }
-    if (sql.mid(at, 2) == QLatin1String("--")) {
+    const QStringView pair = sql.mid(at, 2);
+    if (pair == QLatin1String("--")) {
         const qsizetype end = sql.indexOf(QLatin1Char('\n'), at);
         return end < 0 ? sql.size() : end;
     }
-    if (sql.mid(at, 2) == QLatin1String("/*")) {
+    if (pair == QLatin1String("/*")) {
         const qsizetype end = sql.indexOf(QLatin1String("*/"), at + 2);
         return end < 0 ? sql.size() : end + 2;
     }
     return at;
+}
+
+bool startsName(QStringView sql, qsizetype at)
+{
+    return sql.at(at) == QLatin1Char(':') && at + 1 < sql.size() && isNameChar(sql.at(at + 1))
+        && !(at > 0 && isNameChar(sql.at(at - 1)));
 }
 
 QVariant valueOf(const QString& name, const dataset::ParamList& params,
@@ -52,43 +60,66 @@ QVariant valueOf(const QString& name, const dataset::ParamList& params,
 
 } // namespace
 
-BoundStatement bindNamedParams(const QString& sql, const dataset::ParamList& params,
-                               const std::function<QString(int)>& placeholder,
-                               const QHash<QString, QVariant>& sessionValues)
+ParsedStatement parseNamedParams(const QString& text, const Placeholder& placeholder)
 {
-    BoundStatement bound;
-    bound.sql.reserve(sql.size());
+    const QStringView sql(text);
+    ParsedStatement parsed;
+    parsed.sql.reserve(sql.size());
     qsizetype at = 0;
     while (at < sql.size()) {
         const qsizetype past = skipLiteral(sql, at);
         if (past != at) {
-            bound.sql += QStringView(sql).mid(at, past - at);
+            parsed.sql += sql.mid(at, past - at);
             at = past;
             continue;
         }
-        const QChar c = sql.at(at);
-        const bool cast = c == QLatin1Char(':') && at + 1 < sql.size() && sql.at(at + 1) == QLatin1Char(':');
-        if (cast) {
-            bound.sql += QLatin1String("::");
+        if (sql.mid(at, 2) == QLatin1String("::")) {
+            parsed.sql += QLatin1String("::");
             at += 2;
             continue;
         }
-        if (c != QLatin1Char(':') || at + 1 >= sql.size() || !isNameChar(sql.at(at + 1))
-            || (at > 0 && isNameChar(sql.at(at - 1)))) {
-            bound.sql += c;
+        if (!startsName(sql, at)) {
+            parsed.sql += sql.at(at);
             ++at;
             continue;
         }
         qsizetype end = at + 1;
         while (end < sql.size() && isNameChar(sql.at(end)))
             ++end;
-        const QString name = sql.mid(at + 1, end - at - 1).toUpper();
-        bound.values << valueOf(name, params, sessionValues);
-        bound.names << name;
-        bound.sql += placeholder(int(bound.values.size()));
+        parsed.names << sql.mid(at + 1, end - at - 1).toString().toUpper();
+        parsed.sql += placeholder(int(parsed.names.size()));
         at = end;
     }
-    return bound;
+    return parsed;
+}
+
+QVariantList namedValues(const QStringList& names, const dataset::ParamList& params,
+                         const QHash<QString, QVariant>& sessionValues)
+{
+    QVariantList values;
+    values.reserve(names.size());
+    for (const QString& name : names)
+        values << valueOf(name, params, sessionValues);
+    return values;
+}
+
+BoundStatement bindNamedParams(const QString& sql, const dataset::ParamList& params, const Placeholder& placeholder,
+                               const QHash<QString, QVariant>& sessionValues)
+{
+    ParsedStatement parsed = parseNamedParams(sql, placeholder);
+    QVariantList values = namedValues(parsed.names, params, sessionValues);
+    return BoundStatement{std::move(parsed.sql), std::move(values), std::move(parsed.names)};
+}
+
+const ParsedStatement& ParsedStatements::of(const QString& sql)
+{
+    const auto known = known_.constFind(sql);
+    if (known != known_.constEnd())
+        return *known;
+    ParsedStatement parsed = parseNamedParams(sql, placeholder_);
+    if (known_.size() >= kParsedStatementsKept)
+        known_.clear();
+    return *known_.insert(sql, std::move(parsed));
 }
 
 } // namespace appserver

@@ -14,16 +14,40 @@
 
 namespace appserver {
 
+using Placeholder = std::function<QString(int)>;
+
+// A statement with the backend's placeholders and the names they stand for.
+struct ParsedStatement {
+    QString sql;
+    QStringList names;   // the placeholder names in order, upper case
+};
+
 struct BoundStatement {
     QString sql;
     QVariantList values;
     QStringList names;   // the placeholder names in order, upper case
 };
 
-// `sessionValues` supplies names the server fills itself (the signed-in
-// user), whatever the client sent.
-BoundStatement bindNamedParams(const QString& sql, const dataset::ParamList& params,
-                               const std::function<QString(int)>& placeholder,
+ParsedStatement parseNamedParams(const QString& sql, const Placeholder& placeholder);
+
+// The values for names, in order. `sessionValues` supplies names the server
+// fills itself (the signed-in user), whatever the client sent.
+QVariantList namedValues(const QStringList& names, const dataset::ParamList& params,
+                         const QHash<QString, QVariant>& sessionValues = {});
+
+BoundStatement bindNamedParams(const QString& sql, const dataset::ParamList& params, const Placeholder& placeholder,
                                const QHash<QString, QVariant>& sessionValues = {});
+
+// Parsed statements by their text: a dataset reopened with the same
+// statement, as a calculation per record does, is not scanned again.
+class ParsedStatements {
+public:
+    explicit ParsedStatements(Placeholder placeholder) : placeholder_(std::move(placeholder)) {}
+    const ParsedStatement& of(const QString& sql);
+
+private:
+    Placeholder placeholder_;
+    QHash<QString, ParsedStatement> known_;
+};
 
 } // namespace appserver

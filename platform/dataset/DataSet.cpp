@@ -136,10 +136,12 @@ void DataSet::dropDefaultFields()
     indexFields();
 }
 
+// Calculations look fields up by name many times per record: the length
+// rules out most names before the slower case-insensitive comparison.
 Field* DataSet::FindField(const QString& name) const
 {
     for (Field* field : fieldList_)
-        if (field->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+        if (field->FieldName().size() == name.size() && field->FieldName().compare(name, Qt::CaseInsensitive) == 0)
             return field;
     return nullptr;
 }

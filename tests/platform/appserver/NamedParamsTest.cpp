@@ -66,4 +66,25 @@ TEST(NamedParamsTest, TheSessionFillsItsOwnNamesAndMissingOnesAreNamed)
                  rtl::Exception);
 }
 
+TEST(NamedParamsTest, AStatementIsScannedOnceAndBoundWithTheValuesOfEachCall)
+{
+    int placeholders = 0;
+    appserver::ParsedStatements parsed([&placeholders](int n) {
+        ++placeholders;
+        return dollar(n);
+    });
+    const QString sql = QStringLiteral("select * from t where a = :codempr and b = :codempl");
+    const appserver::ParsedStatement& first = parsed.of(sql);
+    EXPECT_EQ(first.sql, QStringLiteral("select * from t where a = $1 and b = $2"));
+    EXPECT_EQ(first.names, QStringList({"CODEMPR", "CODEMPL"}));
+    EXPECT_EQ(parsed.of(QString(sql)).sql, first.sql);
+    EXPECT_EQ(placeholders, 2) << "the same text is not scanned again";
+
+    for (int employee : {10, 11}) {
+        const dataset::ParamList params{{QStringLiteral("CodEmpl"), FieldType::Float, double(employee)},
+                                        {QStringLiteral("codempr"), FieldType::SmallInt, 3}};
+        EXPECT_EQ(appserver::namedValues(parsed.of(sql).names, params), (QVariantList{qint64(3), double(employee)}));
+    }
+}
+
 } // namespace
