@@ -45,7 +45,7 @@ const char* stateName(dataset::TDataSetState state)
 
 TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent)
     : QWidget(parent), DCOMCnction(new SDCOMConnection(this)), dtsFrm(new dataset::DataSource(this)),
-      CdsGnEmpre(new SClientDataSet(this)), ZDtstLgFrm(new TZDatasetLog(this))
+      CdsGnEmpre(new SClientDataSet(this)), CdsGnEmpr(new SClientDataSet(this)), ZDtstLgFrm(new TZDatasetLog(this))
 {
     Q_UNUSED(kitErrorsRouted);
     DCOMCnction->setObjectName(QStringLiteral("DCOMCnction"));
@@ -54,6 +54,11 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent)
     CdsGnEmpre->RemoteServer = DCOMCnction;
     CdsGnEmpre->SetProviderName(QStringLiteral("DtsPGnEmpre"));
     CdsGnEmpre->Params().CreateParam(dataset::FieldType::String, QStringLiteral("ZS_USUARIO"));
+    // The company-dependent dataset: a screen reopens it for every company it switches to.
+    CdsGnEmpr->setObjectName(QStringLiteral("CdsGnEmpr"));
+    CdsGnEmpr->RemoteServer = DCOMCnction;
+    CdsGnEmpr->SetProviderName(QStringLiteral("DtsPGnEmpr"));
+    CdsGnEmpr->Params().CreateParam(dataset::FieldType::SmallInt, QStringLiteral("PSM_COD_EMPR"));
     ZDtstLgFrm->setObjectName(QStringLiteral("ZDtstLgFrm"));
     buildFrame();
     connect(cmbEmpresa, &QComboBox::activated, this, [this] { kit::guarded([this] { runCompanyChange(); }); });

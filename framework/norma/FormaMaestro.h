@@ -40,6 +40,7 @@ public:
     SDCOMConnection* DCOMCnction;
     dataset::DataSource* dtsFrm;
     SClientDataSet* CdsGnEmpre;         // the user's granted companies
+    SClientDataSet* CdsGnEmpr;          // the current company's record, by PSM_COD_EMPR
     QFrame* PnlFrmPrncpal;
     QFrame* Panel2;
     QFrame* GridPanel1;

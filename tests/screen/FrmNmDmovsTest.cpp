@@ -207,7 +207,7 @@ TEST_F(FrmNmDmovsTest, CompanySwitchCallsTheServerMethodThenReloadsParICFirstAnd
 
     const qsizetype method = server.calls.indexOf(QStringLiteral("BuscarPathProgramaArreglo"));
     ASSERT_GE(method, 0);
-    QStringList expected;
+    QStringList expected{QStringLiteral("DtsPGnEmpr")};   // the company dataset, then the catalog
     for (const QString& name : kCatalog)
         expected << dataSet(name).ProviderName();
     EXPECT_EQ(server.calls.mid(method + 1, expected.size()), expected);
@@ -232,10 +232,7 @@ TEST_F(FrmNmDmovsTest, CompanySwitchCallsTheServerMethodThenReloadsParICFirstAnd
 // company in PSM_COD_EMPR, reopens between the label wiring and the catalog.
 TEST_F(FrmNmDmovsTest, CompanySwitchReopensTheCompanyDataSetBeforeTheCatalog)
 {
-    auto* company = new SClientDataSet(screen);
-    company->SetProviderName(QStringLiteral("DtsPGnEmpr"));
-    company->RemoteServer = screen->DCOMCnction;
-    company->Params().CreateParam(dataset::FieldType::SmallInt, QStringLiteral("PSM_COD_EMPR"));
+    SClientDataSet* company = screen->CdsGnEmpr;
     RelayServer& server = relay();
     switchTo("7");
 
