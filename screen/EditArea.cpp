@@ -191,7 +191,6 @@ public:
         picker->Titulo = QString::fromUtf16(row.title);
         picker->Titulos = texts(row.titles);
         picker->DataSet = binding_.movements;
-        picker->RemoteServer = binding_.connection;
         picker->DataBaseName = QStringLiteral("DBZelvar");
         picker->Tag = row.tag;
     }

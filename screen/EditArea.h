@@ -5,13 +5,11 @@
 // the form and the tests find them by name.
 
 class QWidget;
-class SDCOMConnection;
 namespace dataset { class DataSet; class DataSource; }
 
 struct EditAreaBinding {
     dataset::DataSource* source = nullptr;   // what the edits show
     dataset::DataSet* movements = nullptr;   // what the pickers write into
-    SDCOMConnection* connection = nullptr;   // where the pickers' queries run
 };
 
 // Builds the controls as children of area, whose font they measure with.

@@ -99,7 +99,7 @@ void TFrmNmDmovs::buildDesign()
     resize(scaledRect(0, 0, 746, 527, scale).size());
 
     QWidget* area = ScBFrm->widget();
-    buildEditArea(*area, {dtsFrm, movementDataSet(), DCOMCnction}, scale);
+    buildEditArea(*area, {dtsFrm, movementDataSet()}, scale);
     const QRect used = area->childrenRect();
     area->setMinimumSize(used.right() + kEditAreaMargin, used.bottom() + kEditAreaMargin);
     area->resize(area->minimumSize());

@@ -2,7 +2,9 @@
 // TZPField: the picker button beside a coded field. It carries what the
 // capture dialog needs (the pick statement, the columns to take, where they
 // go, the titles) and receives the accepted row back. Its click is handled
-// by the screen, which hands the picker to the capture dialog.
+// by the screen, which hands the picker to the capture dialog. Unless told
+// otherwise, a picker runs its pick statement on the connection of the form
+// it sits on, which it takes when it is pressed, before its click runs.
 
 #include <QString>
 #include <QStringList>
@@ -29,4 +31,7 @@ public:
     QStringList Valores;          // values of the accepted row, one per variable
     QString LookUpValue;
     int Tag = 0;                  // how the pick list opens
+
+private:
+    void takeFormConnection();
 };

@@ -4,7 +4,6 @@
 
 #include "screen/EditArea.h"
 
-#include "framework/kit/SDCOMConnection.h"
 #include "framework/kit/TDBEdit.h"
 #include "framework/kit/TDBRadioGroup.h"
 #include "framework/kit/TLabel.h"
@@ -118,7 +117,7 @@ protected:
         source.SetDataSet(&movements);
         area.setFont(screenFont(1));
         area.resize(746, 400);
-        buildEditArea(area, {&source, &movements, &connection}, 1);
+        buildEditArea(area, {&source, &movements}, 1);
     }
 
     template <class T>
@@ -138,7 +137,6 @@ protected:
     testing_support::MemoryServer server;
     testing_support::MemoryDataSet movements{server};
     dataset::DataSource source;
-    SDCOMConnection connection;
     QWidget area;
 };
 
@@ -292,7 +290,7 @@ TEST_F(EditAreaTest, PickersCarryTheirDesignSettings)
         EXPECT_EQ(picker->Titulos, expected.titles) << expected.name;
         EXPECT_EQ(picker->Tag, expected.tag) << expected.name;
         EXPECT_EQ(picker->DataSet, &movements) << expected.name;
-        EXPECT_EQ(picker->RemoteServer, &connection) << expected.name;
+        EXPECT_EQ(picker->RemoteServer, nullptr) << expected.name << ": the kit supplies it";
         EXPECT_EQ(picker->DataBaseName, QStringLiteral("DBZelvar")) << expected.name;
         EXPECT_TRUE(picker->SQL.isEmpty()) << expected.name;
         EXPECT_TRUE(picker->autoRaise()) << expected.name;
