@@ -94,6 +94,28 @@ void AppServer::checkDeltaCompanies(const dataset::Delta& delta) const
     }
 }
 
+// A client may not write rows in another user's name, nor, where rows are
+// private, touch rows of another user.
+void AppServer::checkDeltaOwner(const Provider& provider, const dataset::Delta& delta) const
+{
+    if (provider.ownerColumn.isEmpty())
+        return;
+    for (qsizetype column = 0; column < delta.columns.size(); ++column) {
+        if (delta.columns.at(column).name.compare(provider.ownerColumn, Qt::CaseInsensitive) != 0)
+            continue;
+        for (const dataset::Change& change : delta.changes) {
+            const bool writes = change.kind != dataset::ChangeKind::Delete;
+            const bool touchesOwned = provider.ownRowsOnly && change.kind != dataset::ChangeKind::Insert;
+            const bool foreignWrite = writes && column < change.current.size()
+                && change.current.at(column).toString().trimmed() != user_;
+            const bool foreignRow = touchesOwned && column < change.original.size()
+                && change.original.at(column).toString().trimmed() != user_;
+            if (foreignWrite || foreignRow)
+                throw rtl::Exception(QStringLiteral("El usuario %1 no puede escribir a nombre de otro usuario").arg(user_));
+        }
+    }
+}
+
 void AppServer::getRecords(const QString& provider, const QString& commandText, const dataset::ParamList& params,
                            dataset::RowSink& sink)
 {
@@ -128,6 +150,7 @@ QList<dataset::ChangeResult> AppServer::applyUpdates(const QString& provider, co
     if (found.table.isEmpty())
         throw rtl::Exception(QStringLiteral("El proveedor \"%1\" no admite cambios").arg(found.name));
     checkDeltaCompanies(delta);
+    checkDeltaOwner(found, delta);
     Resolver resolver(*backend_, found.table, found.keyColumn, columnsOf(found.table));
     return resolver.apply(delta);
 }

@@ -13,6 +13,8 @@
 
 namespace appserver {
 
+struct Provider;
+
 class AppServer : public dataset::ServerInterface {
 public:
     AppServer(std::unique_ptr<Backend> backend, QString user, SessionSecret secret,
@@ -33,6 +35,7 @@ private:
     void checkCompany(const QStringList& names, const QVariantList& values) const;
     void checkGranted(const QVariant& company) const;
     void checkDeltaCompanies(const dataset::Delta& delta) const;
+    void checkDeltaOwner(const Provider& provider, const dataset::Delta& delta) const;
     const QStringList& columnsOf(const QString& table);
     void loadGrants();
 

@@ -15,6 +15,8 @@ struct ProviderRow {
     QStringList lines;
     const char* table = "";
     const char* keyColumn = "";
+    const char* ownerColumn = "";
+    bool ownRowsOnly = false;
 };
 
 QString arbolStatement(const char* type, bool oneNode)
@@ -71,14 +73,15 @@ QHash<QString, Provider> buildTable()
                          "  AND S.USU_CODI = U.USU_CODI", "ORDER BY E.COD_EMPR"}},
         {"DtsPGnEmpr", kCompanyColumns + QStringList{"FROM GN_EMPRE E", "WHERE E.COD_EMPR = :PSM_COD_EMPR"}},
         {"DtsPGnUempr", {"SELECT USU_CODI, COD_EMPR FROM GN_USEMP", "WHERE USU_CODI = :ZS_USUARIO"}},
-        {"DtsPGnColor", {"SELECT * FROM GN_COLOR", "WHERE USU_CODI = :ZS_USUARIO"}, "GN_COLOR", "ID_COLO"},
-        {"DtsPGnNotas", {"SELECT * FROM GN_NOTAS", "WHERE COD_EMPR = :CODEMPR"}, "GN_NOTAS", "ID_NOTA"},
+        {"DtsPGnColor", {"SELECT * FROM GN_COLOR", "WHERE USU_CODI = :ZS_USUARIO"}, "GN_COLOR", "ID_COLO",
+         "USU_CODI", true},
+        {"DtsPGnNotas", {"SELECT * FROM GN_NOTAS", "WHERE COD_EMPR = :CODEMPR"}, "GN_NOTAS", "ID_NOTA", "ACT_USUA"},
     };
     QHash<QString, Provider> table;
     for (const ProviderRow& row : rows) {
         const QString name = QLatin1String(row.name);
         table.insert(name.toUpper(), {name, row.lines.join(QStringLiteral("\r\n")), QLatin1String(row.table),
-                                      QLatin1String(row.keyColumn)});
+                                      QLatin1String(row.keyColumn), QLatin1String(row.ownerColumn), row.ownRowsOnly});
     }
     const struct { const char* name; const char* type; bool oneNode; } trees[] = {
         {"DtsPIcArbPr", "4", false}, {"DtsPIcArbSu", "2", false}, {"DtsPIcArbAr", "1", false},

@@ -14,6 +14,8 @@ struct Provider {
     QString statement;     // empty for providers that run only the client's text
     QString table;         // empty for read-only providers
     QString keyColumn;     // the hidden row key of `table`
+    QString ownerColumn;   // the user a row belongs to or was written by: always the signed-in user
+    bool ownRowsOnly = false;   // changes may touch only rows already owned by the signed-in user
 };
 
 // Raises naming the provider when there is none of that name.

@@ -223,6 +223,45 @@ TEST_P(AppServerTest, RefusesADeltaNamingAColumnTheTableLacks)
                     .contains(QLatin1String("no admite cambios")));
 }
 
+// Notes carry their author and grid colours their owner: a client writes
+// neither in another user's name, and touches no other user's colours.
+TEST_P(AppServerTest, WritesNotesAndColoursOnlyInTheSignedInUsersName)
+{
+    const auto server = clerk();
+    const auto insert = [&](const char* provider, const QList<dataset::ColumnDesc>& columns, const QVariantList& values) {
+        dataset::Change change;
+        change.kind = dataset::ChangeKind::Insert;
+        change.current = values;
+        return messageOf([&] { server->applyUpdates(QLatin1String(provider), {columns, {change}}); });
+    };
+    const QList<dataset::ColumnDesc> note{{QStringLiteral("COD_EMPR"), FieldType::SmallInt},
+                                          {QStringLiteral("NOT_TEXT"), FieldType::String, 4000},
+                                          {QStringLiteral("ACT_USUA"), FieldType::String, 8}};
+    const QList<dataset::ColumnDesc> colours{{QStringLiteral("USU_CODI"), FieldType::String, 8},
+                                             {QStringLiteral("COL_FILA"), FieldType::Integer}};
+    const struct { const char* provider; const QList<dataset::ColumnDesc>* columns; QVariantList values; bool refused; } cases[] = {
+        {"DtsPGnNotas", &note, {3, QStringLiteral("propia"), QStringLiteral("demo")}, false},
+        {"DtsPGnNotas", &note, {3, QStringLiteral("ajena"), QStringLiteral("otro")}, true},
+        {"DtsPGnColor", &colours, {QStringLiteral("demo"), 0xffffff}, false},
+        {"DtsPGnColor", &colours, {QStringLiteral("otro"), 0xff0000}, true},
+    };
+    for (const auto& c : cases) {
+        const QString message = insert(c.provider, *c.columns, c.values);
+        EXPECT_EQ(message.contains(QLatin1String("a nombre de otro usuario")), c.refused)
+            << c.provider << " " << message.toStdString();
+    }
+    EXPECT_EQ(count(*server, QStringLiteral("SELECT COUNT(*) FROM GN_NOTAS WHERE ACT_USUA = 'otro'")), 0);
+
+    dataset::Change takeOver;
+    takeOver.kind = dataset::ChangeKind::Modify;
+    takeOver.rowKey = 1;
+    takeOver.original = {QStringLiteral("otro"), 0};
+    takeOver.current = {QStringLiteral("demo"), 0};
+    takeOver.changed = {true, false};
+    EXPECT_TRUE(messageOf([&] { server->applyUpdates(QStringLiteral("DtsPGnColor"), {colours, {takeOver}}); })
+                    .contains(QLatin1String("a nombre de otro usuario")));
+}
+
 TEST_P(AppServerTest, AnswersTheRelatedProgramsInTheRequestedOrder)
 {
     const auto server = clerk();
