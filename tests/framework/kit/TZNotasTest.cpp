@@ -8,6 +8,7 @@
 #include "framework/kit/TZNotas.h"
 #include "framework/kit/TZelvarDBgrid.h"
 #include "platform/dataset/Field.h"
+#include "db/CreateDatabase.h"
 #include "tests/platform/appserver/ServerTestSupport.h"
 
 #include <QApplication>
@@ -116,7 +117,11 @@ TEST_F(TZNotasTest, EachKeyValueAndTheFormItselfHaveTheirOwnNotes)
 TEST_F(TZNotasTest, EditingANoteRewritesItsTextUnderTheEditingUser)
 {
     write(*window(), QStringLiteral("Texto inicial"));
-    auto notes = window(QStringLiteral("otro"));
+    // Another clerk, signed in as himself, corrects the note.
+    ASSERT_TRUE(db::grantUser(*db::openWriter(database, false), QStringLiteral("otro"), servertest::kPassword, {3}));
+    SDCOMConnection otherClerk;
+    otherClerk.Open({}, {}, database, QStringLiteral("otro"), servertest::kPassword);
+    auto notes = std::make_unique<kit::NotesWindow>(&otherClerk, button.key(), button.TituloForma, QStringLiteral("otro"));
     EXPECT_EQ(notes->editor()->toPlainText(), "Texto inicial") << "the selected note is shown";
     write(*notes, QStringLiteral("Texto corregido"));
     const auto rows = stored();
@@ -129,6 +134,15 @@ TEST_F(TZNotasTest, EditingANoteRewritesItsTextUnderTheEditingUser)
     write(*notes, QStringLiteral("Segunda"));
     EXPECT_EQ(stored().rows.size(), 2);
     EXPECT_EQ(notes->list()->model()->rowCount(), 2);
+}
+
+TEST_F(TZNotasTest, ANoteInAnotherUsersNameIsRefusedByTheServer)
+{
+    auto forged = window(QStringLiteral("otro"));
+    write(*forged, QStringLiteral("Firmada por otro"));
+    ASSERT_EQ(shownErrors.size(), 1);
+    EXPECT_TRUE(shownErrors.first().contains(QLatin1String("a nombre de otro usuario"))) << shownErrors.first().toStdString();
+    EXPECT_TRUE(stored().rows.isEmpty());
 }
 
 TEST_F(TZNotasTest, ANoteWithoutTextOrUserIsRefusedAndNothingStored)
