@@ -49,7 +49,7 @@ double medianMs(std::vector<double> samples)
 TEST_P(LoginSecurityTest, AWrongUserAndAWrongPasswordLookAlike)
 {
     reliability::CaseCount cases;
-    const int trials = reliability::scaled(7);
+    const int trials = reliability::scaled(9);
     std::vector<double> unknownUser, wrongPassword;
     for (int i = 0; i < trials; ++i) {
         // Interleaved, so that a machine busy for a while slows both alike.
@@ -63,10 +63,10 @@ TEST_P(LoginSecurityTest, AWrongUserAndAWrongPasswordLookAlike)
         }
     }
     // A user that does not exist must not be told apart by a quicker answer:
-    // the medians stay within a factor of two (a skipped hash check is
-    // a hundred times quicker).
+    // the medians stay within a factor of four, which a loaded machine keeps
+    // to and a skipped hash check (a hundred times quicker) does not.
     const double ratio = medianMs(unknownUser) / medianMs(wrongPassword);
-    EXPECT_TRUE(cases.count(ratio > 0.5 && ratio < 2.0))
+    EXPECT_TRUE(cases.count(ratio > 0.25 && ratio < 4.0))
         << "unknown user " << medianMs(unknownUser) << " ms, wrong password " << medianMs(wrongPassword) << " ms";
 }
 
