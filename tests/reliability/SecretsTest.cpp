@@ -1,6 +1,6 @@
 // Where a password must never be: in the users table (only salted hashes),
-// in the host's output, its messages or any file a session leaves behind, in
-// an error message, or in a process's arguments. And what the PostgreSQL
+// in the host's output, its messages, an exported report or any file a
+// session leaves behind, in an error message, or in a process's arguments. And what the PostgreSQL
 // role of a clerk may do: read and write the module's tables, nothing more.
 #include "platform/rtl/Exception.h"
 #include "tests/platform/appserver/BackendTargets.h"
@@ -75,7 +75,8 @@ TEST(SecretsTest, NoMessageRepeatsThePassword)
 }
 
 // The host signed in with the password from its environment, in a folder of
-// its own: neither its output nor any file it leaves holds the password.
+// its own: neither its output nor any file it leaves (the database, the
+// exported reports) holds the password.
 TEST(SecretsTest, TheHostShowsAndKeepsThePasswordNowhere)
 {
     reliability::CaseCount cases;
@@ -98,6 +99,12 @@ TEST(SecretsTest, TheHostShowsAndKeepsThePasswordNowhere)
                                    {"--print-session", "--server", database, "--user", "ADMIN", "--company", "3"});
     EXPECT_TRUE(cases.count(session.contains("gStParUsu"))) << session.toStdString();
     EXPECT_TRUE(cases.count(!holdsSecret(session))) << session.toStdString();
+    for (const char* report : {"informe.rtf", "informe.pdf"}) {
+        const QByteArray exported = run(QStringLiteral(ZELVAR_HOST_PATH), {"--report", folder.filePath(QLatin1String(report)),
+                                                                          "--server", database, "--user", "ADMIN", "--company", "3"});
+        EXPECT_TRUE(cases.count(QFile::exists(folder.filePath(QLatin1String(report))) && !holdsSecret(exported)))
+            << report << ": " << exported.toStdString();
+    }
     environment.insert(QStringLiteral("ZELVAR_PASSWORD"), kSecret + QStringLiteral("-mala"));
     const QByteArray refused = run(QStringLiteral(ZELVAR_HOST_PATH), {"--print-session", "--server", database, "--user", "ADMIN"});
     EXPECT_TRUE(cases.count(!refused.isEmpty() && !holdsSecret(refused))) << refused.toStdString();
