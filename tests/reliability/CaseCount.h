@@ -17,6 +17,12 @@ public:
         held_ += held ? 1 : 0;
         return held;
     }
+    // Counts cases judged together, such as the changes of a model check.
+    void add(int tried, int held)
+    {
+        tried_ += tried;
+        held_ += held;
+    }
     // Also one output line, "[ casos ] Suite.Test tried held", for ./reliability.
     ~CaseCount()
     {

@@ -9,6 +9,7 @@
 #include "tests/reliability/ConcurrentClerks.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 
 using namespace servertest;
 
@@ -66,8 +67,8 @@ TEST_P(ConcurrentClerksTest, TheTableIsTheModelOfTheAcceptedChanges)
     for (const QString& violation : check.violations)
         ADD_FAILURE() << violation.toStdString() << " (seed " << seed << ")";
     EXPECT_TRUE(cases.count(check.accepted + check.refused == kClerks * rounds)) << lines.join(u'\n').toStdString();
-    for (int i = 0; i < check.accepted + check.refused; ++i)
-        cases.count(i >= int(check.violations.size()));
+    const int changes = check.accepted + check.refused;
+    cases.add(changes, std::max(0, changes - int(check.violations.size())));
     RecordProperty("accepted", check.accepted);
     RecordProperty("refused", check.refused);
 }
