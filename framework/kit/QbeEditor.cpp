@@ -59,6 +59,12 @@ void QbeEditor::fillRows()
     clearValues();
 }
 
+void QbeEditor::setPartialTextSearch(bool partial)
+{
+    partial_ = partial;
+    clearValues();
+}
+
 void QbeEditor::clearValues()
 {
     for (int row = 0; row < columns_.size(); ++row) {

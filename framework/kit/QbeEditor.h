@@ -17,8 +17,9 @@ class QbeEditor : public QDialog {
 public:
     QbeEditor(const QList<QbeColumn>& columns, const QbeOptions& options, QWidget* parent = nullptr);
 
-    // Text columns start with "begins with" instead of "equal".
-    void setPartialTextSearch(bool partial) { partial_ = partial; }
+    // Text columns start with "begins with" instead of "equal"; the rows
+    // take the new default at once.
+    void setPartialTextSearch(bool partial);
     void setCriteria(const QList<QbeCriterion>& criteria);
     QList<QbeCriterion> criteria() const;
     // The condition of the accepted criteria.

@@ -334,7 +334,8 @@ TEST_F(CaptureTest, TheQueryByExampleButtonNarrowsTheListByTheClerksCriteria)
     };
     pick();
     EXPECT_EQ(names, QStringList{"BETO"});
-    EXPECT_TRUE(statement.contains("'GOMEZ'")) << "the typed text enters the statement only as a quoted literal";
+    // Texts start as "begins with" in the pick list's editor.
+    EXPECT_TRUE(statement.contains("'GOMEZ%'")) << "the typed text enters the statement only as a quoted literal";
     EXPECT_TRUE(driver.messages.isEmpty());
 }
 
