@@ -27,11 +27,13 @@ struct SqliteBackend::Connections {
 
 namespace {
 
-// Device and inode of the file, 0 when it is missing.
-quint64 fileIdentity(const QString& path)
+// Device and inode of the file, 0 when it is missing. A path lookup, since
+// only the path tells a file moved away or replaced; the open descriptor
+// would still see the old one.
+quint64 fileIdentity(const QByteArray& path)
 {
     struct stat info {};
-    if (::stat(path.toLocal8Bit().constData(), &info) != 0)
+    if (::stat(path.constData(), &info) != 0)
         return 0;
     return (quint64(info.st_dev) << 40) ^ quint64(info.st_ino);
 }
@@ -88,7 +90,7 @@ void readCell(sqlite3_stmt* stmt, int i, CellView& cell)
 } // namespace
 
 SqliteBackend::SqliteBackend(const QString& path, const QString& user, const QString& password, int busyTimeoutMs)
-    : path_(path), busyTimeoutMs_(busyTimeoutMs)
+    : path_(path), localPath_(path.toLocal8Bit()), busyTimeoutMs_(busyTimeoutMs)
 {
     ensureReachable();
     checkLogin(user, password);
@@ -98,7 +100,7 @@ SqliteBackend::~SqliteBackend() = default;
 
 void SqliteBackend::ensureReachable()
 {
-    const quint64 id = fileIdentity(path_);
+    const quint64 id = fileIdentity(localPath_);
     if (id == 0) {
         open_.reset();
         throw EDatabaseUnavailable(QStringLiteral("No se encuentra la base de datos %1").arg(path_));

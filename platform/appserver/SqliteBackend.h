@@ -31,6 +31,7 @@ private:
     void checkLogin(const QString& user, const QString& password);
     std::unique_ptr<Connections> open_;
     QString path_;
+    QByteArray localPath_;   // encoded once: every operation checks the file
     int busyTimeoutMs_;
     quint64 fileId_ = 0;
 };

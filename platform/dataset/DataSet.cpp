@@ -14,6 +14,19 @@
 #include "platform/dataset/RowView.h"
 
 namespace dataset {
+namespace {
+
+// Equal for names that compare equal case-insensitively; a character
+// outside the basic plane folds within its own plane, so it adds nothing.
+size_t foldedHash(QStringView name)
+{
+    size_t hash = size_t(name.size());
+    for (QChar c : name)
+        hash = hash * 31 + (c.isSurrogate() ? 0 : c.toCaseFolded().unicode());
+    return hash;
+}
+
+} // namespace
 
 // Takes the provider's rows into a new store: the declared data fields take
 // the columns of the same name, or, without any, every column becomes one.
@@ -111,6 +124,7 @@ Field& DataSet::addField(const FieldSpec& spec)
 void DataSet::indexFields()
 {
     fieldList_.clear();
+    fieldsByName_.clear();
     storeColumn_.assign(fields_.size(), -1);
     calculatedSlot_.assign(fields_.size(), -1);
     dataFields_.clear();
@@ -118,6 +132,7 @@ void DataSet::indexFields()
     for (size_t i = 0; i < fields_.size(); ++i) {
         Field* field = fields_[i].get();
         fieldList_.append(field);
+        fieldsByName_.emplace(foldedHash(field->FieldName()), field);
         if (field->FieldKind() == fkData) {
             storeColumn_[i] = int(dataFields_.size());
             dataFields_.push_back(field);
@@ -136,13 +151,14 @@ void DataSet::dropDefaultFields()
     indexFields();
 }
 
-// Calculations look fields up by name many times per record: the length
-// rules out most names before the slower case-insensitive comparison.
+// Calculations look fields up by name many times per record, so names are
+// found by a hash of their case-folded characters, not by a scan.
 Field* DataSet::FindField(const QString& name) const
 {
-    for (Field* field : fieldList_)
-        if (field->FieldName().size() == name.size() && field->FieldName().compare(name, Qt::CaseInsensitive) == 0)
-            return field;
+    const auto [first, last] = fieldsByName_.equal_range(foldedHash(name));
+    for (auto it = first; it != last; ++it)
+        if (it->second->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return it->second;
     return nullptr;
 }
 

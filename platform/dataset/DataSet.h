@@ -19,6 +19,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace dataset {
@@ -211,6 +212,7 @@ private:
 
     std::vector<std::unique_ptr<Field>> fields_;
     QList<Field*> fieldList_;
+    std::unordered_multimap<size_t, Field*> fieldsByName_;   // by the hash of the folded name
     int declaredFieldCount_ = 0;
     std::vector<int> storeColumn_;            // per field; -1 when not stored
     std::vector<int> calculatedSlot_;         // per field; -1 when stored
