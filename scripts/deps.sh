@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only those that are missing.
-# Usage: scripts/deps.sh [build|test|bench|run]   (each level adds to the one before)
+# Usage: scripts/deps.sh [build|test|bench|run|fuzz]   (each level adds to the one before)
 set -euo pipefail
 
 level=${1:-build}
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-liberation
           libsqlite3-dev libpq-dev libsodium-dev)
 case "$level" in
-  test|bench|run)
+  test|bench|run|fuzz)
     packages+=(libgtest-dev libgmock-dev postgresql poppler-utils unrtf imagemagick xauth xvfb) ;;
 esac
 case "$level" in
   bench) packages+=(libbenchmark-dev) ;;
+  fuzz) packages+=(clang libclang-rt-14-dev) ;;
 esac
 
 missing=()
