@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <sqlite3.h>
 
 using namespace servertest;
@@ -119,14 +120,20 @@ TEST(SecretsTest, AnotherProcessGetsThePasswordOnItsInputNotItsArguments)
 {
     reliability::CaseCount cases;
     const QString path = Targets::shared().fresh(Kind::Sqlite, 5).clerk;
-    // The file stays locked, so that the clerk is still waiting when its arguments are read.
-    reliability::ChildClerk other({QStringLiteral("lock"), path}, QString());
-    ASSERT_EQ(other.nextLine(), QStringLiteral("bloqueado"));
-    reliability::ChildClerk clerk({QStringLiteral("apply"), path, QStringLiteral("ARGS"), QStringLiteral("1"), QStringLiteral("1")}, kPassword);
-    QFile arguments(QStringLiteral("/proc/%1/cmdline").arg(clerk.process().processId()));
-    ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
-    const QByteArray seen = arguments.readAll();
+    // The clerk waits for its password, so its arguments are read while it runs.
+    reliability::ChildClerk clerk({QStringLiteral("apply"), path, QStringLiteral("ARGS"), QStringLiteral("1"), QStringLiteral("1")}, QString());
+    // Empty until the new program has replaced the forked copy.
+    QByteArray seen;
+    for (int wait = 0; wait < 200 && seen.isEmpty(); ++wait) {
+        QFile arguments(QStringLiteral("/proc/%1/cmdline").arg(clerk.process().processId()));
+        if (arguments.open(QIODevice::ReadOnly))
+            seen = arguments.readAll();
+        if (seen.isEmpty())
+            QThread::msleep(10);
+    }
     EXPECT_TRUE(cases.count(seen.contains("apply") && !seen.contains(kPassword.toUtf8()))) << seen.toStdString();
+    clerk.send(kPassword.toUtf8());
+    EXPECT_TRUE(cases.count(clerk.nextLine() == QLatin1String("aplicando")));
 }
 
 // PostgreSQL answers booleans as "t" and "f".
