@@ -11,10 +11,10 @@
 namespace dmovs {
 namespace {
 
-using dataset::FieldSpec;
+using dataset::FieldDeclaration;
 using FT = dataset::FieldType;
 
-const QList<FieldSpec> kTreeFields{
+const QList<FieldDeclaration> kTreeFields{
     {"EMP_CODI", FT::SmallInt},
     {"ARB_CONT", FT::Integer},
     {"ARB_CODI", FT::FixedChar, 15},
@@ -35,10 +35,10 @@ QStringList oneNodeLines(char treeType)
     return treeLines(treeType) << "  AND ARB_CODI = :ARBCODI";
 }
 
-const QList<FieldSpec> kConceFields{{"cod_conc", FT::SmallInt}, {"nom_conc", FT::FixedChar, 40}};
-const QList<FieldSpec> kCcostFields{{"cod_ccos", FT::SmallInt}, {"nom_ccos", FT::FixedChar, 90}};
-const QList<FieldSpec> kTerceFields{{"cod_terc", FT::Float}, {"nom_terc", FT::FixedChar, 40}, {"ape_terc", FT::FixedChar, 40}};
-const QList<FieldSpec> kCtacoFields{{"cod_cuen", FT::FixedChar, 16}, {"nom_cuen", FT::FixedChar, 60}};
+const QList<FieldDeclaration> kConceFields{{"cod_conc", FT::SmallInt}, {"nom_conc", FT::FixedChar, 40}};
+const QList<FieldDeclaration> kCcostFields{{"cod_ccos", FT::SmallInt}, {"nom_ccos", FT::FixedChar, 90}};
+const QList<FieldDeclaration> kTerceFields{{"cod_terc", FT::Float}, {"nom_terc", FT::FixedChar, 40}, {"ape_terc", FT::FixedChar, 40}};
+const QList<FieldDeclaration> kCtacoFields{{"cod_cuen", FT::FixedChar, 16}, {"nom_cuen", FT::FixedChar, 60}};
 
 QList<DataSetDecl> buildDeclarations()
 {
@@ -141,7 +141,7 @@ SClientDataSet* createDataSet(QObject* owner, const DataSetDecl& decl)
     dataSet->SetSQL(decl.sql);
     for (const ParamDecl& param : decl.params)
         dataSet->Params().CreateParam(param.type, param.name);
-    for (const dataset::FieldSpec& field : decl.fields)
+    for (const dataset::FieldDeclaration& field : decl.fields)
         dataSet->AddField(field);
     return dataSet;
 }

@@ -25,7 +25,7 @@ struct DataSetDecl {
     QString name;
     QStringList sql;
     QList<ParamDecl> params;
-    QList<dataset::FieldSpec> fields;
+    QList<dataset::FieldDeclaration> fields;
 };
 
 // Every dataset of the module, in declaration order.

@@ -6,7 +6,7 @@
 
 namespace dmovs {
 
-QList<dataset::FieldSpec> movementFields()
+QList<dataset::FieldDeclaration> movementFields()
 {
     using FT = dataset::FieldType;
     using dataset::fkCalculated;

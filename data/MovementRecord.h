@@ -10,9 +10,9 @@ class SClientDataSet;
 
 namespace dmovs {
 
-QList<dataset::FieldSpec> movementFields();
+QList<dataset::FieldDeclaration> movementFields();
 
-// What a field specification does not carry: the amount's currency flag
+// What a field declaration does not carry: the amount's currency flag
 // and formats, the company-name lookup keys and the main table.
 void configureMovementDataSet(SClientDataSet& movements);
 

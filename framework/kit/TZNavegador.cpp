@@ -19,7 +19,7 @@ using dataset::DataSet;
 
 enum class When { Browsing, BrowsingNotEmpty, NotAtStart, NotAtEnd, Editing };
 
-struct ButtonSpec {
+struct ButtonDeclaration {
     TZNavegador::TNavigateBtn which;
     kit::Glyph glyph;
     const char* hint;
@@ -29,7 +29,7 @@ struct ButtonSpec {
     void (*run)(DataSet&);
 };
 
-const ButtonSpec specs[] = {
+const ButtonDeclaration declarations[] = {
     {TZNavegador::nbFirst, kit::Glyph::First, "Primer registro", QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_Home, When::NotAtStart, [](DataSet& d) { d.First(); }},
     {TZNavegador::nbPrior, kit::Glyph::Prior, "Registro anterior", QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_PageUp, When::NotAtStart, [](DataSet& d) { d.Prior(); }},
     {TZNavegador::nbNext, kit::Glyph::Next, "Registro siguiente", QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_PageDown, When::NotAtEnd, [](DataSet& d) { d.Next(); }},
@@ -64,20 +64,20 @@ TZNavegador::TZNavegador(QWidget* parent) : QWidget(parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    for (const ButtonSpec& spec : specs) {
+    for (const ButtonDeclaration& declaration : declarations) {
         auto* button = new QToolButton(this);
-        button->setIcon(kit::glyphIcon(spec.glyph));
+        button->setIcon(kit::glyphIcon(declaration.glyph));
         button->setFocusPolicy(Qt::NoFocus);
         button->setFixedSize(25, 25);
-        connect(button, &QToolButton::clicked, this, [this, which = spec.which] { BtnClick(which); });
-        const QKeySequence key = spec.standardKey != QKeySequence::UnknownKey ? QKeySequence(spec.standardKey)
-                                                                              : QKeySequence(spec.key);
+        connect(button, &QToolButton::clicked, this, [this, which = declaration.which] { BtnClick(which); });
+        const QKeySequence key = declaration.standardKey != QKeySequence::UnknownKey ? QKeySequence(declaration.standardKey)
+                                                                              : QKeySequence(declaration.key);
         auto* shortcut = new QShortcut(key, this, [button] { if (button->isEnabled() && button->isVisible()) button->click(); });
         keys_.append(key);
         shortcut->setContext(Qt::WindowShortcut);
         row->addWidget(button);
         buttons_.append(button);
-        visible_ |= spec.which;
+        visible_ |= declaration.which;
     }
     row->addStretch();
     SetHints({});
@@ -99,8 +99,8 @@ void TZNavegador::SetDataSource(dataset::DataSource* source)
 
 QToolButton* TZNavegador::button(TNavigateBtn which) const
 {
-    for (int i = 0; i < int(std::size(specs)); ++i)
-        if (specs[i].which == which)
+    for (int i = 0; i < int(std::size(declarations)); ++i)
+        if (declarations[i].which == which)
             return buttons_.at(i);
     return nullptr;
 }
@@ -108,8 +108,8 @@ QToolButton* TZNavegador::button(TNavigateBtn which) const
 void TZNavegador::SetVisibleButtons(TButtonSet buttons)
 {
     visible_ = buttons;
-    for (int i = 0; i < int(std::size(specs)); ++i)
-        buttons_.at(i)->setVisible(buttons.testFlag(specs[i].which));
+    for (int i = 0; i < int(std::size(declarations)); ++i)
+        buttons_.at(i)->setVisible(buttons.testFlag(declarations[i].which));
 }
 
 void TZNavegador::SetFlat(bool flat)
@@ -122,8 +122,8 @@ void TZNavegador::SetFlat(bool flat)
 void TZNavegador::SetHints(const QStringList& hints)
 {
     hints_ = hints;
-    for (int i = 0; i < int(std::size(specs)); ++i) {
-        const QString hint = i < hints.size() ? hints.at(i) : QString::fromUtf8(specs[i].hint);
+    for (int i = 0; i < int(std::size(declarations)); ++i) {
+        const QString hint = i < hints.size() ? hints.at(i) : QString::fromUtf8(declarations[i].hint);
         buttons_.at(i)->setToolTip(hint + QStringLiteral(" (") + keys_.at(i).toString(QKeySequence::NativeText) + QLatin1Char(')'));
     }
 }
@@ -131,8 +131,8 @@ void TZNavegador::SetHints(const QStringList& hints)
 void TZNavegador::updateButtons()
 {
     const DataSet* data = source_ ? source_->DataSet() : nullptr;
-    for (int i = 0; i < int(std::size(specs)); ++i)
-        buttons_.at(i)->setEnabled(enabledIn(specs[i].when, data));
+    for (int i = 0; i < int(std::size(declarations)); ++i)
+        buttons_.at(i)->setEnabled(enabledIn(declarations[i].when, data));
 }
 
 bool TZNavegador::confirmDelete()
@@ -147,12 +147,12 @@ void TZNavegador::BtnClick(TNavigateBtn which)
     DataSet* data = source_ ? source_->DataSet() : nullptr;
     if (!data)
         return;
-    for (const ButtonSpec& spec : specs) {
-        if (spec.which != which || !enabledIn(spec.when, data))
+    for (const ButtonDeclaration& declaration : declarations) {
+        if (declaration.which != which || !enabledIn(declaration.when, data))
             continue;
         if (which == nbDelete && !confirmDelete())
             return;
-        if (kit::guarded([&] { spec.run(*data); }))
+        if (kit::guarded([&] { declaration.run(*data); }))
             emit clicked(which);
     }
     updateButtons();

@@ -39,7 +39,7 @@ public:
         if (createFields_)
             for (const ColumnDesc& column : columns)
                 if (!column.rowKey)
-                    owner_.addField(FieldSpec{column.name, column.type, column.size});
+                    owner_.addField(FieldDeclaration{column.name, column.type, column.size});
         std::vector<FieldType> types;
         for (Field* field : owner_.dataFields_) {
             source_.push_back(columnOf(columns, *field));
@@ -97,26 +97,26 @@ DataSet::~DataSet()
 
 // ---- fields
 
-Field& DataSet::AddField(const FieldSpec& spec)
+Field& DataSet::AddField(const FieldDeclaration& declaration)
 {
     if (Active())
         throw DatabaseError(named(QStringLiteral("No se pueden declarar campos con el conjunto de datos abierto")));
-    Field& field = addField(spec);
+    Field& field = addField(declaration);
     declaredFieldCount_ = int(fields_.size());
     return field;
 }
 
-void DataSet::AddFields(std::initializer_list<FieldSpec> specs)
+void DataSet::AddFields(std::initializer_list<FieldDeclaration> declarations)
 {
-    for (const FieldSpec& spec : specs)
-        AddField(spec);
+    for (const FieldDeclaration& declaration : declarations)
+        AddField(declaration);
 }
 
-Field& DataSet::addField(const FieldSpec& spec)
+Field& DataSet::addField(const FieldDeclaration& declaration)
 {
-    if (FindField(spec.name))
-        throw DatabaseError(named(QStringLiteral("El campo '%1' ya existe").arg(spec.name)));
-    fields_.push_back(std::make_unique<Field>(*this, spec, int(fields_.size())));
+    if (FindField(declaration.name))
+        throw DatabaseError(named(QStringLiteral("El campo '%1' ya existe").arg(declaration.name)));
+    fields_.push_back(std::make_unique<Field>(*this, declaration, int(fields_.size())));
     indexFields();
     return *fields_.back();
 }

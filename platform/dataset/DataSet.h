@@ -64,8 +64,8 @@ public:
     // Fields. Declared fields (persistent) are added while the dataset is
     // closed and stay; without declared data fields, opening makes one field
     // per column of the result and closing drops them.
-    Field& AddField(const FieldSpec& spec);
-    void AddFields(std::initializer_list<FieldSpec> specs);
+    Field& AddField(const FieldDeclaration& declaration);
+    void AddFields(std::initializer_list<FieldDeclaration> declarations);
     const QList<Field*>& Fields() const { return fieldList_; }
     int FieldCount() const { return int(fieldList_.size()); }
     Field& FieldByName(const QString& name) const;   // raises when missing
@@ -188,7 +188,7 @@ private:
     template <typename Notify>
     void tellSources(Notify notify);
 
-    Field& addField(const FieldSpec& spec);
+    Field& addField(const FieldDeclaration& declaration);
     void indexFields();
     void load();
     void dropRows();

@@ -24,9 +24,9 @@ int defaultDisplayWidth(FieldType type, int size)
 
 } // namespace
 
-Field::Field(dataset::DataSet& owner, const FieldSpec& spec, int index)
-    : owner_(owner), name_(spec.name), type_(spec.type), kind_(spec.kind), size_(spec.size),
-      index_(index), label_(spec.displayLabel), displayWidth_(spec.displayWidth)
+Field::Field(dataset::DataSet& owner, const FieldDeclaration& declaration, int index)
+    : owner_(owner), name_(declaration.name), type_(declaration.type), kind_(declaration.kind), size_(declaration.size),
+      index_(index), label_(declaration.displayLabel), displayWidth_(declaration.displayWidth)
 {
 }
 

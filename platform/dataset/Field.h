@@ -18,7 +18,7 @@ class DataSet;
 enum TFieldKind : quint8 { fkData, fkCalculated, fkLookup };
 
 // What a declaration gives: enough for one line of a table of fields.
-struct FieldSpec {
+struct FieldDeclaration {
     QString name;
     FieldType type = FieldType::String;
     int size = 0;              // characters for texts, 0 otherwise
@@ -29,7 +29,7 @@ struct FieldSpec {
 
 class Field {
 public:
-    Field(dataset::DataSet& owner, const FieldSpec& spec, int index);
+    Field(dataset::DataSet& owner, const FieldDeclaration& declaration, int index);
     Field(const Field&) = delete;
     Field& operator=(const Field&) = delete;
 

@@ -65,7 +65,7 @@ enum class ChangeKind : quint8 { Insert, Modify, Delete };
 // One posted change. Values are indexed like Delta::columns: texts as QString,
 // numbers as qint64 or double, date-times as QDateTime, blobs as QByteArray,
 // null as a null QVariant. A date-time's date() and time() are the value to
-// store; the dataset sends them in UTC spec, which needs no time-zone rule.
+// store; the dataset sends them as UTC date-times, which need no time-zone rule.
 // `changed` marks the columns a Modify writes.
 struct Change {
     ChangeKind kind = ChangeKind::Insert;
