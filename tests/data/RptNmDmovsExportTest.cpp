@@ -1,6 +1,7 @@
 // The movement report written to PDF, RTF and BMP files and read back with
 // the readers a clerk's machine has: accented labels and values intact.
 #include "tests/data/MovementFixture.h"
+#include "tests/support/ToolOutput.h"
 
 #include "platform/report/BmpExporter.h"
 #include "platform/report/PageExporter.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QImage>
 #include <QLocale>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -30,17 +30,6 @@ QStringList expectedTexts()
             QStringLiteral("Crédito"), QStringLiteral("Nómina"), QStringLiteral("Centro de costo CC-310"),
             QStringLiteral("Número de Registros de Detalle:"), QStringLiteral("ZelvaR: ZNmDmov"),
             QStringLiteral("Usuario: ADMIN"), QLocale().toString(1234567.891, 'f', 2)};
-}
-
-QByteArray runTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " failed: " << process.readAllStandardError().toStdString();
-        return {};
-    }
-    return process.readAllStandardOutput();
 }
 
 struct Export {
@@ -73,8 +62,8 @@ TEST(RptNmDmovsExport, PdfTextReadsBackWithItsAccents)
 {
     Export test;
     const QString path = test.write(QStringLiteral("movimientos.pdf"));
-    test.expectTexts(QString::fromUtf8(runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")})));
-    const QString info = QString::fromUtf8(runTool(QStringLiteral("pdfinfo"), {path}));
+    test.expectTexts(QString::fromUtf8(testing_support::toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")})));
+    const QString info = QString::fromUtf8(testing_support::toolOutput(QStringLiteral("pdfinfo"), {path}));
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b")))) << info.toStdString();
 }
 
@@ -83,7 +72,7 @@ TEST(RptNmDmovsExport, RtfOpensInAReaderWithItsAccents)
     Export test;
     const QString path = test.write(QStringLiteral("movimientos.rtf"));
     // unrtf writes its text in the document's code page.
-    test.expectTexts(QString::fromLatin1(runTool(QStringLiteral("unrtf"), {QStringLiteral("--nopict"), QStringLiteral("--text"), path})));
+    test.expectTexts(QString::fromLatin1(testing_support::toolOutput(QStringLiteral("unrtf"), {QStringLiteral("--nopict"), QStringLiteral("--text"), path})));
 }
 
 TEST(RptNmDmovsExport, BmpDecodesOnePageImageOfLetterSizeAtTheStatedResolution)

@@ -2,6 +2,7 @@
 // accents intact; and the escaping of the writer.
 #include "ExportCheck.h"
 #include "SampleReport.h"
+#include "tests/support/ToolOutput.h"
 
 #include "platform/report/ReportExport.h"
 #include "platform/report/RtfExporter.h"
@@ -22,7 +23,7 @@ TEST(RtfExporter, OpensInAReaderWithEveryTextAndThePictureAsPng)
     ASSERT_TRUE(exportReport(sample.report, exporter));
 
     // unrtf writes its text in the document's code page.
-    const QString text = QString::fromLatin1(runTool(QStringLiteral("unrtf"), {QStringLiteral("--text"), path}));
+    const QString text = QString::fromLatin1(testing_support::toolOutput(QStringLiteral("unrtf"), {QStringLiteral("--text"), path}));
     for (const QString& expected : expectedTexts())
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
 
