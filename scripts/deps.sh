@@ -4,7 +4,7 @@
 set -euo pipefail
 
 level=${1:-build}
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-liberation
+packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libgl-dev fonts-liberation
           libsqlite3-dev libpq-dev libsodium-dev)
 case "$level" in
   test|bench|run|fuzz)
