@@ -12,9 +12,9 @@
 #include "platform/report/PageExporter.h"
 #include "platform/report/ReportExport.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/FormatSettings.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <QPixmap>
 #include <cstdio>
 #include <cstring>
@@ -35,14 +35,6 @@ bool wantsHeadless(int argc, char** argv)
             || !std::strncmp(argv[i], "--report", 8))
             return true;
     return false;
-}
-
-// The suite speaks Spanish: on a machine without a locale of its own (C or
-// POSIX) dates and amounts take the Colombian forms instead of the C ones.
-void useSpanishFormatsByDefault()
-{
-    if (QLocale().language() == QLocale::C)
-        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Colombia));
 }
 
 void saveScreenshot(HostWindow& window, const QString& path)
@@ -95,7 +87,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
-    useSpanishFormatsByDefault();
+    rtl::useSpanishFormatsByDefault();
     const HostOptions options = parseHostOptions(app.arguments());
     setExceptionDisplayHeadless(options.headless());
 

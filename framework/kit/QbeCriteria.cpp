@@ -6,6 +6,7 @@
 
 #include "framework/kit/SqlLiteral.h"
 #include "platform/rtl/Conversions.h"
+#include "platform/rtl/DateText.h"
 #include "platform/rtl/Exception.h"
 
 #include <QDate>
@@ -41,21 +42,6 @@ namespace {
 bool isText(FieldType type)
 {
     return type == FieldType::String || type == FieldType::FixedChar;
-}
-
-QDate parseDate(const QString& text, const QString& format)
-{
-    // Clerks leave out leading zeros; accept the format with and without them.
-    QString loose = format;
-    loose.replace(QLatin1String("dd"), QLatin1String("d")).replace(QLatin1String("MM"), QLatin1String("M"));
-    for (const QString& candidate : {format, loose}) {
-        if (candidate.isEmpty())
-            continue;
-        const QDate date = QDate::fromString(text, candidate);
-        if (date.isValid())
-            return date;
-    }
-    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
 }
 
 double parseFloat(const QString& text, bool& ok)
@@ -226,9 +212,9 @@ QVariant parseQbeValue(const QString& text, const QbeColumn& column, const QStri
         return number;
     }
     case FieldType::DateTime: {
-        const QDate date = parseDate(value, dateFormat);
+        const QDate date = rtl::parseDate(value, dateFormat);
         if (!date.isValid())
-            refuse(column, QStringLiteral("«%1» no es una fecha válida (%2)").arg(value, dateFormat));
+            refuse(column, QStringLiteral("«%1» no es una fecha válida; escríbala como %2").arg(value, rtl::expectedDateForm(dateFormat)));
         return date;
     }
     case FieldType::Blob:

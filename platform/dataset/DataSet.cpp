@@ -309,8 +309,8 @@ void DataSet::setDataValue(Field& field, const QVariant& value)
     try {
         converted = field.convert(value);
     } catch (const rtl::Exception& error) {
-        throw DatabaseError(named(QStringLiteral("Valor no válido para el campo '%1': %2")
-                                      .arg(field.FieldName(), error.message())));
+        // Told as the clerk sees the field, not as the dataset names it.
+        throw DatabaseError(QStringLiteral("Valor no válido para «%1»: %2").arg(field.DisplayLabel(), error.message()));
     }
     const int column = storeColumn_[field.Index()];
     const QVariant old = edit_->values.at(column);

@@ -2,6 +2,7 @@
 
 #include "platform/dataset/DatabaseError.h"
 #include "platform/rtl/Conversions.h"
+#include "platform/rtl/DateText.h"
 #include "platform/rtl/FormatSettings.h"
 
 #include <QLocale>
@@ -39,25 +40,22 @@ qint32 checkedInteger(FieldType type, qint64 value)
 double textToFloat(const QString& text)
 {
     bool ok = false;
-    const double value = plainLocale().toDouble(rtl::trim(text), &ok);
+    const QLocale locale = plainLocale();
+    const double value = locale.toDouble(rtl::trim(text), &ok);
     if (!ok)
-        throw rtl::EConvertError(QStringLiteral("'%1' no es un valor de punto flotante válido").arg(text));
+        throw rtl::EConvertError(QStringLiteral("'%1' no es un número válido; escríbalo como 1234%256")
+                                     .arg(rtl::trim(text), locale.decimalPoint()));
     return value;
 }
 
 QDateTime textToDateTime(const QString& text)
 {
-    const QString trimmed = rtl::trim(text);
     const QString format = shortDateFormat();
-    for (const QString& candidate : {format + QStringLiteral(" HH:mm:ss"), format + QStringLiteral(" HH:mm"), format}) {
-        const QDateTime value = QDateTime::fromString(trimmed, candidate);
-        if (value.isValid())
-            return value;
-    }
-    QDateTime iso = QDateTime::fromString(QString(trimmed).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODate);
-    if (iso.isValid())
-        return iso;
-    throw rtl::EConvertError(QStringLiteral("'%1' no es una fecha válida").arg(text));
+    const QDateTime value = rtl::parseDateTime(text, format);
+    if (!value.isValid())
+        throw rtl::EConvertError(QStringLiteral("'%1' no es una fecha válida; escríbala como %2")
+                                     .arg(rtl::trim(text), rtl::expectedDateForm(format)));
+    return value;
 }
 
 qint32 toIntegerOf(FieldType type, const QVariant& value)
@@ -191,7 +189,7 @@ QString formatDateTime(const QDateTime& value)
 {
     if (!value.isValid())
         return QString();
-    const QString date = value.date().toString(shortDateFormat());
+    const QString date = rtl::formatDate(value.date(), shortDateFormat());
     return value.time() == QTime(0, 0) ? date : date + value.time().toString(QStringLiteral(" HH:mm:ss"));
 }
 

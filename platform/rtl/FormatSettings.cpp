@@ -10,4 +10,10 @@ FormatSettings& formatSettings()
     return settings;
 }
 
+void useSpanishFormatsByDefault()
+{
+    if (QLocale().language() == QLocale::C)
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Colombia));
+}
+
 } // namespace rtl

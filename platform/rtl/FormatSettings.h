@@ -13,4 +13,9 @@ struct FormatSettings {
 
 FormatSettings& formatSettings();
 
+// The suite speaks Spanish: on a machine without a locale of its own (C or
+// POSIX) dates and amounts take the Colombian forms instead of the C ones.
+// Called once at start, before anything formats a value.
+void useSpanishFormatsByDefault();
+
 } // namespace rtl

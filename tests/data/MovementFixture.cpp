@@ -1,7 +1,6 @@
 // The movement report's test fixture.
 #include "tests/data/MovementFixture.h"
 
-#include "platform/rtl/FormatSettings.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -100,7 +99,6 @@ QVariantList movementRow(const QVariantMap& overrides)
 
 MovementFixture::MovementFixture()
 {
-    rtl::formatSettings().shortDateFormat = QStringLiteral("dd/MM/yyyy");   // as the clerks' machines have it
     declareMovementFields(movements);
     movements.OnCalcFields = describe;
 

@@ -3,12 +3,23 @@
 // prepares as one WHERE clause.
 #include "framework/kit/HostCondition.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/FormatSettings.h"
 #include "tests/fuzz/FuzzInput.h"
 #include "tests/fuzz/SqlCheck.h"
 
 using dataset::FieldType;
 
 namespace {
+
+// The short date form of the host, taken as the host takes it.
+const QString& hostDateFormat()
+{
+    static const QString format = [] {
+        rtl::useSpanishFormatsByDefault();
+        return rtl::formatSettings().shortDateFormat;
+    }();
+    return format;
+}
 
 std::optional<kit::QbeColumn> columnOf(const QString& name)
 {
@@ -33,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QString condition;
     try {
         criteria = kit::parseHostCondition(text, columnOf);
-        condition = kit::qbeCondition(criteria, {false, QStringLiteral("dd/MM/yyyy")});
+        condition = kit::qbeCondition(criteria, {false, hostDateFormat()});
     } catch (const rtl::Exception& error) {
         fuzz::check(!error.message().isEmpty(), "un rechazo lleva mensaje", text);
         return 0;

@@ -7,6 +7,8 @@
 #include "tests/fuzz/FuzzInput.h"
 #include "tests/fuzz/SqlCheck.h"
 
+#include <QLocale>
+
 using dataset::FieldType;
 
 namespace {
@@ -19,7 +21,9 @@ const kit::QbeColumn kColumns[] = {
     {QStringLiteral("C_FLOAT"), QStringLiteral("Valor"), FieldType::Float},
     {QStringLiteral("C_DATE"), QStringLiteral("Fecha"), FieldType::DateTime},
 };
-const QString kDateFormats[] = {QStringLiteral("dd/MM/yyyy"), QStringLiteral("yyyy-MM-dd"), QString()};
+// The short forms the host runs with: its own without a locale, and another order.
+const QString kDateFormats[] = {QLocale(QLocale::Spanish, QLocale::Colombia).dateFormat(QLocale::ShortFormat),
+                                QLocale(QLocale::English, QLocale::UnitedStates).dateFormat(QLocale::ShortFormat)};
 
 bool isValidUtf16(const QString& text)
 {

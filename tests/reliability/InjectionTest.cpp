@@ -11,6 +11,7 @@
 #include "framework/kit/SDCOMConnection.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/FormatSettings.h"
 #include "tests/platform/appserver/BackendTargets.h"
 #include "tests/reliability/CaseCount.h"
 #include "tests/reliability/HostileValues.h"
@@ -164,7 +165,7 @@ TEST_P(InjectionTest, CriteriaAndTheHostsTextFindExactlyTheRowsHoldingTheValueOr
         const qsizetype holding = rowsHolding(value);
         auto found = [&](const QList<kit::QbeCriterion>& criteria) {
             try {
-                return rowsFound(kit::qbeCondition(criteria, {false, QStringLiteral("dd/MM/yyyy")}));
+                return rowsFound(kit::qbeCondition(criteria, {false, rtl::formatSettings().shortDateFormat}));
             } catch (const rtl::Exception& error) {
                 EXPECT_FALSE(error.message().isEmpty());
                 return qsizetype(-1);

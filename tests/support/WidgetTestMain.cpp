@@ -1,4 +1,6 @@
 // Test main for widget units: one QApplication per binary, offscreen.
+#include "platform/rtl/FormatSettings.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -6,6 +8,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    rtl::useSpanishFormatsByDefault();   // the locale the host runs with
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

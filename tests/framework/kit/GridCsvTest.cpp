@@ -42,9 +42,13 @@ TEST(GridCsvTest, WritesTheVisibleColumnsInTheirOrderAsDisplayed)
     kit::writeCsv(grid, out);
     const QString amount = grid.model()->index(0, 2).data().toString();
     ASSERT_NE(amount, QStringLiteral("1234.5")) << "the amount is displayed with its currency format";
+    const auto amountCell = [&grid](int row) {
+        const QByteArray shown = grid.model()->index(row, 2).data().toString().toUtf8();
+        return shown.contains(',') ? '"' + shown + '"' : shown;
+    };
     const QByteArray expected = "\xEF\xBB\xBF" "Valor,Nombre\r\n"
-        + (amount.contains(',') ? '"' + amount.toUtf8() + '"' : amount.toUtf8()) + ",\"Peña, José\"\r\n"
-        + grid.model()->index(1, 2).data().toString().toUtf8() + ",\"Dice \"\"hola\"\"\nadiós\"\r\n";
+        + amountCell(0) + ",\"Peña, José\"\r\n"
+        + amountCell(1) + ",\"Dice \"\"hola\"\"\nadiós\"\r\n";
     EXPECT_EQ(out.data(), expected);
 }
 

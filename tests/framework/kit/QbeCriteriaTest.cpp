@@ -4,7 +4,9 @@
 
 #include "framework/kit/QbeCriteria.h"
 
+#include "platform/rtl/DateText.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/FormatSettings.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -63,7 +65,21 @@ protected:
 
 kit::QbeOptions options(bool upperCase = false)
 {
-    return {upperCase, QStringLiteral("dd/MM/yyyy")};
+    return {upperCase, rtl::formatSettings().shortDateFormat};
+}
+
+// A day as the program shows it, and as a clerk types it with four digits.
+QString shown(int year, int month, int day)
+{
+    return rtl::formatDate(QDate(year, month, day), rtl::formatSettings().shortDateFormat);
+}
+
+QString withFullYear(int year, int month, int day)
+{
+    QString format = rtl::formatSettings().shortDateFormat;
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return QDate(year, month, day).toString(format);
 }
 
 } // namespace
@@ -89,12 +105,12 @@ TEST_F(QbeCriteriaTest, EachOperatorAndTypeSelectsTheExpectedRows)
         {{Name, QbeOperator::Empty}, false, {4}},
         {{Note, QbeOperator::Empty}, false, {3, 4}},
         {{Note, QbeOperator::NotEqual, "uno"}, false, {2, 4, 5}},
-        {{Day, QbeOperator::Equal, "31/01/2024"}, false, {1}},
-        {{Day, QbeOperator::Equal, "1/2/2024"}, false, {2}},
-        {{Day, QbeOperator::NotEqual, "31/01/2024"}, false, {2, 3, 5}},
-        {{Day, QbeOperator::Less, "01/02/2024"}, false, {1, 5}},
-        {{Day, QbeOperator::Greater, "01/02/2024"}, false, {3}},
-        {{Day, QbeOperator::Between, "31/12/2023", "01/02/2024"}, false, {1, 2, 5}},
+        {{Day, QbeOperator::Equal, shown(2024, 1, 31)}, false, {1}},
+        {{Day, QbeOperator::Equal, withFullYear(2024, 2, 1)}, false, {2}},
+        {{Day, QbeOperator::NotEqual, shown(2024, 1, 31)}, false, {2, 3, 5}},
+        {{Day, QbeOperator::Less, shown(2024, 2, 1)}, false, {1, 5}},
+        {{Day, QbeOperator::Greater, withFullYear(2024, 2, 1)}, false, {3}},
+        {{Day, QbeOperator::Between, shown(2023, 12, 31), shown(2024, 2, 1)}, false, {1, 2, 5}},
         {{Day, QbeOperator::Equal, "2024-02-15"}, false, {3}},
         {{Day, QbeOperator::Empty}, false, {4}},
     };
@@ -151,7 +167,7 @@ TEST_F(QbeCriteriaTest, ValuesThatDoNotParseGiveNoCondition)
         {Qty, QbeOperator::Equal, "40000"},
         {Amount, QbeOperator::Less, "10 --"},
         {Amount, QbeOperator::Less, "abc"},
-        {Day, QbeOperator::Equal, "31/02/2024"},
+        {Day, QbeOperator::Equal, "2024-02-31"},
         {Day, QbeOperator::Equal, "2024-01-01' OR '1'='1"},
         {Id, QbeOperator::Between, "1", ""},
         {Id, QbeOperator::Contains, "1"},

@@ -33,8 +33,9 @@ protected:
                         {QStringLiteral("MOV_REFE"), FieldType::String, 15},
                         {QStringLiteral("COD_CONC"), FieldType::SmallInt},
                         {QStringLiteral("ARB_SUCU"), FieldType::Integer},
-                        {QStringLiteral("VAL_TRAN"), FieldType::Float},
-                        {QStringLiteral("FEC_PROC"), FieldType::DateTime}});
+                        {QStringLiteral("VAL_TRAN"), FieldType::Float, 0, QStringLiteral("Valor")},
+                        {QStringLiteral("FEC_PROC"), FieldType::DateTime, 0, QStringLiteral("Fecha")}});
+        data.setObjectName(QStringLiteral("QryPrueba"));
         data.FieldByName(QStringLiteral("VAL_TRAN")).SetDisplayFormat(QStringLiteral("#,##0.00"));
         data.FieldByName(QStringLiteral("VAL_TRAN")).SetEditFormat(QStringLiteral("0.00"));
         data.Open();
@@ -142,6 +143,7 @@ TEST_F(FieldTest, AssignmentsConvertToTheFieldType)
         {"MOV_REFE", 15, QStringLiteral("15")},
         {"FEC_PROC", QDate(2023, 1, 31), QDateTime(QDate(2023, 1, 31), QTime(0, 0))},
         {"FEC_PROC", QStringLiteral("2023-02-01"), QDateTime(QDate(2023, 2, 1), QTime(0, 0))},
+        {"FEC_PROC", QDate(2024, 10, 31).toString(QLocale().dateFormat(QLocale::ShortFormat)), QDateTime(QDate(2024, 10, 31), QTime(0, 0))},
     };
     for (const auto& each : cases) {
         field(each.field).SetValue(each.assigned);
@@ -164,7 +166,18 @@ TEST_F(FieldTest, RefusedValuesKeepTheOldValue)
     };
     for (const auto& each : cases) {
         const QVariant before = field(each.field).Value();
-        EXPECT_THROW(field(each.field).SetValue(each.assigned), rtl::Exception) << each.field;
+        try {
+            field(each.field).SetValue(each.assigned);
+            ADD_FAILURE() << each.field << " took " << each.assigned.toString().toStdString();
+        } catch (const rtl::Exception& error) {
+            // The field as the clerk sees it and the value typed; no dataset or column names.
+            EXPECT_TRUE(error.message().contains(field(each.field).DisplayLabel())) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(each.assigned.toString())) << error.message().toStdString();
+            EXPECT_FALSE(error.message().contains(QStringLiteral("QryPrueba"))) << error.message().toStdString();
+            if (field(each.field).DisplayLabel() != field(each.field).FieldName()) {
+                EXPECT_FALSE(error.message().contains(field(each.field).FieldName())) << error.message().toStdString();
+            }
+        }
         EXPECT_EQ(field(each.field).Value(), before) << each.field;
     }
     EXPECT_FALSE(data.Modified());
