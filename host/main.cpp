@@ -9,6 +9,7 @@
 #include "host/ModuleLoader.h"
 #include "host/PasswordSource.h"
 #include "host/SessionReport.h"
+#include "platform/appserver/ServerFactory.h"
 #include "platform/report/PageExporter.h"
 #include "platform/report/ReportExport.h"
 #include "platform/rtl/Exception.h"
@@ -47,7 +48,9 @@ void saveScreenshot(HostWindow& window, const QString& path)
 
 int run(QApplication& app, const HostOptions& options, const QString& password)
 {
-    // Opened first: a bad format or folder stops the host before the module runs.
+    // Opened first: a bad format or folder, or the database itself as the
+    // destination, stops the host before the module runs.
+    appserver::protectDatabaseFiles(options.server);
     const std::unique_ptr<report::PageExporter> reportFile
         = options.reportPath.isEmpty() ? nullptr : report::makeExporter(options.reportPath);
     HostWindow window;

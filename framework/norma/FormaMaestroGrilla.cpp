@@ -9,7 +9,9 @@
 #include "framework/kit/GridCsv.h"
 #include "framework/kit/TZelvarDBgrid.h"
 #include "framework/norma/FrameworkGlobals.h"
+#include "platform/dialogs/FileDialogs.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/ProtectedFiles.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
@@ -26,7 +28,7 @@ void TfrmFormaMaestro::buildGridMenu()
     Exportar->setAcceptMode(QFileDialog::AcceptSave);
     Exportar->setNameFilter(QStringLiteral("Archivos CSV (*.csv)"));
     Exportar->setDefaultSuffix(QStringLiteral("csv"));
-    Exportar->setOption(QFileDialog::DontUseNativeDialog);
+    dialogs::listWithoutReading(*Exportar);
     ColorGrilla = new QColorDialog(this);
     ColorGrilla->setObjectName(QStringLiteral("ColorGrilla"));
     ColorGrilla->setOption(QColorDialog::DontUseNativeDialog);
@@ -54,6 +56,8 @@ void TfrmFormaMaestro::exportGrid()
     if (Exportar->exec() != QDialog::Accepted || Exportar->selectedFiles().isEmpty())
         return;
     const QString path = Exportar->selectedFiles().first();
+    if (rtl::isProtectedFile(path))
+        throw rtl::Exception(rtl::protectedFileRefusal(path));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw rtl::Exception(QStringLiteral("No se pudo crear el archivo %1: %2").arg(path, file.errorString()));

@@ -151,8 +151,50 @@ QList<dataset::ChangeResult> AppServer::applyUpdates(const QString& provider, co
         throw rtl::Exception(QStringLiteral("El proveedor \"%1\" no admite cambios").arg(found.name));
     checkDeltaCompanies(delta);
     checkDeltaOwner(found, delta);
-    Resolver resolver(*backend_, found.table, found.keyColumn, columnsOf(found.table));
-    return resolver.apply(delta);
+    const QStringList& columns = columnsOf(found.table);
+    Resolver resolver(*backend_, found.table, found.keyColumn, columns, grantedRowCondition(columns));
+    QList<dataset::ChangeResult> results = resolver.apply(delta);
+    explainForeignRows(found, delta, results);
+    return results;
+}
+
+// The company of the stored row decides, not the columns a change carries:
+// an update or delete reaches only rows of the granted companies.
+QString AppServer::grantedRowCondition(const QStringList& columns) const
+{
+    const bool hasCompany = std::any_of(columns.cbegin(), columns.cend(), [](const QString& name) {
+        return name.compare(QLatin1String(kCompanyColumn), Qt::CaseInsensitive) == 0;
+    });
+    if (!hasCompany)
+        return {};
+    QList<int> companies(granted_.cbegin(), granted_.cend());
+    if (companies.isEmpty())
+        return QStringLiteral("1 = 0");
+    std::sort(companies.begin(), companies.end());
+    QStringList codes;
+    for (int company : std::as_const(companies))
+        codes << QString::number(company);
+    return QStringLiteral("%1 IN (%2)").arg(QLatin1String(kCompanyColumn), codes.join(QStringLiteral(", ")));
+}
+
+// A refused change of a row that exists in a company not granted says so,
+// rather than that another user changed it.
+void AppServer::explainForeignRows(const Provider& provider, const dataset::Delta& delta,
+                                   QList<dataset::ChangeResult>& results)
+{
+    if (provider.keyColumn.isEmpty() || grantedRowCondition(columnsOf(provider.table)).isEmpty())
+        return;
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
+                            .arg(QLatin1String(kCompanyColumn), provider.table, provider.keyColumn, backend_->placeholder(1));
+    for (qsizetype i = 0; i < results.size() && i < delta.changes.size(); ++i) {
+        if (results.at(i).applied || delta.changes.at(i).kind == dataset::ChangeKind::Insert)
+            continue;
+        RowCollector stored;
+        backend_->query(sql, {results.at(i).rowKey}, stored);
+        if (!stored.rows.isEmpty() && !granted_.contains(stored.rows.first().value(0).toInt()))
+            results[i].error = QStringLiteral("El usuario %1 no tiene acceso a la empresa %2")
+                                   .arg(user_).arg(stored.rows.first().value(0).toInt());
+    }
 }
 
 void AppServer::callMethod(const QString& method, QList<dataset::MethodArg>& args)

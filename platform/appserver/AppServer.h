@@ -37,6 +37,9 @@ private:
     void checkDeltaCompanies(const dataset::Delta& delta) const;
     void checkDeltaOwner(const Provider& provider, const dataset::Delta& delta) const;
     const QStringList& columnsOf(const QString& table);
+    QString grantedRowCondition(const QStringList& columns) const;
+    void explainForeignRows(const Provider& provider, const dataset::Delta& delta,
+                            QList<dataset::ChangeResult>& results);
     void loadGrants();
 
     std::unique_ptr<Backend> backend_;

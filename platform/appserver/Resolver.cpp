@@ -17,9 +17,10 @@ QString changedByAnotherUser()
     return QStringLiteral("El registro fue modificado o eliminado por otro usuario; actualice los datos");
 }
 
-Resolver::Resolver(Backend& backend, QString table, QString keyColumn, QStringList tableColumns)
+Resolver::Resolver(Backend& backend, QString table, QString keyColumn, QStringList tableColumns,
+                   QString storedRowCondition)
     : backend_(backend), table_(std::move(table)), keyColumn_(std::move(keyColumn)),
-      tableColumns_(std::move(tableColumns))
+      tableColumns_(std::move(tableColumns)), storedRowCondition_(std::move(storedRowCondition))
 {
 }
 
@@ -86,6 +87,8 @@ QString Resolver::matchOriginal(int firstValue) const
     QStringList conditions{QStringLiteral("%1 = %2").arg(keyColumn_, backend_.placeholder(firstValue))};
     for (int i = 0; i < columns_.size(); ++i)
         conditions << backend_.matchCondition(columns_.at(i), types_.at(i), firstValue + 1 + i);
+    if (!storedRowCondition_.isEmpty())
+        conditions << storedRowCondition_;
     return conditions.join(QStringLiteral(" AND "));
 }
 

@@ -14,8 +14,11 @@ namespace appserver {
 class Resolver {
 public:
     // `tableColumns` are the table's own column names; the delta may name
-    // only those (the key excepted).
-    Resolver(Backend& backend, QString table, QString keyColumn, QStringList tableColumns);
+    // only those (the key excepted). `storedRowCondition`, when given, must
+    // hold for the stored row of every update and delete, whatever columns
+    // the change carries.
+    Resolver(Backend& backend, QString table, QString keyColumn, QStringList tableColumns,
+             QString storedRowCondition = {});
 
     QList<dataset::ChangeResult> apply(const dataset::Delta& delta);
 
@@ -30,6 +33,7 @@ private:
     QString table_;
     QString keyColumn_;
     QStringList tableColumns_;
+    QString storedRowCondition_;
     QStringList columns_;                 // the delta's columns as the table spells them
     QList<dataset::FieldType> types_;
     QHash<QByteArray, QString> statements_;   // by kind and changed columns

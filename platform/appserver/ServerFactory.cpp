@@ -5,6 +5,8 @@
 #include "platform/appserver/PgBackend.h"
 #include "platform/appserver/SqliteBackend.h"
 
+#include "platform/rtl/ProtectedFiles.h"
+
 #include <QRegularExpression>
 
 namespace appserver {
@@ -23,6 +25,21 @@ QString demoDatabasePath()
     return configured.isEmpty() ? QStringLiteral("var/demo.sqlite") : configured;
 }
 
+namespace {
+
+QString sqlitePath(const QString& server)
+{
+    return server.trimmed().isEmpty() ? demoDatabasePath() : server.trimmed();
+}
+
+} // namespace
+
+void protectDatabaseFiles(const QString& server)
+{
+    if (!isPostgresTarget(server))
+        rtl::protectFile(sqlitePath(server));
+}
+
 std::unique_ptr<dataset::ServerInterface> openAppServer(const ConnectParams& params)
 {
     const QString user = params.user.trimmed();
@@ -30,7 +47,8 @@ std::unique_ptr<dataset::ServerInterface> openAppServer(const ConnectParams& par
     if (isPostgresTarget(params.server)) {
         backend = std::make_unique<PgBackend>(params.server, user, params.password);
     } else {
-        const QString path = params.server.trimmed().isEmpty() ? demoDatabasePath() : params.server.trimmed();
+        const QString path = sqlitePath(params.server);
+        rtl::protectFile(path);
         backend = std::make_unique<SqliteBackend>(path, user, params.password, params.busyTimeoutMs);
     }
     return std::make_unique<AppServer>(std::move(backend), user, SessionSecret(params.password), params.identity);

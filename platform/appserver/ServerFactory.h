@@ -26,6 +26,10 @@ bool isPostgresTarget(const QString& server);
 // ZELVAR_DEMO_DB when set, else var/demo.sqlite under the working folder.
 QString demoDatabasePath();
 
+// Marks the SQLite file the server argument names, and its side files, as
+// files no output of this process may overwrite; nothing for PostgreSQL.
+void protectDatabaseFiles(const QString& server);
+
 std::unique_ptr<dataset::ServerInterface> openAppServer(const ConnectParams& params);
 
 } // namespace appserver

@@ -17,12 +17,13 @@ using dataset::CellView;
 using dataset::ColumnDesc;
 using dataset::FieldType;
 
+// The writer is opened at the first save: until then nothing of this
+// process may change the file, not even its journal mode.
 struct SqliteBackend::Connections {
     Connections(const QString& path, int busyTimeoutMs)
-        : writer(path, SqliteConnection::Mode::ReadWrite, busyTimeoutMs),
-          reader(path, SqliteConnection::Mode::ReadOnly, busyTimeoutMs) {}
-    SqliteConnection writer;
+        : reader(path, SqliteConnection::Mode::ReadOnly, busyTimeoutMs) {}
     SqliteConnection reader;
+    std::unique_ptr<SqliteConnection> writer;
 };
 
 namespace {
@@ -93,7 +94,9 @@ SqliteBackend::SqliteBackend(const QString& path, const QString& user, const QSt
     : path_(path), localPath_(path.toLocal8Bit()), busyTimeoutMs_(busyTimeoutMs)
 {
     ensureReachable();
-    checkLogin(user, password);
+    SqliteConnection inspector(path_, SqliteConnection::Mode::Inspect, busyTimeoutMs_);
+    checkSchema(inspector);
+    checkLogin(inspector, user, password);
 }
 
 SqliteBackend::~SqliteBackend() = default;
@@ -114,9 +117,25 @@ void SqliteBackend::ensureReachable()
     }
 }
 
-void SqliteBackend::checkLogin(const QString& user, const QString& password)
+// The tables every session reads; a file without them is not one of ours.
+void SqliteBackend::checkSchema(SqliteConnection& db)
 {
-    SqliteConnection& db = open_->writer;
+    sqlite3_stmt* stmt = nullptr;
+    int code = sqlite3_prepare_v2(db.handle(), "SELECT count(*) FROM sqlite_schema WHERE type = 'table' "
+                                  "AND name IN ('GN_USUAR', 'GN_USEMP', 'NM_DMOVS')", -1, &stmt, nullptr);
+    if (code == SQLITE_OK)
+        code = sqlite3_step(stmt);
+    const bool ours = code == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 3;
+    sqlite3_finalize(stmt);
+    if (ours)
+        return;
+    if (code != SQLITE_ROW && (code & 0xff) != SQLITE_NOTADB)
+        db.fail(code);
+    throw EDatabaseUnavailable(QStringLiteral("El archivo %1 no es una base de datos de Zelvar").arg(path_));
+}
+
+void SqliteBackend::checkLogin(SqliteConnection& db, const QString& user, const QString& password)
+{
     StatementUse use(db.statement(QStringLiteral("SELECT USU_CLAV FROM GN_USUAR WHERE USU_CODI = ?1"), {user}));
     const int code = sqlite3_step(use.get());
     if (code != SQLITE_ROW && code != SQLITE_DONE)
@@ -176,30 +195,33 @@ void SqliteBackend::begin()
 {
     ensureReachable();
     // SQLite opens a read-only file read-only for good; once the file may be
-    // written again, only a new connection writes to it.
-    if (sqlite3_db_readonly(open_->writer.handle(), "main") == 1) {
+    // written again, only new connections write to it and read what it wrote.
+    const bool stale = open_->reader.immutable() || (open_->writer && sqlite3_db_readonly(open_->writer->handle(), "main") == 1);
+    if (stale) {
         open_.reset();
         ensureReachable();
     }
-    SqliteConnection& db = open_->writer;
+    if (!open_->writer)
+        open_->writer = std::make_unique<SqliteConnection>(path_, SqliteConnection::Mode::ReadWrite, busyTimeoutMs_);
+    SqliteConnection& db = *open_->writer;
     db.run(StatementUse(db.statement(QStringLiteral("BEGIN IMMEDIATE"), {})).get());
 }
 
 void SqliteBackend::commit()
 {
-    SqliteConnection& db = open_->writer;
+    SqliteConnection& db = *open_->writer;
     db.run(StatementUse(db.statement(QStringLiteral("COMMIT"), {})).get());
 }
 
 void SqliteBackend::rollback()
 {
-    if (open_ && !sqlite3_get_autocommit(open_->writer.handle()))
-        sqlite3_exec(open_->writer.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (open_ && open_->writer && !sqlite3_get_autocommit(open_->writer->handle()))
+        sqlite3_exec(open_->writer->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 qint64 SqliteBackend::execute(const QString& sql, const QVariantList& values)
 {
-    SqliteConnection& db = open_->writer;
+    SqliteConnection& db = *open_->writer;
     StatementUse use(db.statement(sql, values));
     return db.run(use.get());
 }
@@ -207,7 +229,7 @@ qint64 SqliteBackend::execute(const QString& sql, const QVariantList& values)
 QVariant SqliteBackend::insert(const QString& sql, const QVariantList& values, const QString& /*keyColumn*/)
 {
     execute(sql, values);
-    return QVariant(qint64(sqlite3_last_insert_rowid(open_->writer.handle())));
+    return QVariant(qint64(sqlite3_last_insert_rowid(open_->writer->handle())));
 }
 
 } // namespace appserver

@@ -9,10 +9,13 @@
 
 namespace appserver {
 
+class SqliteConnection;
+
 class SqliteBackend : public Backend {
 public:
-    // Opens an existing file and checks the user's password against the
-    // users table; raises ELoginRefused or EDatabaseUnavailable.
+    // Opens an existing file read-only, checks that it holds this system's
+    // tables and the user's password against the users table, all before
+    // anything may write to it; raises ELoginRefused or EDatabaseUnavailable.
     SqliteBackend(const QString& path, const QString& user, const QString& password, int busyTimeoutMs);
     ~SqliteBackend() override;
 
@@ -28,7 +31,8 @@ public:
 private:
     struct Connections;
     void ensureReachable();
-    void checkLogin(const QString& user, const QString& password);
+    void checkSchema(SqliteConnection& db);
+    void checkLogin(SqliteConnection& db, const QString& user, const QString& password);
     std::unique_ptr<Connections> open_;
     QString path_;
     QByteArray localPath_;   // encoded once: every operation checks the file

@@ -4,7 +4,9 @@
 
 #include "platform/appserver/BackendErrors.h"
 
+#include <QFileInfo>
 #include <QStringEncoder>
+#include <QUrl>
 #include <sqlite3.h>
 #include <cstring>
 #include <new>
@@ -31,6 +33,13 @@ int clientAuthorizer(void*, int action, const char* arg1, const char* arg2, cons
     default:
         return SQLITE_OK;
     }
+}
+
+// False when reading needs a WAL index that SQLite may not create.
+bool walIndexUsable(sqlite3* db)
+{
+    const int code = sqlite3_exec(db, "SELECT 1 FROM sqlite_schema LIMIT 1", nullptr, nullptr, nullptr);
+    return (code & 0xff) != SQLITE_READONLY && (code & 0xff) != SQLITE_CANTOPEN;
 }
 
 bool onlyBlanks(const char* text)
@@ -87,21 +96,36 @@ void bindOne(sqlite3_stmt* stmt, int index, const QVariant& value)
 
 SqliteConnection::SqliteConnection(const QString& path, Mode mode, int busyTimeoutMs)
 {
-    const int flags = (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE)
-        | SQLITE_OPEN_NOMUTEX;
-    const int code = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);
+    open(path, mode, false);
+    // A reader that cannot make the WAL index of a file without a WAL to
+    // read reads the file as it stands: nobody can write it there either.
+    if (mode != Mode::ReadWrite && !walIndexUsable(db_) && !QFileInfo::exists(path + QStringLiteral("-wal"))) {
+        sqlite3_close_v2(db_);
+        open(path, mode, true);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, busyTimeoutMs);
+    if (mode == Mode::ReadOnly)
+        sqlite3_set_authorizer(db_, clientAuthorizer, nullptr);
+    else if (mode == Mode::ReadWrite)
+        sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+}
+
+void SqliteConnection::open(const QString& path, Mode mode, bool asImmutable)
+{
+    const int flags = (mode == Mode::ReadWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY)
+        | SQLITE_OPEN_NOMUTEX | (asImmutable ? SQLITE_OPEN_URI : 0);
+    const QByteArray name = asImmutable
+        ? QByteArray("file:") + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") + "?immutable=1"
+        : path.toUtf8();
+    const int code = sqlite3_open_v2(name.constData(), &db_, flags, nullptr);
+    immutable_ = asImmutable;
     if (code != SQLITE_OK) {
         const QString detail = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();
         sqlite3_close_v2(db_);
         db_ = nullptr;
         throw EDatabaseUnavailable(QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(path, detail));
     }
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, busyTimeoutMs);
-    if (mode == Mode::ReadOnly)
-        sqlite3_set_authorizer(db_, clientAuthorizer, nullptr);
-    else
-        sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
 }
 
 SqliteConnection::~SqliteConnection()

@@ -14,13 +14,19 @@ namespace appserver {
 
 class SqliteConnection {
 public:
-    enum class Mode { ReadOnly, ReadWrite };
+    // ReadOnly runs client statements behind the guard; Inspect reads for
+    // the server itself (the schema, the login) and writes nothing either.
+    enum class Mode { ReadOnly, Inspect, ReadWrite };
     SqliteConnection(const QString& path, Mode mode, int busyTimeoutMs);
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
     sqlite3* handle() const { return db_; }
+
+    // Opened as a file nobody can change: a WAL database in a folder this
+    // process may not write, where SQLite cannot make its WAL index.
+    bool immutable() const { return immutable_; }
 
     // The cached statement for sql, bound to values and ready to step.
     // `guarded` applies the read-only checks for client statements.
@@ -35,7 +41,9 @@ public:
 private:
     sqlite3_stmt* cached(const QString& sql, bool guarded);
     sqlite3_stmt* prepare(const QString& sql, bool guarded);
+    void open(const QString& path, Mode mode, bool asImmutable);
     sqlite3* db_ = nullptr;
+    bool immutable_ = false;
     QHash<QString, sqlite3_stmt*> cache_;
     QString lastSql_;                 // shares its text with the caller's
     sqlite3_stmt* last_ = nullptr;

@@ -1,6 +1,7 @@
 // Rendering pages into BMP images, kept in temporary files until committed.
 #include "platform/report/BmpExporter.h"
 
+#include "platform/report/ExportFile.h"
 #include "platform/report/PageModel.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/ReportError.h"
@@ -40,6 +41,7 @@ BmpExporter::BmpExporter(QString path, int dpi) : path_(std::move(path)), dpi_(d
 {
     if (!QFileInfo(QFileInfo(path_).absolutePath()).isDir())
         fail(path_, QStringLiteral("la carpeta no existe"));
+    refuseProtectedFile(path_);
 }
 
 QString BmpExporter::pagePath(const QString& path, int pageNumber)
@@ -65,6 +67,7 @@ void BmpExporter::commit()
 {
     for (size_t i = 0; i < pages_.size(); ++i) {
         const QString target = pagePath(path_, int(i) + 1);
+        refuseProtectedFile(target);
         QFile::remove(target);
         if (!pages_[i]->rename(target))
             fail(target, pages_[i]->errorString());

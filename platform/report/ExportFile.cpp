@@ -2,6 +2,7 @@
 #include "platform/report/ExportFile.h"
 
 #include "platform/report/ReportError.h"
+#include "platform/rtl/ProtectedFiles.h"
 
 #include <QSaveFile>
 
@@ -15,8 +16,15 @@ namespace {
 
 } // namespace
 
+void refuseProtectedFile(const QString& path)
+{
+    if (rtl::isProtectedFile(path))
+        throw ReportError(rtl::protectedFileRefusal(path));
+}
+
 void openForWriting(QSaveFile& file)
 {
+    refuseProtectedFile(file.fileName());
     if (!file.open(QIODevice::WriteOnly))
         fail(file);
 }

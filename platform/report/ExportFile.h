@@ -2,9 +2,13 @@
 // Opening and committing an export's file, with the engine's error texts.
 
 class QByteArray;
+class QString;
 class QSaveFile;
 
 namespace report {
+
+// Refuses a destination that is an open database or one of its side files.
+void refuseProtectedFile(const QString& path);
 
 // Raise ReportError naming the file and the system's reason.
 void openForWriting(QSaveFile& file);

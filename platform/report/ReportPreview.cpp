@@ -1,6 +1,7 @@
 // The preview window over the pages of a report.
 #include "platform/report/ReportPreview.h"
 
+#include "platform/dialogs/FileDialogs.h"
 #include "platform/report/PageExporter.h"
 #include "platform/report/PageView.h"
 #include "platform/report/Report.h"
@@ -9,7 +10,6 @@
 #include "platform/report/ReportPrinting.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -197,7 +197,7 @@ bool ReportPreview::exportTo(const QString& path)
 
 void ReportPreview::chooseExport(const QString& filter)
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar el reporte"), {}, filter);
+    const QString path = dialogs::chooseFileToSave(this, QStringLiteral("Exportar el reporte"), filter);
     if (!path.isEmpty())
         exportTo(path);
 }

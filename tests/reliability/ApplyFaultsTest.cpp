@@ -8,10 +8,10 @@
 #include "tests/reliability/CaseCount.h"
 #include "tests/reliability/ChildClerk.h"
 #include "tests/reliability/ClerkSession.h"
+#include "tests/reliability/PlainUser.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -93,35 +93,6 @@ TEST_F(ApplyFaultsTest, TheSqliteFileLockedByAnotherProcess)
     }, 200);
 }
 
-// Root writes whatever the permissions say; the clerk works as a plain user
-// who owns the file.
-class PlainUser {
-public:
-    explicit PlainUser(const QStringList& files)
-    {
-        if (::geteuid() != 0)
-            return;
-        const passwd* nobody = ::getpwnam("nobody");
-        EXPECT_NE(nobody, nullptr) << "no plain user to work as";
-        if (!nobody)
-            return;
-        for (const QString& file : files) {
-            if (QFile::exists(file) && ::chown(file.toLocal8Bit().constData(), nobody->pw_uid, nobody->pw_gid) != 0)
-                ADD_FAILURE() << "could not give " << file.toStdString() << " to the plain user";
-        }
-        if (::setegid(nobody->pw_gid) == 0 && ::seteuid(nobody->pw_uid) == 0)
-            switched_ = true;
-    }
-    ~PlainUser()
-    {
-        if (switched_ && ::seteuid(0) == 0)
-            ::setegid(0);
-    }
-
-private:
-    bool switched_ = false;
-};
-
 TEST_F(ApplyFaultsTest, TheSqliteFileMadeReadOnly)
 {
     const QString path = freshSqlite();
@@ -131,7 +102,7 @@ TEST_F(ApplyFaultsTest, TheSqliteFileMadeReadOnly)
     // file stays writable whatever its permissions become later.
     ::chmod(folder.toLocal8Bit().constData(), 0777);
     const QStringList files{path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
-    PlainUser clerk(files);
+    reliability::PlainUser clerk(files);
     // SQLite makes its WAL files with the permissions the file has then, so
     // giving write access back means to all three.
     survives(path, [&] { ::chmod(path.toLocal8Bit().constData(), 0444); }, [&] {

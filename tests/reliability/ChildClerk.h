@@ -1,5 +1,5 @@
 #pragma once
-// Starting zrel_clerk from a test: the password goes down its input, never
+// Starting zrel_clerk (or zrel_desk) from a test: the password goes down its input, never
 // into its arguments; its output is read line by line.
 
 #include <QProcess>
@@ -10,9 +10,9 @@ namespace reliability {
 
 class ChildClerk {
 public:
-    ChildClerk(const QStringList& arguments, const QString& password)
+    ChildClerk(const QStringList& arguments, const QString& password, const QString& program = QStringLiteral(ZREL_CLERK_PATH))
     {
-        process_.setProgram(QStringLiteral(ZREL_CLERK_PATH));
+        process_.setProgram(program);
         process_.setArguments(arguments);
         process_.start();
         process_.waitForStarted(10000);

@@ -1,6 +1,7 @@
 // zrel_clerk: the other process of the reliability tests. Reads the
 // password from its first input line, never from its arguments.
 //   zrel_clerk lock PATH                   holds the SQLite file locked until its input ends
+//   zrel_clerk touch PATH                  opens the SQLite file, reads it and closes it
 //   zrel_clerk apply TARGET TAG EDITS NEW  posts a tagged batch and applies it in one go
 //   zrel_clerk clerk TARGET ID ROUNDS SEED edits, inserts and deletes for ROUNDS rounds
 // Output lines tell the test what happened (see ConcurrentClerks.h).
@@ -40,6 +41,16 @@ int holdLock(const QString& path)
     return 0;
 }
 
+int touch(const QString& path)
+{
+    sqlite3* db = nullptr;
+    const bool read = sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK
+        && sqlite3_exec(db, "SELECT count(*) FROM NM_DMOVS", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    say(read ? QStringLiteral("leido") : QStringLiteral("error"));
+    return read ? 0 : 1;
+}
+
 int applyBatch(const QStringList& args, const QString& password)
 {
     reliability::ClerkSession session(args.at(2), password);
@@ -60,6 +71,8 @@ int main(int argc, char** argv)
     try {
         if (args.size() == 3 && args.at(1) == QLatin1String("lock"))
             return holdLock(args.at(2));
+        if (args.size() == 3 && args.at(1) == QLatin1String("touch"))
+            return touch(args.at(2));
         const QString password = inputLine();
         if (args.size() == 6 && args.at(1) == QLatin1String("apply"))
             return applyBatch(args, password);
@@ -73,6 +86,6 @@ int main(int argc, char** argv)
         say(QStringLiteral("error ") + error.message());
         return 1;
     }
-    std::fputs("Uso: zrel_clerk lock RUTA | apply DESTINO ETIQUETA EDICIONES NUEVOS | clerk DESTINO ID RONDAS SEMILLA\n", stderr);
+    std::fputs("Uso: zrel_clerk lock RUTA | touch RUTA | apply DESTINO ETIQUETA EDICIONES NUEVOS | clerk DESTINO ID RONDAS SEMILLA\n", stderr);
     return 2;
 }

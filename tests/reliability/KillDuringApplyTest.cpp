@@ -1,6 +1,6 @@
 // A clerk's process killed at a random moment of an apply, again and again:
 // afterwards the SQLite file passes its integrity check and holds either the
-// whole batch of that apply or none of it.
+// whole batch of that apply or none of it, and both outcomes occur in a run.
 #include "tests/platform/appserver/BackendTargets.h"
 #include "tests/reliability/CaseCount.h"
 #include "tests/reliability/ChildClerk.h"
@@ -8,6 +8,7 @@
 
 #include <QRandomGenerator>
 #include <QThread>
+#include <algorithm>
 #include <sqlite3.h>
 
 using namespace servertest;
@@ -39,14 +40,16 @@ TEST(KillDuringApplyTest, TheDatabaseHoldsAllOfAnApplyOrNoneOfIt)
     QRandomGenerator random(seed);
     RecordProperty("seed", int(seed & 0x7fffffff));
     int whole = 0, none = 0;
+    // The latest moment of a kill, steered towards the outcome not seen yet
+    // until both have been: a run that saw only one proved half of the claim.
+    int latestUs = 30000;
     const int rounds = reliability::scaled(4);
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < rounds || ((whole == 0 || none == 0) && round < rounds + 60); ++round) {
         const QString tag = QStringLiteral("K%1").arg(round);
         {
             reliability::ChildClerk child({QStringLiteral("apply"), path, tag, QString::number(kEdits), QString::number(kInserts)}, kPassword);
             ASSERT_EQ(child.nextLine(), QStringLiteral("aplicando")) << child.process().readAllStandardError().toStdString();
-            // From the start of the apply to a little after its usual end.
-            QThread::usleep(random.bounded(30000));
+            QThread::usleep(random.bounded(latestUs + 1));
             child.process().kill();
             child.process().waitForFinished(10000);
         }
@@ -59,7 +62,13 @@ TEST(KillDuringApplyTest, TheDatabaseHoldsAllOfAnApplyOrNoneOfIt)
         none += nothing;
         EXPECT_TRUE(cases.count(all || nothing)) << "round " << round << ": " << found.edits << " edits, "
                                                  << found.inserts << " new, seed " << seed;
+        if (whole == 0)
+            latestUs = std::min(latestUs * 2, 2000000);
+        else if (none == 0)
+            latestUs = std::max(latestUs / 2, 1);
     }
+    EXPECT_TRUE(cases.count(whole > 0)) << "no kill came after an apply's commit, seed " << seed;
+    EXPECT_TRUE(cases.count(none > 0)) << "no kill came before an apply's commit, seed " << seed;
     RecordProperty("whole", whole);
     RecordProperty("none", none);
 }
