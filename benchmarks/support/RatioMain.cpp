@@ -1,8 +1,17 @@
+// The ratio runner. Every benchmark a target names runs once per round, the
+// rounds alternating the order (forward, then backward), so that a busy
+// machine slows both sides of a ratio alike. A target's value is the median
+// of its per-round ratios; the lowest and highest are printed beside it.
+// The program prints every line and then exits 1 when any target missed.
 #include "benchmarks/support/RatioMain.h"
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <regex>
+#include <set>
 #include <vector>
 
 namespace benchratio {
@@ -15,39 +24,110 @@ std::vector<Target>& targets()
     return all;
 }
 
-// Keeps the time and counters of every run while printing the usual table.
+// The time (or a counter) of the latest run of every benchmark.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration && run.aggregate_name != "mean")
+            if (run.run_type != Run::RT_Iteration)
                 continue;
             const std::string name = run.run_name.str();
-            times[name] = run.GetAdjustedRealTime();
+            values_[name] = run.GetAdjustedRealTime();
             for (const auto& [counter, value] : run.counters)
-                counters[name + "@" + counter] = value.value;
+                values_[name + "@" + counter] = value.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
     bool value(const std::string& key, double& out) const
     {
-        if (auto it = counters.find(key); it != counters.end()) {
-            out = it->second;
-            return true;
-        }
-        if (auto it = times.find(key); it != times.end()) {
-            out = it->second;
-            return true;
-        }
-        return false;
+        const auto it = values_.find(key);
+        if (it == values_.end())
+            return false;
+        out = it->second;
+        return true;
     }
 
 private:
-    std::map<std::string, double> times;
-    std::map<std::string, double> counters;
+    std::map<std::string, double> values_;
 };
+
+// The benchmark a key names: "BM_x/arg@counter" is run as "BM_x/arg".
+std::string benchmarkOf(const std::string& key)
+{
+    return key.substr(0, key.find('@'));
+}
+
+std::string exactFilter(const std::string& name)
+{
+    std::string escaped = "^";
+    for (const char c : name) {
+        if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos)
+            escaped += '\\';
+        escaped += c;
+    }
+    return escaped + "$";
+}
+
+// The targets chosen by ZELVAR_BENCH_TARGETS (a regular expression over
+// their names), all of them when it is unset.
+std::vector<const Target*> chosenTargets()
+{
+    const char* pattern = std::getenv("ZELVAR_BENCH_TARGETS");
+    const std::regex chosen(pattern && *pattern ? pattern : ".*");
+    std::vector<const Target*> list;
+    for (const Target& target : targets())
+        if (std::regex_search(target.name, chosen))
+            list.push_back(&target);
+    return list;
+}
+
+int rounds()
+{
+    const char* text = std::getenv("ZELVAR_BENCH_ROUNDS");
+    return std::max(5, text ? std::atoi(text) : 5);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+struct Outcome {
+    std::vector<double> ratios;
+    bool missing = false;
+};
+
+// Runs every named benchmark once per round and keeps each target's ratio
+// of that round.
+std::vector<Outcome> measure(const std::vector<const Target*>& chosen)
+{
+    std::vector<std::string> order;
+    for (const Target* target : chosen)
+        for (const std::string& key : {target->measured, target->baseline})
+            if (!key.empty() && std::find(order.begin(), order.end(), benchmarkOf(key)) == order.end())
+                order.push_back(benchmarkOf(key));
+    std::vector<Outcome> outcomes(chosen.size());
+    CollectingReporter reporter;
+    for (int round = 0; round < rounds(); ++round) {
+        for (const std::string& name : order)
+            benchmark::RunSpecifiedBenchmarks(&reporter, exactFilter(name));
+        std::reverse(order.begin(), order.end());
+        for (size_t i = 0; i < chosen.size(); ++i) {
+            double measured = 0, baseline = 1;
+            const bool found = reporter.value(chosen[i]->measured, measured)
+                && (chosen[i]->baseline.empty() || reporter.value(chosen[i]->baseline, baseline));
+            if (!found || baseline == 0)
+                outcomes[i].missing = true;
+            else
+                outcomes[i].ratios.push_back(measured / baseline);
+        }
+    }
+    return outcomes;
+}
 
 } // namespace
 
@@ -62,20 +142,25 @@ bool registerTarget(Target target)
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    benchratio::CollectingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const benchratio::Target& t : benchratio::targets()) {
-        double measured = 0;
-        double baseline = 1;
-        const bool haveMeasured = reporter.value(t.measured, measured);
-        const bool haveBaseline = t.baseline.empty() || reporter.value(t.baseline, baseline);
+    const std::vector<const benchratio::Target*> chosen = benchratio::chosenTargets();
+    const std::vector<benchratio::Outcome> outcomes = benchratio::measure(chosen);
+    int missed = 0;
+    for (size_t i = 0; i < chosen.size(); ++i) {
+        const benchratio::Target& t = *chosen[i];
         const char* op = t.atMost ? "<=" : ">=";
-        if (!haveMeasured || !haveBaseline || baseline == 0) {
+        const std::vector<double>& ratios = outcomes[i].ratios;
+        if (outcomes[i].missing || ratios.empty()) {
             std::printf("ratio %s missing %s %g\n", t.name.c_str(), op, t.limit);
+            ++missed;
             continue;
         }
-        std::printf("ratio %s %.3f %s %g\n", t.name.c_str(), measured / baseline, op, t.limit);
+        const double value = benchratio::median(ratios);
+        const bool holds = t.atMost ? value <= t.limit : value >= t.limit;
+        missed += holds ? 0 : 1;
+        const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+        std::printf("ratio %s %.3f %s %g  (%zu rounds, %.3f..%.3f)%s\n", t.name.c_str(), value, op, t.limit,
+                    ratios.size(), *low, *high, holds ? "" : "  MISSED");
     }
     benchmark::Shutdown();
-    return 0;
+    return missed == 0 ? 0 : 1;
 }

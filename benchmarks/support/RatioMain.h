@@ -1,10 +1,12 @@
 #pragma once
 // Ratio targets of the benchmarks. A benchmark program registers its targets
-// with ZELVAR_RATIO and links zbench_main: after the usual table it prints one
-// line per target, "ratio NAME VALUE <= LIMIT" (or ">="), where VALUE is the
-// real time of one benchmark divided by that of its baseline, both run in the
-// same process. A name of the form "BM_x@counter" takes that counter of BM_x
-// instead of its time; an empty baseline prints the value itself.
+// with ZELVAR_RATIO and links zbench_main, which runs the benchmarks the
+// targets name in at least five interleaved rounds and prints one line per
+// target, "ratio NAME VALUE <= LIMIT" (or ">="), VALUE being the median over
+// the rounds of one benchmark's real time divided by its baseline's, with the
+// lowest and highest beside it. A name of the form "BM_x@counter" takes that
+// counter of BM_x instead of its time; an empty baseline takes the value
+// itself. The program exits 1 when any target missed its limit.
 
 #include <string>
 
