@@ -53,8 +53,11 @@ bool createDatabase(const CreateOptions& options)
     if (writer->isPostgres())
         writer->script(pgSecurityScript());
     writeDemoCatalogs(*writer);
-    writeDemoMovements(*writer, options.movements, options.progress);
+    writeDemoMovements(*writer, options.movements, options.progress, options.movementCompany);
     writer->commit();
+    // The planner's statistics: a company holding most of the movements is
+    // read by a table scan, not through an index.
+    writer->script(QStringLiteral("ANALYZE"));
     return grantUser(*writer, options.user.trimmed(), options.password, kDemoCompanies);
 }
 

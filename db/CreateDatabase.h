@@ -14,6 +14,7 @@ namespace db {
 struct CreateOptions {
     QString target;               // a SQLite file path or a PostgreSQL URI
     qint64 movements = 2000;
+    int movementCompany = 0;      // 0: spread over the demo companies
     QString user;
     QString password;
     Progress progress;

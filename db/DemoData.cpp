@@ -3,6 +3,7 @@
 
 #include "db/DatabaseWriter.h"
 #include "db/DemoLogo.h"
+#include "platform/rtl/Exception.h"
 
 #include <QDateTime>
 #include <QPair>
@@ -245,9 +246,8 @@ QPair<int, QString> conceptFor(const char* type, Sequence& random)
     }
 }
 
-QVariantList movement(qint64 index, Sequence& random)
+QVariantList movement(const Company& company, Sequence& random)
 {
-    const Company& company = kCompanies[index % 3];
     const int employee = random.below(kEmployeesPerCompany);
     const TypeRule& rule = kTypes[random.below(5)];
     const int month = random.below(12);
@@ -274,6 +274,14 @@ QVariantList movement(qint64 index, Sequence& random)
                                                            : QStringLiteral("%1 %2").arg(third.name, third.surname)};
 }
 
+const Company& companyOf(int code)
+{
+    for (const Company& company : kCompanies)
+        if (company.code == code)
+            return company;
+    throw rtl::Exception(QStringLiteral("La compañía %1 no es una de las de demostración").arg(code));
+}
+
 } // namespace
 
 void writeDemoCatalogs(DatabaseWriter& writer)
@@ -284,13 +292,13 @@ void writeDemoCatalogs(DatabaseWriter& writer)
     writePrograms(writer);
 }
 
-void writeDemoMovements(DatabaseWriter& writer, qint64 count, const Progress& progress)
+void writeDemoMovements(DatabaseWriter& writer, qint64 count, const Progress& progress, int company)
 {
     Sequence random(7919);
     const qint64 step = qMax<qint64>(1, count / 20);
     writer.startRows(QStringLiteral("NM_DMOVS"), kMovementColumns);
     for (qint64 i = 0; i < count; ++i) {
-        writer.row(movement(i, random));
+        writer.row(movement(company ? companyOf(company) : kCompanies[i % 3], random));
         if (progress && ((i + 1) % step == 0 || i + 1 == count))
             progress(i + 1, count);
     }

@@ -16,6 +16,8 @@ inline const QList<int> kDemoCompanies{3, 5, 7};
 using Progress = std::function<void(qint64 done, qint64 total)>;
 
 void writeDemoCatalogs(DatabaseWriter& writer);
-void writeDemoMovements(DatabaseWriter& writer, qint64 count, const Progress& progress);
+// `company` 0 spreads the movements over the demo companies; one of their
+// codes gives that company every movement.
+void writeDemoMovements(DatabaseWriter& writer, qint64 count, const Progress& progress, int company = 0);
 
 } // namespace db

@@ -167,6 +167,10 @@ CREATE TABLE NM_DMOVS (
   TER_CODA CHAR(40),
   ID_DMOV INTEGER PRIMARY KEY
 );
+-- A company's movements are read through IX_NM_DMOVS_EMPRESA: its entries
+-- follow the row key, so the rows come in storage order, not in the random
+-- page order of the employee index.
+CREATE INDEX IX_NM_DMOVS_EMPRESA ON NM_DMOVS (COD_EMPR);
 CREATE INDEX IX_NM_DMOVS_FECHA ON NM_DMOVS (COD_EMPR, FEC_PROC);
 CREATE INDEX IX_NM_DMOVS_EMPLEADO ON NM_DMOVS (COD_EMPR, COD_EMPL);
 

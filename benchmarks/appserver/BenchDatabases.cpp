@@ -2,6 +2,8 @@
 #include "benchmarks/appserver/BenchDatabases.h"
 
 #include "db/CreateDatabase.h"
+#include "framework/kit/QbeStatement.h"
+#include "framework/kit/SqlLiteral.h"
 #include "tests/support/PgCluster.h"
 
 #include <QDir>
@@ -24,6 +26,7 @@ void create(const QString& target, qint64 movements)
     options.movements = movements;
     options.user = kUser;
     options.password = kPassword;
+    options.movementCompany = kCompany;
     db::createDatabase(options);
 }
 
@@ -45,7 +48,7 @@ QString sqliteTarget(qint64 movements)
 {
     const QString folder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + QStringLiteral("/bench-data");
     QDir().mkpath(folder);
-    const QString path = folder + QStringLiteral("/movimientos-%1.sqlite").arg(movements);
+    const QString path = folder + QStringLiteral("/movimientos-empresa-%1-%2.sqlite").arg(kCompany).arg(movements);
     if (!QFile::exists(path)) {
         const QString partial = path + QStringLiteral(".parcial");
         QFile::remove(partial);
@@ -66,6 +69,12 @@ QString pgTarget(qint64 movements)
     db::openWriter(cluster().adminTarget().replace(QStringLiteral("dbname=postgres"), QStringLiteral("dbname=") + name), false)
         ->script(QStringLiteral("VACUUM ANALYZE"));
     return made[movements] = cluster().clerkUri().replace(QStringLiteral("/postgres"), QLatin1Char('/') + name);
+}
+
+QString companyMovements()
+{
+    return kit::withCondition(QStringLiteral("SELECT * FROM NM_DMOVS"), QStringLiteral("COD_EMPR = ") + kit::sqlLiteral(kCompany),
+                              false);
 }
 
 } // namespace benchdb

@@ -1,7 +1,8 @@
 #pragma once
-// The demo databases the benchmarks read: SQLite files kept beside the
-// binary between runs (made once, they take a while), and databases on a
-// throw-away PostgreSQL cluster made for each run.
+// The demo databases the benchmarks read, every movement in one company
+// (kCompany): SQLite files kept beside the binary between runs (made once,
+// they take a while), and databases on a throw-away PostgreSQL cluster made
+// for each run.
 
 #include <QString>
 
@@ -9,9 +10,13 @@ namespace benchdb {
 
 inline const QString kUser = QStringLiteral("bench");
 inline const QString kPassword = QStringLiteral("clave-bench");
+inline constexpr int kCompany = 3;
 
 // Where a clerk connects for a database of `movements` demo movements.
 QString sqliteTarget(qint64 movements);
 QString pgTarget(qint64 movements);
+
+// The statement the screen sends for the company's movements.
+QString companyMovements();
 
 } // namespace benchdb

@@ -1,6 +1,11 @@
-// Opening SELECT * FROM NM_DMOVS through SClientDataSet, against a plain loop
-// over the backend's own API that reads every column (numbers into locals,
-// texts as pointer and length) and stores nothing.
+// Opening one company's movements through SClientDataSet with the statement
+// the screen sends, against the fastest plain read of the same rows and
+// columns over the backend's own API: on SQLite a table scan prepared once
+// on a memory-mapped file, on PostgreSQL libpq's single-row mode. The plain
+// reads take every column as its type (numbers into locals, texts as
+// pointer and length) and store nothing. Beside the times: the heap the
+// open dataset holds on each backend, and PostgreSQL's time per row at both
+// sizes.
 #include "benchmarks/appserver/BenchDatabases.h"
 #include "benchmarks/support/RatioMain.h"
 #include "framework/kit/SClientDataSet.h"
@@ -8,48 +13,84 @@
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
+#include <malloc.h>
 #include <sqlite3.h>
+#include <chrono>
+#include <cstdlib>
+#include <set>
 
 namespace {
 
 using Target = QString (*)(qint64);
 
+qint64 heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
+
+// The first open of a database in the process pays for its cold pages;
+// later rounds find them in memory.
+bool firstUse(const QString& target)
+{
+    static std::set<QString> used;
+    return used.insert(target).second;
+}
+
 void openThroughDataSet(benchmark::State& state, Target target)
 {
+    const qint64 rows = state.range(0);
+    const QString server = target(rows);
     SDCOMConnection connection;
-    connection.Open({}, {}, target(state.range(0)), benchdb::kUser, benchdb::kPassword);
+    connection.Open({}, {}, server, benchdb::kUser, benchdb::kPassword);
     SClientDataSet query;
     query.SetProviderName(QStringLiteral("DtsPNmDmovs"));
-    query.SetSQL({QStringLiteral("SELECT * FROM NM_DMOVS")});
+    query.SetSQL({benchdb::companyMovements()});
     query.RemoteServer = &connection;
-    // One untimed round on each side: the first one pays for cold pages.
-    query.Open();
-    query.Close();
-    for (auto _ : state) {
+    if (firstUse(server)) {
         query.Open();
+        query.Close();
+    }
+    double held = 0;
+    std::chrono::nanoseconds elapsed{};
+    for (auto _ : state) {
+        const qint64 before = heapInUse();
+        const auto start = std::chrono::steady_clock::now();
+        query.Open();
+        elapsed += std::chrono::steady_clock::now() - start;
+        held = double(heapInUse() - before);
         benchmark::DoNotOptimize(query.RecordCount());
         state.PauseTiming();
         query.Close();
         state.ResumeTiming();
     }
+    state.counters["heldBytes"] = held;
+    state.counters["nsPerRow"] = double(elapsed.count()) / double(state.iterations()) / double(rows);
 }
 
 void BM_SqliteDataSetOpen(benchmark::State& state) { openThroughDataSet(state, benchdb::sqliteTarget); }
 void BM_PgDataSetOpen(benchmark::State& state) { openThroughDataSet(state, benchdb::pgTarget); }
 
-void BM_SqliteOwnLoop(benchmark::State& state)
+void BM_SqliteTableScan(benchmark::State& state)
 {
+    const QString path = benchdb::sqliteTarget(state.range(0));
     sqlite3* db = nullptr;
-    sqlite3_open_v2(benchdb::sqliteTarget(state.range(0)).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_exec(db, "PRAGMA mmap_size=4294967296", nullptr, nullptr, nullptr);
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "SELECT * FROM NM_DMOVS", -1, &stmt, nullptr);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-    }
-    sqlite3_reset(stmt);
-    for (auto _ : state) {
-        qint64 rows = 0;
+    sqlite3_prepare_v2(db, "SELECT * FROM NM_DMOVS NOT INDEXED WHERE COD_EMPR = ?1", -1, &stmt, nullptr);
+    sqlite3_bind_int(stmt, 1, benchdb::kCompany);
+    if (firstUse(path + QStringLiteral("#scan"))) {
         while (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+        }
+        sqlite3_reset(stmt);
+    }
+    const int columns = sqlite3_column_count(stmt);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int i = 0; i < columns; ++i) {
                 switch (sqlite3_column_type(stmt, i)) {
                 case SQLITE_INTEGER: { qint64 v = sqlite3_column_int64(stmt, i); benchmark::DoNotOptimize(v); break; }
                 case SQLITE_FLOAT: { double v = sqlite3_column_double(stmt, i); benchmark::DoNotOptimize(v); break; }
@@ -65,48 +106,71 @@ void BM_SqliteOwnLoop(benchmark::State& state)
             ++rows;
         }
         sqlite3_reset(stmt);
-        benchmark::DoNotOptimize(rows);
     }
+    if (rows != state.range(0))
+        state.SkipWithError("the scan did not read the company's movements");
     sqlite3_finalize(stmt);
     sqlite3_close(db);
 }
 
-void BM_PgOwnLoop(benchmark::State& state)
+void BM_PgSingleRowLoop(benchmark::State& state)
 {
     const QByteArray uri = benchdb::pgTarget(state.range(0)).toUtf8();
     const QByteArray user = benchdb::kUser.toUtf8(), password = benchdb::kPassword.toUtf8();
     const char* keys[] = {"dbname", "user", "password", nullptr};
     const char* values[] = {uri.constData(), user.constData(), password.constData(), nullptr};
     PGconn* conn = PQconnectdbParams(keys, values, 1);
-    PQclear(PQexec(conn, "SELECT * FROM NM_DMOVS"));
+    const QByteArray company = QByteArray::number(benchdb::kCompany);
+    const char* parameters[] = {company.constData()};
+    PQclear(PQprepare(conn, "movimientos", "SELECT * FROM NM_DMOVS WHERE COD_EMPR = $1", 1, nullptr));
+    qint64 rows = 0;
     for (auto _ : state) {
-        PGresult* result = PQexec(conn, "SELECT * FROM NM_DMOVS");
-        const int fields = PQnfields(result);
-        for (int row = 0; row < PQntuples(result); ++row) {
-            for (int i = 0; i < fields; ++i) {
-                if (PQgetisnull(result, row, i))
-                    continue;
-                const char* text = PQgetvalue(result, row, i);
-                switch (PQftype(result, i)) {
-                case 21: case 23: case 20: { long long v = std::strtoll(text, nullptr, 10); benchmark::DoNotOptimize(v); break; }
-                case 701: { double v = std::strtod(text, nullptr); benchmark::DoNotOptimize(v); break; }
-                default: { int size = PQgetlength(result, row, i); benchmark::DoNotOptimize(text); benchmark::DoNotOptimize(size); }
+        rows = 0;
+        PQsendQueryPrepared(conn, "movimientos", 1, parameters, nullptr, nullptr, 0);
+        PQsetSingleRowMode(conn);
+        while (PGresult* result = PQgetResult(conn)) {
+            if (PQresultStatus(result) == PGRES_SINGLE_TUPLE) {
+                for (int i = 0; i < PQnfields(result); ++i) {
+                    if (PQgetisnull(result, 0, i))
+                        continue;
+                    const char* text = PQgetvalue(result, 0, i);
+                    switch (PQftype(result, i)) {
+                    case 21: case 23: case 20: { long long v = std::strtoll(text, nullptr, 10); benchmark::DoNotOptimize(v); break; }
+                    case 701: { double v = std::strtod(text, nullptr); benchmark::DoNotOptimize(v); break; }
+                    default: { int size = PQgetlength(result, 0, i); benchmark::DoNotOptimize(text); benchmark::DoNotOptimize(size); }
+                    }
                 }
+                ++rows;
             }
+            PQclear(result);
         }
-        PQclear(result);
     }
+    if (rows != state.range(0))
+        state.SkipWithError("the loop did not read the company's movements");
     PQfinish(conn);
 }
 
-BENCHMARK(BM_SqliteDataSetOpen)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SqliteOwnLoop)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PgDataSetOpen)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PgOwnLoop)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SqliteDataSetOpen)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteDataSetOpen)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteTableScan)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteTableScan)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PgDataSetOpen)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PgDataSetOpen)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PgSingleRowLoop)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PgSingleRowLoop)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-ZELVAR_RATIO("appserver_sqlite_open_100k", "BM_SqliteDataSetOpen/100000/iterations:3", "BM_SqliteOwnLoop/100000/iterations:3", ZELVAR_AT_MOST, 1.5);
-ZELVAR_RATIO("appserver_sqlite_open_1m", "BM_SqliteDataSetOpen/1000000/iterations:3", "BM_SqliteOwnLoop/1000000/iterations:3", ZELVAR_AT_MOST, 1.5);
-ZELVAR_RATIO("appserver_pg_open_100k", "BM_PgDataSetOpen/100000/iterations:3", "BM_PgOwnLoop/100000/iterations:3", ZELVAR_AT_MOST, 1.5);
-ZELVAR_RATIO("appserver_pg_open_1m", "BM_PgDataSetOpen/1000000/iterations:3", "BM_PgOwnLoop/1000000/iterations:3", ZELVAR_AT_MOST, 1.5);
+ZELVAR_RATIO("appserver_sqlite_open_100k", "BM_SqliteDataSetOpen/100000/iterations:5",
+             "BM_SqliteTableScan/100000/iterations:5", ZELVAR_AT_MOST, 1.3);
+ZELVAR_RATIO("appserver_sqlite_open_1m", "BM_SqliteDataSetOpen/1000000/iterations:1",
+             "BM_SqliteTableScan/1000000/iterations:1", ZELVAR_AT_MOST, 1.3);
+ZELVAR_RATIO("appserver_pg_open_100k", "BM_PgDataSetOpen/100000/iterations:5", "BM_PgSingleRowLoop/100000/iterations:5",
+             ZELVAR_AT_MOST, 1.2);
+ZELVAR_RATIO("appserver_pg_open_1m", "BM_PgDataSetOpen/1000000/iterations:1", "BM_PgSingleRowLoop/1000000/iterations:1",
+             ZELVAR_AT_MOST, 1.2);
+// Proportional growth: the time per row at 1M against that at 100k.
+ZELVAR_RATIO("appserver_pg_open_per_row_1m_vs_100k", "BM_PgDataSetOpen/1000000/iterations:1@nsPerRow",
+             "BM_PgDataSetOpen/100000/iterations:5@nsPerRow", ZELVAR_AT_MOST, 1.1);
+ZELVAR_RATIO("appserver_pg_vs_sqlite_memory_1m", "BM_PgDataSetOpen/1000000/iterations:1@heldBytes",
+             "BM_SqliteDataSetOpen/1000000/iterations:1@heldBytes", ZELVAR_AT_MOST, 1.05);
 
 } // namespace

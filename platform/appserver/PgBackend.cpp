@@ -80,6 +80,13 @@ void decodeBytea(const char* text, int length, QByteArray& buffer)
                                                               : QByteArray(text, length);
 }
 
+int trimmedLength(const char* text, int length)
+{
+    while (length > 0 && text[length - 1] == ' ')
+        --length;
+    return length;
+}
+
 QList<ColumnDesc> describe(const PGresult* result)
 {
     QList<ColumnDesc> columns;
@@ -116,6 +123,13 @@ void readRow(const PGresult* result, const QList<ColumnDesc>& columns, std::vect
             cell.kind = CellView::Kind::Blob;
             cell.data = blobs[size_t(i)].constData();
             cell.size = blobs[size_t(i)].size();
+            break;
+        case FieldType::FixedChar:
+            // CHAR(n) arrives blank-padded; kept trimmed, as SQLite keeps it,
+            // since the field pads it again when read.
+            cell.kind = CellView::Kind::Text;
+            cell.data = text;
+            cell.size = trimmedLength(text, length);
             break;
         default:
             cell.kind = CellView::Kind::Text;

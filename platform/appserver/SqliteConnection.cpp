@@ -105,9 +105,12 @@ SqliteConnection::SqliteConnection(const QString& path, Mode mode, int busyTimeo
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, busyTimeoutMs);
-    if (mode == Mode::ReadOnly)
+    if (mode == Mode::ReadOnly) {
+        // Reads map the file instead of copying each page into the cache;
+        // only the address space is reserved, not memory.
+        sqlite3_exec(db_, "PRAGMA mmap_size=4294967296", nullptr, nullptr, nullptr);
         sqlite3_set_authorizer(db_, clientAuthorizer, nullptr);
-    else if (mode == Mode::ReadWrite)
+    } else if (mode == Mode::ReadWrite)
         sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
 }
 
