@@ -40,6 +40,26 @@ QByteArray hashPassword(const QString& password)
     return QByteArray(hash);
 }
 
+// The hash text libsodium writes (its algorithm, cost and salt, then the
+// digest), here of random bytes: no password matches it, and checking one
+// against it costs what checking a stored hash costs.
+QByteArray standInHash()
+{
+    ensureSodium();
+    const auto encoded = [](const unsigned char* bytes, size_t size) {
+        char text[128];
+        sodium_bin2base64(text, sizeof text, bytes, size, sodium_base64_VARIANT_ORIGINAL_NO_PADDING);
+        return QByteArray(text);
+    };
+    unsigned char salt[crypto_pwhash_SALTBYTES];
+    unsigned char digest[32];
+    randombytes_buf(salt, sizeof salt);
+    randombytes_buf(digest, sizeof digest);
+    return QByteArray(crypto_pwhash_STRPREFIX) + "v=19$m=" + QByteArray::number(qulonglong(crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024))
+        + ",t=" + QByteArray::number(qulonglong(crypto_pwhash_OPSLIMIT_INTERACTIVE)) + ",p=1$" + encoded(salt, sizeof salt)
+        + "$" + encoded(digest, sizeof digest);
+}
+
 bool verifyPassword(const QByteArray& hash, const QString& password)
 {
     ensureSodium();

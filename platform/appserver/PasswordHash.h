@@ -10,4 +10,8 @@ namespace appserver {
 QByteArray hashPassword(const QString& password);
 bool verifyPassword(const QByteArray& hash, const QString& password);
 
+// A hash no password matches, made without hashing, for checking a password
+// of an unknown user at the cost of a known one's.
+QByteArray standInHash();
+
 } // namespace appserver

@@ -115,6 +115,7 @@ void SqliteBackend::ensureReachable()
         open_ = std::make_unique<Connections>(path_, busyTimeoutMs_);
         fileId_ = id;
     }
+    checkedAt_ = std::chrono::steady_clock::now();
 }
 
 // The tables every session reads; a file without them is not one of ours.
@@ -145,7 +146,7 @@ void SqliteBackend::checkLogin(SqliteConnection& db, const QString& user, const 
         : QByteArray();
     // An unknown user costs one hash check too, so that the time of the
     // answer does not tell which users exist.
-    static const QByteArray standIn = hashPassword(QStringLiteral("usuario inexistente"));
+    static const QByteArray standIn = standInHash();
     const bool verified = verifyPassword(hash.isEmpty() ? standIn : hash, password);
     if (hash.isEmpty() || !verified)
         throw ELoginRefused();
@@ -172,7 +173,13 @@ QString SqliteBackend::matchCondition(const QString& column, FieldType type, int
 
 void SqliteBackend::query(const QString& sql, const QVariantList& values, dataset::RowSink& sink)
 {
-    ensureReachable();
+    // A read trusts a check this recent: the description fields query once
+    // for every movement that comes into view, and a path lookup before each
+    // would cost more than the query. A removed file still fails the next
+    // write, which always checks, and every read after that.
+    constexpr std::chrono::milliseconds kReadTrust{250};
+    if (!open_ || std::chrono::steady_clock::now() - checkedAt_ > kReadTrust)
+        ensureReachable();
     SqliteConnection& db = open_->reader;
     StatementUse use(db.statement(sql, values, true));
     sqlite3_stmt* stmt = use.get();

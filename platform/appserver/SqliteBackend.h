@@ -5,6 +5,7 @@
 
 #include "platform/appserver/Backend.h"
 
+#include <chrono>
 #include <memory>
 
 namespace appserver {
@@ -38,6 +39,7 @@ private:
     QByteArray localPath_;   // encoded once: every operation checks the file
     int busyTimeoutMs_;
     quint64 fileId_ = 0;
+    std::chrono::steady_clock::time_point checkedAt_;   // the file's last successful check
 };
 
 } // namespace appserver
