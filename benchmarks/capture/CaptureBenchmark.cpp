@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <vector>
 
 namespace {
 
@@ -144,8 +145,8 @@ void BM_IncrementalSearchKeystroke(benchmark::State& state)
     }
 }
 
-// What a search without the index costs: reading the column row by row
-// until a value begins with the key, case-insensitively.
+// What a search without the index costs: the surnames in a plain array of
+// texts, scanned in order until one begins with the key, case-insensitively.
 void BM_LinearScanOfTheList(benchmark::State& state)
 {
     Session& session = Session::shared();
@@ -155,13 +156,17 @@ void BM_LinearScanOfTheList(benchmark::State& state)
     list.SetSQL(kPickSql);
     list.Open();
     const dataset::Field& column = list.FieldByName(QStringLiteral("APE_TERC"));
+    std::vector<QString> surnames;
+    for (int row = 0; row < list.RecordCount(); ++row)
+        surnames.push_back(list.RecordValue(row, column).toString());
     const QStringList keys = typedKeys();
     int k = 0;
     for (auto _ : state) {
         k = (k + 1) % int(keys.size());
+        const QString& key = keys.at(k);
         int found = -1;
-        for (int row = 0; row < list.RecordCount() && found < 0; ++row)
-            if (list.RecordValue(row, column).toString().startsWith(keys.at(k), Qt::CaseInsensitive))
+        for (int row = 0; row < int(surnames.size()) && found < 0; ++row)
+            if (surnames[size_t(row)].startsWith(key, Qt::CaseInsensitive))
                 found = row;
         benchmark::DoNotOptimize(found);
     }

@@ -1,7 +1,8 @@
 // The nine description fields of one movement, computed as the movement
 // comes into view, over 100,000 movements of the large company, against
-// one employee lookup made directly with SQLite's API: the eight searches
-// in the catalog must add little to the one query the employee costs.
+// one employee lookup made directly with SQLite's API, its statement
+// prepared once: the eight searches in the catalog must add little to the
+// one query the employee costs.
 
 #include "benchmarks/data/BenchSession.h"
 #include "benchmarks/data/CatalogDatabase.h"
@@ -32,17 +33,17 @@ void BM_DescriptionFields(benchmark::State& state)
         state.SkipWithError("a movement of the benchmark shows no third party");
 }
 
-// The employee query as the data module sends it, prepared, bound and read
-// each time, for a different employee each time.
+// The employee query as the data module sends it, prepared once, then bound
+// and read for a different employee each time.
 void BM_EmployeeLookupWithSqlite(benchmark::State& state)
 {
     benchdata::BenchSession session;
     const QByteArray sql = session.dtm.QryBiEmple->CommandText().toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(session.direct, sql.constData(), int(sql.size()), &statement, nullptr);
     int employee = 0;
     qint64 checksum = 0;
     for (auto _ : state) {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(session.direct, sql.constData(), int(sql.size()), &statement, nullptr);
         sqlite3_bind_int(statement, 1, benchdata::kCompany);
         sqlite3_bind_double(statement, 2, 1000000.0 + employee);
         employee = (employee + 1) % benchdata::kEmployees;
@@ -51,8 +52,9 @@ void BM_EmployeeLookupWithSqlite(benchmark::State& state)
                 sqlite3_column_text(statement, i);
                 checksum += sqlite3_column_bytes(statement, i);
             }
-        sqlite3_finalize(statement);
+        sqlite3_reset(statement);
     }
+    sqlite3_finalize(statement);
     benchmark::DoNotOptimize(checksum);
 }
 

@@ -1,12 +1,17 @@
 // Locate on a whole-company catalog of 50,000 rows: one field exact, two
 // fields exact and case-insensitive partial, each through the dataset's
-// index against a linear scan of the same rows.
+// index against a linear scan of the same values in plain typed arrays, and
+// against a bare hash map (or sorted array, for the leading text) of the
+// same keys.
 
 #include "benchmarks/dataset/GeneratedServer.h"
 #include "benchmarks/support/RatioMain.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <unordered_map>
+#include <vector>
 
 using namespace dataset;
 using benchsupport::GeneratedDataSet;
@@ -86,24 +91,95 @@ bool locate(Kind kind, const Search& search)
     return false;
 }
 
-// The first row, in order, that matches: what Locate would do without an index.
-int scan(Kind kind, const Search& search)
+// The catalog's values in plain typed arrays, as a program without the
+// dataset would hold them.
+struct PlainCatalog {
+    PlainCatalog()
+    {
+        DataSet& data = catalog().data;
+        const Field& code = data.FieldByName(kCode);
+        const Field& indicator = data.FieldByName(kKind);
+        const Field& name = data.FieldByName(kName);
+        for (int row = 0; row < data.RecordCount(); ++row) {
+            codes.push_back(data.RecordValue(row, code).toInt());
+            kinds.push_back(data.RecordValue(row, indicator).toString());
+            names.push_back(data.RecordValue(row, name).toString());
+        }
+    }
+    std::vector<int> codes;
+    std::vector<QString> kinds;
+    std::vector<QString> names;
+};
+
+const PlainCatalog& plain()
 {
-    DataSet& data = catalog().data;
-    const Field& code = data.FieldByName(kCode);
-    const Field& indicator = data.FieldByName(kKind);
-    const Field& name = data.FieldByName(kName);
-    for (int row = 0; row < data.RecordCount(); ++row) {
-        const bool match =
-            kind == Kind::PartialInsensitive
-                ? data.RecordValue(row, name).toString().toCaseFolded().startsWith(search.prefix.toCaseFolded())
-                : data.RecordValue(row, code).toInt() == search.code &&
-                      (kind == Kind::ExactOne || data.RecordValue(row, indicator).toString() == search.kind);
-        if (match)
-            return row;
+    static const PlainCatalog shared;
+    return shared;
+}
+
+// The first row, in order, that matches: what Locate would do without an
+// index. The searched text is folded once, before the loop.
+int scan(Kind kind, const Search& search, const QString& foldedPrefix)
+{
+    const PlainCatalog& rows = plain();
+    const int count = int(rows.codes.size());
+    switch (kind) {
+    case Kind::ExactOne:
+        for (int row = 0; row < count; ++row)
+            if (rows.codes[size_t(row)] == search.code)
+                return row;
+        break;
+    case Kind::ExactTwo:
+        for (int row = 0; row < count; ++row)
+            if (rows.codes[size_t(row)] == search.code && rows.kinds[size_t(row)] == search.kind)
+                return row;
+        break;
+    case Kind::PartialInsensitive:
+        for (int row = 0; row < count; ++row)
+            if (rows.names[size_t(row)].startsWith(foldedPrefix, Qt::CaseInsensitive))
+                return row;
+        break;
     }
     return -1;
 }
+
+// The same keys in a bare hash map (the first row of each key) or, for the
+// leading text, a sorted array of the folded names searched by bisection.
+struct KeyLookup {
+    KeyLookup()
+    {
+        const PlainCatalog& rows = plain();
+        for (int row = int(rows.codes.size()) - 1; row >= 0; --row) {
+            byCode[rows.codes[size_t(row)]] = row;
+            byCodeAndKind[qint64(rows.codes[size_t(row)]) * 65536 + rows.kinds[size_t(row)].at(0).unicode()] = row;
+        }
+        for (int row = 0; row < int(rows.names.size()); ++row)
+            byName.emplace_back(rows.names[size_t(row)].toCaseFolded(), row);
+        std::stable_sort(byName.begin(), byName.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    int find(Kind kind, const Search& search, const QString& foldedPrefix) const
+    {
+        switch (kind) {
+        case Kind::ExactOne: {
+            const auto found = byCode.find(search.code);
+            return found == byCode.end() ? -1 : found->second;
+        }
+        case Kind::ExactTwo: {
+            const auto found = byCodeAndKind.find(qint64(search.code) * 65536 + search.kind.at(0).unicode());
+            return found == byCodeAndKind.end() ? -1 : found->second;
+        }
+        case Kind::PartialInsensitive: {
+            const auto found = std::lower_bound(byName.begin(), byName.end(), foldedPrefix,
+                                                [](const auto& entry, const QString& key) { return entry.first < key; });
+            return found != byName.end() && found->first.startsWith(foldedPrefix) ? found->second : -1;
+        }
+        }
+        return -1;
+    }
+    std::unordered_map<int, int> byCode;
+    std::unordered_map<qint64, int> byCodeAndKind;
+    std::vector<std::pair<QString, int>> byName;
+};
 
 void BM_Locate(benchmark::State& state)
 {
@@ -121,14 +197,33 @@ void BM_Scan(benchmark::State& state)
     const Kind kind = Kind(state.range(0));
     const std::vector<Search> list = searches();
     size_t i = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(scan(kind, list[i++ % list.size()]));
+    for (auto _ : state) {
+        const Search& search = list[i++ % list.size()];
+        benchmark::DoNotOptimize(scan(kind, search, search.prefix.toCaseFolded()));
+    }
 }
 BENCHMARK(BM_Scan)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
-ZELVAR_RATIO("locate_exact_one_field_speedup_50k", "BM_Scan/0", "BM_Locate/0/iterations:1000000", ZELVAR_AT_LEAST, 50);
-ZELVAR_RATIO("locate_exact_two_fields_speedup_50k", "BM_Scan/1", "BM_Locate/1/iterations:1000000", ZELVAR_AT_LEAST, 50);
+void BM_KeyLookup(benchmark::State& state)
+{
+    const Kind kind = Kind(state.range(0));
+    const std::vector<Search> list = searches();
+    static const KeyLookup lookup;
+    size_t i = 0;
+    for (auto _ : state) {
+        const Search& search = list[i++ % list.size()];
+        benchmark::DoNotOptimize(lookup.find(kind, search, kind == Kind::PartialInsensitive ? search.prefix.toCaseFolded() : QString()));
+    }
+}
+BENCHMARK(BM_KeyLookup)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+ZELVAR_RATIO("locate_exact_one_field_speedup_50k", "BM_Scan/0", "BM_Locate/0/iterations:1000000", ZELVAR_AT_LEAST, 20);
+ZELVAR_RATIO("locate_exact_two_fields_speedup_50k", "BM_Scan/1", "BM_Locate/1/iterations:1000000", ZELVAR_AT_LEAST, 20);
 ZELVAR_RATIO("locate_partial_insensitive_speedup_50k", "BM_Scan/2", "BM_Locate/2/iterations:1000000", ZELVAR_AT_LEAST,
-             50);
+             20);
+ZELVAR_RATIO("locate_exact_one_field_vs_hash_map_50k", "BM_Locate/0/iterations:1000000", "BM_KeyLookup/0", ZELVAR_AT_MOST, 3);
+ZELVAR_RATIO("locate_exact_two_fields_vs_hash_map_50k", "BM_Locate/1/iterations:1000000", "BM_KeyLookup/1", ZELVAR_AT_MOST, 3);
+ZELVAR_RATIO("locate_partial_insensitive_vs_sorted_array_50k", "BM_Locate/2/iterations:1000000", "BM_KeyLookup/2",
+             ZELVAR_AT_MOST, 3);
 
 } // namespace
