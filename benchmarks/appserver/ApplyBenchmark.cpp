@@ -1,7 +1,8 @@
 // Applying 1,000 posted edits of movements in one apply, against the same
 // 1,000 updates (the statement the server binds: key and original values)
-// bound in one transaction through the backend's own API. The baseline reads
-// the originals in its loop; the apply got them when the dataset opened.
+// in one transaction through the backend's own API: on SQLite bound one
+// after another (the baseline reads the originals in its loop; the apply
+// got them when the dataset opened), on PostgreSQL sent in one pipeline.
 #include "benchmarks/appserver/BenchDatabases.h"
 #include "benchmarks/support/RatioMain.h"
 #include "framework/kit/SClientDataSet.h"
@@ -13,6 +14,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -141,37 +143,66 @@ void BM_SqliteBoundUpdates(benchmark::State& state)
     sqlite3_close(db);
 }
 
-void BM_PgBoundUpdates(benchmark::State& state)
+// The same updates sent by a plain libpq program in one pipeline: the
+// originals read once beforehand and kept, as the dataset keeps them, each
+// round's new description becoming the next round's original.
+void BM_PgPipelinedUpdates(benchmark::State& state)
 {
     const QByteArray uri = benchdb::pgTarget(kMovements).toUtf8();
     const QByteArray user = benchdb::kUser.toUtf8(), password = benchdb::kPassword.toUtf8();
     const char* keys[] = {"dbname", "user", "password", nullptr};
     const char* values[] = {uri.constData(), user.constData(), password.constData(), nullptr};
     PGconn* conn = PQconnectdbParams(keys, values, 1);
-    const char* readAll = "SELECT * FROM NM_DMOVS WHERE ID_DMOV <= 1000 ORDER BY ID_DMOV";
-    PGresult* shape = PQexec(conn, readAll);
-    const int columns = PQnfields(shape) - 1;   // the key is the last
+    PGresult* read = PQexec(conn, "SELECT * FROM NM_DMOVS WHERE ID_DMOV <= 1000 ORDER BY ID_DMOV");
+    const int columns = PQnfields(read) - 1;   // the key is the last
+    const int description = PQfnumber(read, "mov_desc");
     QStringList conditions{QStringLiteral("ID_DMOV = $2")};
     for (int i = 0; i < columns; ++i)
-        conditions << QStringLiteral("%1 IS NOT DISTINCT FROM $%2").arg(QString::fromUtf8(PQfname(shape, i))).arg(i + 3);
-    PQclear(shape);
+        conditions << QStringLiteral("%1 IS NOT DISTINCT FROM $%2").arg(QString::fromUtf8(PQfname(read, i))).arg(i + 3);
+    std::vector<std::vector<QByteArray>> originals(size_t(PQntuples(read)));
+    std::vector<std::vector<bool>> nulls(originals.size());
+    for (int row = 0; row < PQntuples(read); ++row)
+        for (int i = 0; i < columns; ++i) {
+            originals[size_t(row)].emplace_back(PQgetvalue(read, row, i), PQgetlength(read, row, i));
+            nulls[size_t(row)].push_back(PQgetisnull(read, row, i));
+        }
+    PQclear(read);
     PQclear(PQprepare(conn, "upd", sameUpdate(QStringList{QStringLiteral("$1")} + QStringList(columns, QString()), conditions).constData(),
                       0, nullptr));
     qint64 round = 0;
     for (auto _ : state) {
         ++round;
         PQclear(PQexec(conn, "BEGIN"));
-        PGresult* originals = PQexec(conn, readAll);
-        for (int row = 0; row < PQntuples(originals); ++row) {
-            const QByteArray text = descriptionFor(round, row + 1).toUtf8();
-            const QByteArray key = QByteArray::number(row + 1);
-            std::vector<const char*> params{text.constData(), key.constData()};
+        PQenterPipelineMode(conn);
+        std::vector<QByteArray> texts;
+        texts.reserve(originals.size());
+        for (size_t row = 0; row < originals.size(); ++row) {
+            texts.push_back(descriptionFor(round, int(row) + 1).toUtf8());
+            const QByteArray key = QByteArray::number(qint64(row) + 1);
+            std::vector<const char*> params{texts.back().constData(), key.constData()};
             for (int i = 0; i < columns; ++i)
-                params.push_back(PQgetisnull(originals, row, i) ? nullptr : PQgetvalue(originals, row, i));
-            PQclear(PQexecPrepared(conn, "upd", int(params.size()), params.data(), nullptr, nullptr, 0));
+                params.push_back(nulls[row][size_t(i)] ? nullptr : originals[row][size_t(i)].constData());
+            PQsendQueryPrepared(conn, "upd", int(params.size()), params.data(), nullptr, nullptr, 0);
         }
-        PQclear(originals);
+        PQpipelineSync(conn);
+        int updated = 0;
+        for (int empty = 0; empty < 2;) {
+            PGresult* result = PQgetResult(conn);
+            empty = result ? 0 : empty + 1;
+            if (!result)
+                continue;
+            const ExecStatusType status = PQresultStatus(result);
+            updated += status == PGRES_COMMAND_OK ? std::atoi(PQcmdTuples(result)) : 0;
+            PQclear(result);
+            if (status == PGRES_PIPELINE_SYNC)
+                break;
+        }
+        PQexitPipelineMode(conn);
         PQclear(PQexec(conn, "COMMIT"));
+        if (updated != int(originals.size()))
+            state.SkipWithError("an update found no row");
+        for (size_t row = 0; row < originals.size(); ++row)
+            originals[row][size_t(description)] = texts[row];
     }
     PQfinish(conn);
 }
@@ -181,11 +212,13 @@ BENCHMARK(BM_SqliteServerApply)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SqliteBoundUpdates)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_PgApplyEdits)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_PgServerApply)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_PgBoundUpdates)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PgPipelinedUpdates)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 ZELVAR_RATIO("appserver_sqlite_apply_1000", "BM_SqliteApplyEdits/iterations:10", "BM_SqliteBoundUpdates/iterations:10", ZELVAR_AT_MOST, 1.5);
 ZELVAR_RATIO("appserver_sqlite_server_apply_1000", "BM_SqliteServerApply/iterations:10", "BM_SqliteBoundUpdates/iterations:10", ZELVAR_AT_MOST, 1.5);
-ZELVAR_RATIO("appserver_pg_server_apply_1000", "BM_PgServerApply/iterations:10", "BM_PgBoundUpdates/iterations:10", ZELVAR_AT_MOST, 1.5);
-ZELVAR_RATIO("appserver_pg_apply_1000", "BM_PgApplyEdits/iterations:10", "BM_PgBoundUpdates/iterations:10", ZELVAR_AT_MOST, 1.5);
+ZELVAR_RATIO("appserver_pg_server_apply_1000", "BM_PgServerApply/iterations:10", "BM_PgPipelinedUpdates/iterations:10",
+             ZELVAR_AT_MOST, 1.3);
+ZELVAR_RATIO("appserver_pg_apply_1000", "BM_PgApplyEdits/iterations:10", "BM_PgPipelinedUpdates/iterations:10",
+             ZELVAR_AT_MOST, 1.3);
 
 } // namespace

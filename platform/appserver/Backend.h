@@ -32,6 +32,22 @@ public:
     // Rows the statement changed.
     virtual qint64 execute(const QString& sql, const QVariantList& values) = 0;
 
+    struct Write {
+        QString sql;
+        QVariantList values;
+    };
+    // Runs the statements in order and answers the rows each changed. A
+    // backend across a network sends them together instead of waiting for
+    // each answer; the first error is raised once all have been answered.
+    virtual QList<qint64> executeAll(const QList<Write>& writes)
+    {
+        QList<qint64> changed;
+        changed.reserve(writes.size());
+        for (const Write& write : writes)
+            changed << execute(write.sql, write.values);
+        return changed;
+    }
+
     // Runs an INSERT and answers the row key the database gave the new row.
     virtual QVariant insert(const QString& sql, const QVariantList& values, const QString& keyColumn) = 0;
 };

@@ -301,6 +301,64 @@ qint64 PgBackend::execute(const QString& sql, const QVariantList& values)
     return QByteArray(PQcmdTuples(result.get())).toLongLong();
 }
 
+// The writes go in pipelines of a bounded size, so that neither side's
+// socket buffer fills with answers nobody reads yet.
+QList<qint64> PgBackend::executeAll(const QList<Write>& writes)
+{
+    constexpr qsizetype kPipelineSize = 500;
+    if (writes.size() < 2)
+        return Backend::executeAll(writes);
+    QList<qint64> changed;
+    changed.reserve(writes.size());
+    for (qsizetype from = 0; from < writes.size(); from += kPipelineSize) {
+        const QList<Write> part = writes.mid(from, kPipelineSize);
+        QList<QByteArray> names;   // prepared before the pipeline, one round trip per new statement
+        for (const Write& write : part)
+            names << prepared(write.sql);
+        changed << pipeline(part, names);
+    }
+    return changed;
+}
+
+QList<qint64> PgBackend::pipeline(const QList<Write>& writes, const QList<QByteArray>& names)
+{
+    if (!PQenterPipelineMode(conn_))
+        fail(nullptr);
+    for (qsizetype i = 0; i < writes.size(); ++i) {
+        const TextValues text(writes.at(i).values);
+        if (!PQsendQueryPrepared(conn_, names.at(i).constData(), text.count(), text.pointers(), nullptr, nullptr, 0)) {
+            PQexitPipelineMode(conn_);
+            fail(nullptr);
+        }
+    }
+    if (!PQpipelineSync(conn_))
+        fail(nullptr);
+    // Each write answers a result and then a null; the sync ends the lot.
+    // After an error the server skips the rest, which answer "aborted".
+    QList<qint64> changed;
+    Result firstError;
+    int nullsInARow = 0;
+    while (nullsInARow < 2) {
+        Result result{PQgetResult(conn_)};
+        if (!result) {
+            ++nullsInARow;
+            continue;
+        }
+        nullsInARow = 0;
+        const ExecStatusType status = PQresultStatus(result.get());
+        if (status == PGRES_PIPELINE_SYNC)
+            break;
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+            changed << QByteArray(PQcmdTuples(result.get())).toLongLong();
+        else if (!firstError && status != PGRES_PIPELINE_ABORTED)
+            firstError = std::move(result);
+    }
+    PQexitPipelineMode(conn_);
+    if (firstError || changed.size() != writes.size())
+        fail(firstError.release());
+    return changed;
+}
+
 QVariant PgBackend::insert(const QString& sql, const QVariantList& values, const QString& keyColumn)
 {
     const Result result{runPrepared(sql + QStringLiteral(" RETURNING ") + keyColumn, values)};

@@ -28,6 +28,7 @@ public:
     void commit() override;
     void rollback() override;
     qint64 execute(const QString& sql, const QVariantList& values) override;
+    QList<qint64> executeAll(const QList<Write>& writes) override;
     QVariant insert(const QString& sql, const QVariantList& values, const QString& keyColumn) override;
 
 private:
@@ -35,6 +36,7 @@ private:
     void command(const char* sql);
     QByteArray prepared(const QString& sql);
     pg_result* runPrepared(const QString& sql, const QVariantList& values);
+    QList<qint64> pipeline(const QList<Write>& writes, const QList<QByteArray>& names);
     [[noreturn]] void fail(pg_result* result);
 
     pg_conn* conn_ = nullptr;

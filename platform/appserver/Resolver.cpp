@@ -39,12 +39,23 @@ QList<ChangeResult> Resolver::apply(const dataset::Delta& delta)
         columns_ << *match;
         types_ << column.type;
     }
-    QList<ChangeResult> results;
-    results.reserve(delta.changes.size());
+    QList<ChangeResult> results(delta.changes.size());
     backend_.begin();
     try {
-        for (const Change& change : delta.changes)
-            results << applyOne(change);
+        // Edits and deletions go to the backend together; an insertion, which
+        // answers its new key, waits for those before it.
+        Pending pending;
+        for (qsizetype i = 0; i < delta.changes.size(); ++i) {
+            const Change& change = delta.changes.at(i);
+            checkComplete(change);
+            if (change.kind == ChangeKind::Insert) {
+                runPending(pending, results);
+                results[i] = insert(change);
+            } else {
+                results[i] = modifyOrDelete(change, i, pending);
+            }
+        }
+        runPending(pending, results);
         backend_.commit();
     } catch (...) {
         backend_.rollback();
@@ -53,7 +64,7 @@ QList<ChangeResult> Resolver::apply(const dataset::Delta& delta)
     return results;
 }
 
-ChangeResult Resolver::applyOne(const Change& change)
+void Resolver::checkComplete(const Change& change) const
 {
     const qsizetype expected = columns_.size();
     const bool complete = change.kind == ChangeKind::Insert
@@ -62,7 +73,20 @@ ChangeResult Resolver::applyOne(const Change& change)
             && (change.kind == ChangeKind::Delete || (change.current.size() == expected && change.changed.size() == expected));
     if (!complete)
         throw rtl::Exception(QStringLiteral("El cambio enviado al servidor está incompleto"));
-    return change.kind == ChangeKind::Insert ? insert(change) : modifyOrDelete(change);
+}
+
+void Resolver::runPending(Pending& pending, QList<ChangeResult>& results)
+{
+    if (pending.writes.isEmpty())
+        return;
+    const QList<qint64> changed = backend_.executeAll(pending.writes);
+    for (qsizetype i = 0; i < changed.size(); ++i) {
+        ChangeResult& result = results[pending.changes.at(i)];
+        result.applied = changed.at(i) == 1;
+        if (!result.applied)
+            result.error = changedByAnotherUser();
+    }
+    pending = {};
 }
 
 ChangeResult Resolver::insert(const Change& change)
@@ -116,7 +140,9 @@ const QString& Resolver::statementFor(const Change& change)
     return *statements_.insert(shape, sql);
 }
 
-ChangeResult Resolver::modifyOrDelete(const Change& change)
+// The result of a change that needs a statement is filled in once the
+// statement has run.
+ChangeResult Resolver::modifyOrDelete(const Change& change, qsizetype index, Pending& pending)
 {
     ChangeResult result;
     result.rowKey = change.rowKey;
@@ -138,9 +164,8 @@ ChangeResult Resolver::modifyOrDelete(const Change& change)
     values << toBindValue(change.rowKey, dataset::FieldType::Integer);
     for (int i = 0; i < columns_.size(); ++i)
         values << toBindValue(change.original.at(i), types_.at(i));
-    result.applied = backend_.execute(statementFor(change), values) == 1;
-    if (!result.applied)
-        result.error = changedByAnotherUser();
+    pending.writes << Backend::Write{statementFor(change), std::move(values)};
+    pending.changes << index;
     return result;
 }
 

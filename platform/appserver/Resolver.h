@@ -23,9 +23,15 @@ public:
     QList<dataset::ChangeResult> apply(const dataset::Delta& delta);
 
 private:
-    dataset::ChangeResult applyOne(const dataset::Change& change);
+    // Statements waiting to run, and the changes whose results they decide.
+    struct Pending {
+        QList<Backend::Write> writes;
+        QList<qsizetype> changes;
+    };
+    void checkComplete(const dataset::Change& change) const;
+    void runPending(Pending& pending, QList<dataset::ChangeResult>& results);
     dataset::ChangeResult insert(const dataset::Change& change);
-    dataset::ChangeResult modifyOrDelete(const dataset::Change& change);
+    dataset::ChangeResult modifyOrDelete(const dataset::Change& change, qsizetype index, Pending& pending);
     QString matchOriginal(int firstValue) const;
     const QString& statementFor(const dataset::Change& change);
 

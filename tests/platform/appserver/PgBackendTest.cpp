@@ -1,6 +1,7 @@
 // The PostgreSQL backend's own guarantees: row-level security narrows every
-// statement to the granted companies, and a stopped server fails an apply
-// that succeeds once the server is back.
+// statement to the granted companies, a stopped server fails an apply that
+// succeeds once the server is back, and the edits of an apply, sent
+// together, are each decided on their own and fail together on an error.
 #include "tests/platform/appserver/BackendTargets.h"
 
 #include "platform/rtl/Exception.h"
@@ -95,6 +96,58 @@ TEST_F(PgBackendTest, AnApplyWhileTheServerIsStoppedFailsAndLaterSucceeds)
     const qsizetype at = after.keys.indexOf(rows.keys.at(2));
     ASSERT_GE(at, 0);
     EXPECT_EQ(after.values.at(at).at(desc).toString().trimmed(), QStringLiteral("TRAS LA CAIDA"));
+}
+
+int columnNamed(const Movements& rows, const char* name)
+{
+    for (int i = 0; i < rows.columns.size(); ++i)
+        if (rows.columns.at(i).name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString descriptionOf(const Movements& rows, const QVariant& key)
+{
+    return rows.values.at(rows.keys.indexOf(key)).at(columnNamed(rows, "MOV_DESC")).toString().trimmed();
+}
+
+TEST_F(PgBackendTest, EditsSentTogetherAreEachRefusedOrAppliedOnTheirOwn)
+{
+    const auto server = open(target.clerk);
+    Movements rows = movements(*server);
+    ASSERT_GE(rows.values.size(), 3);
+    // Another clerk changed the second movement after this one read it.
+    rows.values[1][columnNamed(rows, "MOV_DESC")] = QStringLiteral("LEIDO ANTES DEL CAMBIO");
+    const auto results = server->applyUpdates(
+        QStringLiteral("DtsPNmDmovs"),
+        delta(rows, {modify(rows, 0, {{"MOV_DESC", "PRIMERA"}}), modify(rows, 1, {{"MOV_DESC", "SEGUNDA"}}),
+                     modify(rows, 2, {{"MOV_DESC", "TERCERA"}})}));
+    ASSERT_EQ(results.size(), 3);
+    EXPECT_TRUE(results.at(0).applied);
+    EXPECT_FALSE(results.at(1).applied);
+    EXPECT_FALSE(results.at(1).error.isEmpty());
+    EXPECT_TRUE(results.at(2).applied);
+    const Movements after = movements(*server);
+    EXPECT_EQ(descriptionOf(after, rows.keys.at(0)), QStringLiteral("PRIMERA"));
+    EXPECT_NE(descriptionOf(after, rows.keys.at(1)), QStringLiteral("SEGUNDA"));
+    EXPECT_EQ(descriptionOf(after, rows.keys.at(2)), QStringLiteral("TERCERA"));
+}
+
+TEST_F(PgBackendTest, AnErrorInOneOfTheEditsSentTogetherLeavesNoneApplied)
+{
+    const auto server = open(target.clerk);
+    const Movements rows = movements(*server);
+    ASSERT_GE(rows.values.size(), 3);
+    const dataset::Delta change = delta(rows, {modify(rows, 0, {{"MOV_DESC", "PRIMERA"}}),
+                                               modify(rows, 1, {{"MOV_DESC", QString(41, QLatin1Char('X'))}}),
+                                               modify(rows, 2, {{"MOV_DESC", "TERCERA"}})});
+    EXPECT_THROW(server->applyUpdates(QStringLiteral("DtsPNmDmovs"), change), rtl::Exception);
+    const Movements after = movements(*server);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(descriptionOf(after, rows.keys.at(row)), descriptionOf(rows, rows.keys.at(row))) << row;
+    // The connection is usable afterwards.
+    EXPECT_TRUE(server->applyUpdates(QStringLiteral("DtsPNmDmovs"), delta(rows, {modify(rows, 2, {{"MOV_DESC", "TERCERA"}})}))
+                    .at(0).applied);
 }
 
 } // namespace
