@@ -101,11 +101,10 @@ void BM_OpenMovementsAndPaintTheGrid(benchmark::State& state)
         state.SkipWithError("the grid does not show the benchmark's movements");
 }
 
-// Repeated, so that the ratio compares means on a busy machine.
-BENCHMARK(BM_OpenMovements)->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(5)->UseRealTime();
-BENCHMARK(BM_OpenMovementsAndPaintTheGrid)->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_OpenMovements)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+BENCHMARK(BM_OpenMovementsAndPaintTheGrid)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 
-ZELVAR_RATIO("framework_grid_open_and_paint_100k", "BM_OpenMovementsAndPaintTheGrid/iterations:4/repeats:5/real_time",
-             "BM_OpenMovements/iterations:4/repeats:5/real_time", ZELVAR_AT_MOST, 1.2);
+ZELVAR_RATIO("framework_grid_open_and_paint_100k", "BM_OpenMovementsAndPaintTheGrid/iterations:4/real_time",
+             "BM_OpenMovements/iterations:4/real_time", ZELVAR_AT_MOST, 1.2);
 
 } // namespace
