@@ -5,10 +5,11 @@ set -euo pipefail
 
 level=${1:-build}
 packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libgl-dev fonts-liberation
-          libsqlite3-dev libpq-dev libsodium-dev)
+          libsqlite3-dev libpq-dev libsodium-dev libxlsxwriter-dev)
 case "$level" in
   test|bench|run|fuzz)
-    packages+=(libgtest-dev libgmock-dev postgresql poppler-utils unrtf imagemagick xauth xvfb) ;;
+    packages+=(libgtest-dev libgmock-dev postgresql poppler-utils unrtf imagemagick xauth xvfb
+                libreoffice-writer-nogui libreoffice-calc-nogui cups printer-driver-cups-pdf) ;;
 esac
 case "$level" in
   bench) packages+=(libbenchmark-dev) ;;

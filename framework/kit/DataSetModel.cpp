@@ -121,6 +121,8 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
         return current ? field->DisplayText() : data->RecordDisplayText(stored, *field);
     case Qt::EditRole:
         return current ? field->Text() : field->editTextOf(data->RecordValue(stored, *field));
+    case FieldValueRole:
+        return current ? field->Value() : data->RecordValue(stored, *field);
     case Qt::TextAlignmentRole: {
         const auto type = field->DataType();
         const bool numeric = type == dataset::FieldType::Float || type == dataset::FieldType::Integer

@@ -16,6 +16,10 @@ namespace dataset { class DataSet; class Field; }
 
 namespace kit {
 
+// The stored value of a cell, typed as its field holds it (fixed texts still
+// padded), for readers that want more than the displayed text.
+constexpr int FieldValueRole = Qt::UserRole + 1;
+
 struct GridColumn {
     QString FieldName;
     QString Title;          // empty: the field's display label

@@ -1,68 +1,106 @@
 // The grid's CSV writer.
 
-#include "framework/kit/GridCsv.h"
+#include "framework/kit/GridExport.h"
 
+#include "framework/kit/GridExportTable.h"
+#include "platform/dataset/FieldValue.h"
 #include "platform/rtl/Exception.h"
 
-#include <QHeaderView>
+#include <QDateTime>
 #include <QIODevice>
-#include <QTableView>
+#include <QLocale>
 
 namespace kit {
-
 namespace {
 
-QByteArray csvField(const QString& text)
+QString withFourDigitYears(QString format)
 {
-    const bool quoted = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"'))
-        || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
-    if (!quoted)
-        return text.toUtf8();
-    QString doubled = text;
-    doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return '"' + doubled.toUtf8() + '"';
+    if (!format.contains(QStringLiteral("yyyy")))
+        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return format;
 }
 
-QList<int> visibleColumns(const QTableView& grid)
+// A spreadsheet runs a cell that begins with one of these as a formula.
+bool looksLikeFormula(const QString& text)
 {
-    const QHeaderView* header = grid.horizontalHeader();
-    QList<int> columns;
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int logical = header->logicalIndex(visual);
-        if (!header->isSectionHidden(logical))
-            columns << logical;
+    return !text.isEmpty() && QStringView(u"=+-@\t\r").contains(text.front());
+}
+
+class CsvWriter {
+public:
+    explicit CsvWriter(QIODevice& out)
+        : out_(out), decimal_(QLocale().decimalPoint()),
+          separator_(decimal_ == QStringLiteral(",") ? ';' : ','),
+          dateFormat_(withFourDigitYears(dataset::values::shortDateFormat()))
+    {
     }
-    return columns;
-}
 
-void writeLine(QIODevice& out, const QStringList& fields)
-{
-    QByteArrayList encoded;
-    for (const QString& field : fields)
-        encoded << csvField(field);
-    const QByteArray line = encoded.join(',') + "\r\n";
-    if (out.write(line) != line.size())
-        throw rtl::Exception(QStringLiteral("No se pudo escribir el archivo: %1").arg(out.errorString()));
-}
+    void write(const QByteArray& bytes)
+    {
+        if (out_.write(bytes) != bytes.size())
+            throw rtl::Exception(QStringLiteral("No se pudo escribir el archivo: %1").arg(out_.errorString()));
+    }
+
+    void writeLine(const QByteArrayList& fields) { write(fields.join(separator_) + "\r\n"); }
+
+    QByteArray text(QString text) const
+    {
+        if (looksLikeFormula(text))
+            text.prepend(QLatin1Char('\''));
+        text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        return '"' + text.toUtf8() + '"';
+    }
+
+    QByteArray cell(const QVariant& value, const ExportColumn& column) const
+    {
+        if (!value.isValid())
+            return {};
+        switch (column.kind) {
+        case CellKind::Number: {
+            const int decimals = column.decimals < 0 ? QLocale::FloatingPointShortest : column.decimals;
+            return QLocale::c().toString(value.toDouble(), 'f', decimals).replace(QLatin1Char('.'), decimal_).toUtf8();
+        }
+        case CellKind::Date: {
+            const QDateTime moment = value.toDateTime();
+            QString shown = moment.date().toString(dateFormat_);
+            if (moment.time() != QTime(0, 0))
+                shown += moment.time().toString(QStringLiteral(" HH:mm:ss"));
+            return shown.toUtf8();
+        }
+        case CellKind::Text:
+            break;
+        }
+        return text(value.toString());
+    }
+
+private:
+    QIODevice& out_;
+    QString decimal_;
+    char separator_;
+    QString dateFormat_;
+};
 
 } // namespace
 
-void writeCsv(const QTableView& grid, QIODevice& out)
+bool writeCsv(const QTableView& grid, QIODevice& out, const GridProgress& progress)
 {
-    const QAbstractItemModel* model = grid.model();
-    const QList<int> columns = visibleColumns(grid);
-    if (out.write("\xEF\xBB\xBF") != 3)
-        throw rtl::Exception(QStringLiteral("No se pudo escribir el archivo: %1").arg(out.errorString()));
-    QStringList titles;
-    for (int column : columns)
-        titles << model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-    writeLine(out, titles);
-    for (int row = 0; row < model->rowCount(); ++row) {
-        QStringList texts;
-        for (int column : columns)
-            texts << model->index(row, column).data(Qt::DisplayRole).toString();
-        writeLine(out, texts);
+    const GridExportTable table(grid);
+    CsvWriter csv(out);
+    csv.write("\xEF\xBB\xBF");
+    QByteArrayList fields;
+    for (const ExportColumn& column : table.columns())
+        fields << csv.text(column.title);
+    csv.writeLine(fields);
+    const int rows = table.rowCount();
+    for (int row = 0; row < rows; ++row) {
+        fields.clear();
+        for (const ExportColumn& column : table.columns())
+            fields << csv.cell(table.value(row, column), column);
+        csv.writeLine(fields);
+        if (progress && !progress(row + 1, rows))
+            return false;
     }
+    return true;
 }
 
 } // namespace kit

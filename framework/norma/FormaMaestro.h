@@ -99,7 +99,13 @@ private:
     void updateStatus();
     void buildGridMenu();
     void loadGridColors();
-    void exportGrid();
+    // A file format of the grid's export: the save dialog's title and filter, the suffix.
+    struct GridFormat {
+        const char* title;
+        const char* filter;
+        const char* suffix;
+    };
+    void exportGrid(const GridFormat& format);
     void chooseGridColor(QColor TZelvarDBgrid::*which);
     void saveGridColors();
     void resetGridColors();

@@ -1,40 +1,45 @@
 // The grid's pop-up on the master form: export of what the grid shows to a
-// CSV file chosen in Exportar, and the row and focus colours chosen in
+// CSV or XLSX file chosen in Exportar, with progress for large grids, and the row and focus colours chosen in
 // ColorGrilla, kept per user in the database.
 
 #include "framework/norma/FormaMaestro.h"
 
 #include "framework/kit/ErrorDisplay.h"
 #include "framework/kit/GridColorStore.h"
-#include "framework/kit/GridCsv.h"
+#include "framework/kit/GridExport.h"
 #include "framework/kit/TZelvarDBgrid.h"
 #include "framework/norma/FrameworkGlobals.h"
 #include "platform/dialogs/FileDialogs.h"
 #include "platform/rtl/Exception.h"
-#include "platform/rtl/ProtectedFiles.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QApplication>
 #include <QMenu>
-#include <QSaveFile>
+#include <QProgressDialog>
+#include <QScopeGuard>
 
 void TfrmFormaMaestro::buildGridMenu()
 {
     gridColors_ = new kit::GridColorStore(DCOMCnction, this);
     PpMGrilla = new QMenu(this);
     PpMGrilla->setObjectName(QStringLiteral("PpMGrilla"));
-    Exportar = new QFileDialog(this, QStringLiteral("Exportar a CSV"));
+    Exportar = new QFileDialog(this);
     Exportar->setObjectName(QStringLiteral("Exportar"));
     Exportar->setAcceptMode(QFileDialog::AcceptSave);
-    Exportar->setNameFilter(QStringLiteral("Archivos CSV (*.csv)"));
-    Exportar->setDefaultSuffix(QStringLiteral("csv"));
     dialogs::listWithoutReading(*Exportar);
     ColorGrilla = new QColorDialog(this);
     ColorGrilla->setObjectName(QStringLiteral("ColorGrilla"));
     ColorGrilla->setOption(QColorDialog::DontUseNativeDialog);
 
     const auto guardedly = [this](auto step) { return [this, step] { kit::guarded([this, step] { (this->*step)(); }); }; };
-    PpMGrilla->addAction(QStringLiteral("&Exportar a CSV..."), this, guardedly(&TfrmFormaMaestro::exportGrid));
+    const struct { const char* caption; GridFormat format; } exports[] = {
+        {"&Exportar a CSV...", {"Exportar a CSV", "Archivos CSV (*.csv)", "csv"}},
+        {"Exportar a E&xcel (XLSX)...", {"Exportar a Excel", "Libros de Excel (*.xlsx)", "xlsx"}},
+    };
+    for (const auto& choice : exports)
+        PpMGrilla->addAction(QString::fromUtf8(choice.caption), this,
+                             [this, format = choice.format] { kit::guarded([this, format] { exportGrid(format); }); });
     PpMGrilla->addSeparator();
     const struct { const char* caption; QColor TZelvarDBgrid::*which; } colors[] = {
         {"Color de las filas &impares...", &TZelvarDBgrid::ColorFilaA},
@@ -51,19 +56,24 @@ void TfrmFormaMaestro::buildGridMenu()
             [this](const QPoint& at) { PpMGrilla->popup(DBGFrm->viewport()->mapToGlobal(at)); });
 }
 
-void TfrmFormaMaestro::exportGrid()
+void TfrmFormaMaestro::exportGrid(const GridFormat& format)
 {
+    Exportar->setWindowTitle(QString::fromUtf8(format.title));
+    Exportar->setNameFilter(QString::fromUtf8(format.filter));
+    Exportar->setDefaultSuffix(QString::fromLatin1(format.suffix));
     if (Exportar->exec() != QDialog::Accepted || Exportar->selectedFiles().isEmpty())
         return;
-    const QString path = Exportar->selectedFiles().first();
-    if (rtl::isProtectedFile(path))
-        throw rtl::Exception(rtl::protectedFileRefusal(path));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw rtl::Exception(QStringLiteral("No se pudo crear el archivo %1: %2").arg(path, file.errorString()));
-    kit::writeCsv(*DBGFrm, file);
-    if (!file.commit())
-        throw rtl::Exception(QStringLiteral("No se pudo guardar el archivo %1: %2").arg(path, file.errorString()));
+    QProgressDialog progress(QStringLiteral("Exportando la grilla..."), QStringLiteral("Cancelar"), 0,
+                             DBGFrm->model()->rowCount(), this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    kit::exportGrid(*DBGFrm, Exportar->selectedFiles().first(), [&progress](int rowsDone, int) {
+        if (rowsDone % 100 == 0)
+            progress.setValue(rowsDone);
+        return !progress.wasCanceled();
+    });
 }
 
 void TfrmFormaMaestro::loadGridColors()

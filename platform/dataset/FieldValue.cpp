@@ -19,12 +19,6 @@ QLocale plainLocale()
     return locale;
 }
 
-QString shortDateFormat()
-{
-    const QString& set = rtl::formatSettings().shortDateFormat;
-    return set.isEmpty() ? QLocale().dateFormat(QLocale::ShortFormat) : set;
-}
-
 qint32 checkedInteger(FieldType type, qint64 value)
 {
     const qint64 low = type == FieldType::SmallInt ? std::numeric_limits<qint16>::min()
@@ -183,6 +177,12 @@ QString formatNumber(double value, const QString& format)
     if (!format.contains(QLatin1Char(',')))
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return locale.toString(value, 'f', decimals);
+}
+
+QString shortDateFormat()
+{
+    const QString& set = rtl::formatSettings().shortDateFormat;
+    return set.isEmpty() ? QLocale().dateFormat(QLocale::ShortFormat) : set;
 }
 
 QString formatDateTime(const QDateTime& value)

@@ -28,6 +28,8 @@ QDateTime toDateTime(FieldType type, const QVariant& value);
 // the general form) and a date-time with the short date format.
 QString formatNumber(double value, const QString& format);
 QString formatDateTime(const QDateTime& value);
+// The short date format in use: the runtime's setting, else the locale's.
+QString shortDateFormat();
 
 bool isText(FieldType type);
 

@@ -209,19 +209,26 @@ TEST_F(FormaMaestroTest, TheGridsPopUpExportsTheRowsShownThroughTheSaveDialog)
 {
     Screen screen;
     screen.start();
-    const QString path = folder->filePath(QStringLiteral("movimientos.csv"));
-    QTimer::singleShot(0, [&] {
-        ASSERT_EQ(QApplication::activeModalWidget(), screen.form.Exportar);
-        screen.form.Exportar->selectFile(path);
-        static_cast<QDialog*>(screen.form.Exportar)->accept();   // as the dialog's own button
-    });
-    gridAction(screen.form, QStringLiteral("&Exportar a CSV..."))->trigger();
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QString csvPath = folder->filePath(QStringLiteral("movimientos.csv"));
+    const QString xlsxPath = folder->filePath(QStringLiteral("movimientos.xlsx"));
+    for (const auto& [caption, path] : {std::pair{QStringLiteral("&Exportar a CSV..."), csvPath},
+                                        std::pair{QStringLiteral("Exportar a E&xcel (XLSX)..."), xlsxPath}}) {
+        QTimer::singleShot(0, [&] {
+            ASSERT_EQ(QApplication::activeModalWidget(), screen.form.Exportar);
+            screen.form.Exportar->selectFile(path);
+            static_cast<QDialog*>(screen.form.Exportar)->accept();   // as the dialog's own button
+        });
+        gridAction(screen.form, caption)->trigger();
+    }
+    QFile csv(csvPath);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = csv.readAll().split('\n');
     EXPECT_TRUE(lines.first().startsWith("\xEF\xBB\xBF"));
     EXPECT_GE(lines.size(), screen.movements.RecordCount() + 1);
     EXPECT_TRUE(lines.first().contains(screen.form.DBGFrm->model()->headerData(0, Qt::Horizontal).toString().toUtf8()));
+    QFile xlsx(xlsxPath);
+    ASSERT_TRUE(xlsx.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(xlsx.read(2) == "PK") << "a workbook is a zip archive";
     EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join('\n').toStdString();
 }
 

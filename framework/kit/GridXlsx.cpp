@@ -1,0 +1,171 @@
+// The grid's XLSX writer, over libxlsxwriter. The library writes to a file
+// name, so the workbook is made in a temporary folder and copied to the
+// device when closed.
+
+#include "framework/kit/GridExport.h"
+
+#include "framework/kit/GridExportTable.h"
+#include "platform/rtl/Exception.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QHash>
+#include <QIODevice>
+#include <QTemporaryDir>
+#include <xlsxwriter.h>
+
+namespace kit {
+namespace {
+
+// Excel's built-in short date and date-time, which readers show in their own locale.
+constexpr uint8_t shortDateFormatIndex = 14;
+constexpr uint8_t dateTimeFormatIndex = 22;
+constexpr double widestColumnChars = 80;
+
+[[noreturn]] void fail(const QString& reason)
+{
+    throw rtl::Exception(QStringLiteral("No se pudo escribir el libro: %1").arg(reason));
+}
+
+void check(lxw_error error)
+{
+    if (error != LXW_NO_ERROR)
+        fail(QString::fromUtf8(lxw_strerror(error)));
+}
+
+lxw_datetime toExcel(const QDateTime& moment)
+{
+    const QDate date = moment.date();
+    const QTime time = moment.time();
+    return {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second() + time.msec() / 1000.0};
+}
+
+class Workbook {
+public:
+    explicit Workbook(const QString& path)
+    {
+        tmpdir_ = QFile::encodeName(folder_.path());
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;   // rows go out as they are written
+        options.tmpdir = tmpdir_.data();
+        book_ = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+        if (!book_)
+            fail(QStringLiteral("no se pudo crear el libro"));
+        sheet_ = workbook_add_worksheet(book_, "Hoja1");
+        bold_ = workbook_add_format(book_);
+        format_set_bold(bold_);
+        date_ = builtIn(shortDateFormatIndex);
+        dateTime_ = builtIn(dateTimeFormatIndex);
+    }
+    ~Workbook()
+    {
+        if (book_)
+            workbook_close(book_);
+    }
+    Workbook(const Workbook&) = delete;
+    Workbook& operator=(const Workbook&) = delete;
+
+    void describe(const QList<ExportColumn>& columns)
+    {
+        for (lxw_col_t c = 0; c < lxw_col_t(columns.size()); ++c)
+            check(worksheet_set_column(sheet_, c, c, std::min(widestColumnChars, columns[c].widthChars), nullptr));
+        worksheet_freeze_panes(sheet_, 1, 0);
+        for (lxw_col_t c = 0; c < lxw_col_t(columns.size()); ++c)
+            check(worksheet_write_string(sheet_, 0, c, columns[c].title.toUtf8().constData(), bold_));
+    }
+
+    void write(lxw_row_t row, lxw_col_t col, const QVariant& value, const ExportColumn& column)
+    {
+        if (!value.isValid())
+            return;
+        switch (column.kind) {
+        case CellKind::Number:
+            check(worksheet_write_number(sheet_, row, col, value.toDouble(), numberFormat(column.numberFormat)));
+            return;
+        case CellKind::Date: {
+            const QDateTime moment = value.toDateTime();
+            lxw_datetime excel = toExcel(moment);
+            check(worksheet_write_datetime(sheet_, row, col, &excel, moment.time() == QTime(0, 0) ? date_ : dateTime_));
+            return;
+        }
+        case CellKind::Text:
+            break;
+        }
+        check(worksheet_write_string(sheet_, row, col, value.toString().toUtf8().constData(), nullptr));
+    }
+
+    void close()
+    {
+        const lxw_error error = workbook_close(book_);
+        book_ = nullptr;
+        check(error);
+    }
+
+private:
+    lxw_format* builtIn(uint8_t index)
+    {
+        lxw_format* format = workbook_add_format(book_);
+        format_set_num_format_index(format, index);
+        return format;
+    }
+
+    lxw_format* numberFormat(const QString& code)
+    {
+        if (code.isEmpty())
+            return nullptr;
+        lxw_format*& format = numberFormats_[code];
+        if (!format) {
+            format = workbook_add_format(book_);
+            format_set_num_format(format, code.toUtf8().constData());
+        }
+        return format;
+    }
+
+    QTemporaryDir folder_;
+    QByteArray tmpdir_;
+    lxw_workbook* book_ = nullptr;
+    lxw_worksheet* sheet_ = nullptr;
+    lxw_format* bold_ = nullptr;
+    lxw_format* date_ = nullptr;
+    lxw_format* dateTime_ = nullptr;
+    QHash<QString, lxw_format*> numberFormats_;
+};
+
+void copyTo(const QString& path, QIODevice& out)
+{
+    QFile made(path);
+    if (!made.open(QIODevice::ReadOnly))
+        fail(made.errorString());
+    while (!made.atEnd()) {
+        const QByteArray chunk = made.read(1 << 20);
+        if (chunk.isEmpty() || out.write(chunk) != chunk.size())
+            throw rtl::Exception(QStringLiteral("No se pudo escribir el archivo: %1").arg(out.errorString()));
+    }
+}
+
+} // namespace
+
+bool writeXlsx(const QTableView& grid, QIODevice& out, const GridProgress& progress)
+{
+    const GridExportTable table(grid);
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        fail(folder.errorString());
+    const QString path = folder.filePath(QStringLiteral("libro.xlsx"));
+    {
+        Workbook book(path);
+        book.describe(table.columns());
+        const int rows = table.rowCount();
+        for (int row = 0; row < rows; ++row) {
+            for (lxw_col_t c = 0; c < lxw_col_t(table.columns().size()); ++c)
+                book.write(lxw_row_t(row + 1), c, table.value(row, table.columns()[c]), table.columns()[c]);
+            if (progress && !progress(row + 1, rows))
+                return false;
+        }
+        book.close();
+    }
+    copyTo(path, out);
+    return true;
+}
+
+} // namespace kit
