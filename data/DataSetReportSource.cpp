@@ -22,6 +22,11 @@ void DataSetReportSource::next()
     data_.Next();
 }
 
+int DataSetReportSource::recordCount() const
+{
+    return data_.RecordCount();
+}
+
 bool DataSetReportSource::eof() const
 {
     return data_.Eof();

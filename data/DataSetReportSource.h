@@ -25,6 +25,7 @@ public:
     bool eof() const override;
     // The current record's value as presentedValue gives it; an unknown field raises.
     QVariant value(const QString& field) const override;
+    int recordCount() const override;
 
 private:
     QString name_;

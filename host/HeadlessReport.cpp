@@ -1,14 +1,22 @@
-// Filtering the screen's movements and writing the module's report without a window.
+// Filtering the screen's movements and writing the module's report or the
+// grid's export without a window.
 
 #include "host/HeadlessReport.h"
 
+#include "framework/kit/GridExport.h"
 #include "framework/kit/HostCondition.h"
+#include "framework/kit/TZelvarDBgrid.h"
 #include "framework/kit/TZSDBQbe.h"
 #include "framework/norma/Application.h"
 #include "framework/norma/FormaMaestro.h"
+#include "framework/norma/FrameworkGlobals.h"
+#include "host/TerminalProgress.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportExport.h"
+#include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exception.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -40,14 +48,45 @@ void filterMovements(TZSDBQbe& filter, const QString& criteria)
     filter.Ejecutar();
 }
 
-} // namespace
-
-void writeMovementReport(QWidget& screen, const QString& criteria, report::PageExporter& file)
+TfrmFormaMaestro& masterForm(QWidget& screen)
 {
     auto* form = qobject_cast<TfrmFormaMaestro*>(&screen);
     if (!form)
         throw rtl::Exception(QStringLiteral("La ventana del módulo no es una pantalla de mantenimiento"));
+    return *form;
+}
+
+} // namespace
+
+void writeMovementReport(QWidget& screen, const QString& criteria, report::PageExporter& file)
+{
+    TfrmFormaMaestro& form = masterForm(screen);
     report::Report& movements = movementReport();
-    filterMovements(*form->DBQbe1, criteria);
+    filterMovements(*form.DBQbe1, criteria);
+    TerminalProgress terminal;
+    movements.setPrepareProgress([&terminal](int recordsDone, int recordCount, int pageNumber) {
+        terminal.show(QStringLiteral("Reporte: página %1, movimiento %2 de %3").arg(pageNumber).arg(recordsDone).arg(recordCount));
+        return true;
+    });
+    const auto forget = qScopeGuard([&movements] { movements.setPrepareProgress({}); });
     report::exportReport(movements, file);
+}
+
+void writeMovementGrid(QWidget& screen, const QString& criteria, kit::GridExportFile& file)
+{
+    TfrmFormaMaestro& form = masterForm(screen);
+    filterMovements(*form.DBQbe1, criteria);
+    TerminalProgress terminal;
+    file.write(*form.DBGFrm, [&terminal](int rowsDone, int rowCount) {
+        terminal.show(QStringLiteral("Exportación: fila %1 de %2").arg(rowsDone).arg(rowCount));
+        return true;
+    });
+}
+
+void requireCompany(const QString& company)
+{
+    const QString wanted = rtl::trim(company);
+    if (!wanted.isEmpty() && rtl::trim(gStCodiEmpr) != wanted)
+        throw rtl::Exception(QStringLiteral("La empresa %1 no existe o el usuario %2 no tiene acceso a ella")
+                                 .arg(wanted, rtl::trim(gStCodiUsua)));
 }

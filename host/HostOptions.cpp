@@ -29,13 +29,17 @@ HostOptions parseHostOptions(const QStringList& arguments)
     const QCommandLineOption reportFile(QStringLiteral("report"),
         QStringLiteral("Inicia el módulo, escribe el reporte de movimientos de la empresa actual sin ventana y termina."),
         QStringLiteral("file.pdf|file.rtf|file.bmp"));
+    const QCommandLineOption exportFile(QStringLiteral("export"),
+        QStringLiteral("Inicia el módulo, exporta la grilla de movimientos de la empresa actual sin ventana y termina."),
+        QStringLiteral("file.csv|file.xlsx"));
     const QCommandLineOption filter(QStringLiteral("filter"),
-        QStringLiteral("Criterios de los movimientos del reporte: COLUMNA op valor [AND ...]."), QStringLiteral("criteria"));
+        QStringLiteral("Criterios de los movimientos del reporte o de la exportación: COLUMNA op valor [AND ...]."),
+        QStringLiteral("criteria"));
     parser.addOptions({module, protocol, alias, server, user, company, params, version, printSession, screenshot,
-                       reportFile, filter});
+                       reportFile, exportFile, filter});
     parser.process(arguments);
-    if (parser.isSet(filter) && !parser.isSet(reportFile)) {
-        std::fputs("La opción --filter solo se usa con --report.\n", stderr);
+    if (parser.isSet(filter) && !parser.isSet(reportFile) && !parser.isSet(exportFile)) {
+        std::fputs("La opción --filter solo se usa con --report o --export.\n", stderr);
         std::exit(EXIT_FAILURE);
     }
 
@@ -53,6 +57,7 @@ HostOptions parseHostOptions(const QStringList& arguments)
     options.printSession = parser.isSet(printSession);
     options.screenshotPath = parser.value(screenshot);
     options.reportPath = parser.value(reportFile);
+    options.exportPath = parser.value(exportFile);
     options.filter = parser.value(filter);
     return options;
 }

@@ -17,9 +17,11 @@ struct HostOptions {
     bool printSession = false;
     QString screenshotPath;
     QString reportPath;
-    QString filter;        // query-by-example criteria of the report's movements
+    QString exportPath;    // the movement grid as CSV or XLSX
+    QString filter;        // query-by-example criteria of the report's or the export's movements
 
-    bool headless() const { return printSession || !screenshotPath.isEmpty() || !reportPath.isEmpty(); }
+    bool writesFiles() const { return !reportPath.isEmpty() || !exportPath.isEmpty(); }
+    bool headless() const { return printSession || !screenshotPath.isEmpty() || writesFiles(); }
 };
 
 // Parses the arguments; prints help or an error and exits on a bad command line.

@@ -1,7 +1,9 @@
 // zelvar-host: loads CNmDmovs.odzl, starts it with the start arguments,
 // embeds its screen and stops it when the window closes. Headless modes
-// print the session, render a screenshot or write the movement report, and exit.
+// print the session, render a screenshot, write the movement report or
+// export the movement grid, and exit.
 
+#include "framework/kit/GridExport.h"
 #include "framework/norma/ExceptionDisplay.h"
 #include "host/HeadlessReport.h"
 #include "host/HostOptions.h"
@@ -33,7 +35,7 @@ bool wantsHeadless(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
         if (!std::strcmp(argv[i], "--print-session") || !std::strncmp(argv[i], "--screenshot", 12)
-            || !std::strncmp(argv[i], "--report", 8))
+            || !std::strncmp(argv[i], "--report", 8) || !std::strncmp(argv[i], "--export", 8))
             return true;
     return false;
 }
@@ -53,6 +55,8 @@ int run(QApplication& app, const HostOptions& options, const QString& password)
     appserver::protectDatabaseFiles(options.server);
     const std::unique_ptr<report::PageExporter> reportFile
         = options.reportPath.isEmpty() ? nullptr : report::makeExporter(options.reportPath);
+    const std::unique_ptr<kit::GridExportFile> exportFile
+        = options.exportPath.isEmpty() ? nullptr : std::make_unique<kit::GridExportFile>(options.exportPath);
     HostWindow window;
     ModuleLoader module(options.modulePath);
     const HWND handle = module.start(HWND(window.taskArea()->winId()), options, password);
@@ -65,8 +69,12 @@ int run(QApplication& app, const HostOptions& options, const QString& password)
         std::fputs(sessionJson().constData(), stdout);
     } else if (!options.screenshotPath.isEmpty()) {
         saveScreenshot(window, options.screenshotPath);
-    } else if (reportFile) {
-        writeMovementReport(*screen, options.filter, *reportFile);
+    } else if (options.writesFiles()) {
+        requireCompany(options.company);
+        if (reportFile)
+            writeMovementReport(*screen, options.filter, *reportFile);
+        if (exportFile)
+            writeMovementGrid(*screen, options.filter, *exportFile);
     } else {
         window.show();
         app.exec();

@@ -11,20 +11,33 @@
 
 namespace kit {
 
-bool exportGrid(const QTableView& grid, const QString& path, const GridProgress& progress)
+GridExportFile::GridExportFile(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    const auto writer = suffix == QStringLiteral("csv") ? &writeCsv : suffix == QStringLiteral("xlsx") ? &writeXlsx : nullptr;
-    if (!writer)
+    writer_ = suffix == QStringLiteral("csv") ? &writeCsv : suffix == QStringLiteral("xlsx") ? &writeXlsx : nullptr;
+    if (!writer_)
         throw rtl::Exception(QStringLiteral("Formato de exportación no reconocido: %1 (se admiten CSV y XLSX)").arg(path));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw rtl::Exception(QStringLiteral("No se pudo crear el archivo %1: %2").arg(path, file.errorString()));
-    if (!writer(grid, file, progress))
-        return false;   // the unfinished file is discarded
-    if (!file.commit())
-        throw rtl::Exception(QStringLiteral("No se pudo guardar el archivo %1: %2").arg(path, file.errorString()));
+    file_ = std::make_unique<QSaveFile>(path);
+    if (!file_->open(QIODevice::WriteOnly))
+        throw rtl::Exception(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(path, file_->errorString()));
+}
+
+GridExportFile::~GridExportFile() = default;
+
+bool GridExportFile::write(const QTableView& grid, const GridProgress& progress)
+{
+    if (!writer_(grid, *file_, progress)) {
+        file_->cancelWriting();
+        return false;
+    }
+    if (!file_->commit())
+        throw rtl::Exception(QStringLiteral("No se pudo guardar el archivo %1: %2").arg(file_->fileName(), file_->errorString()));
     return true;
+}
+
+bool exportGrid(const QTableView& grid, const QString& path, const GridProgress& progress)
+{
+    return GridExportFile(path).write(grid, progress);
 }
 
 } // namespace kit

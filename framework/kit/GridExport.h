@@ -5,8 +5,10 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QIODevice;
+class QSaveFile;
 class QTableView;
 
 namespace kit {
@@ -26,8 +28,24 @@ bool writeCsv(const QTableView& grid, QIODevice& out, const GridProgress& progre
 // frozen above the rows, the columns as wide as on the screen.
 bool writeXlsx(const QTableView& grid, QIODevice& out, const GridProgress& progress = {});
 
-// By the file's suffix, csv or xlsx; the file appears only when complete.
-// Raises on another suffix or a failed write; false when cancelled.
+// A file the grid is exported to, by its suffix (csv or xlsx), written aside
+// and put in place only when complete. Opening it raises on another suffix
+// or a folder that cannot be written, before any row is read.
+class GridExportFile {
+public:
+    explicit GridExportFile(const QString& path);
+    ~GridExportFile();
+    GridExportFile(const GridExportFile&) = delete;
+    GridExportFile& operator=(const GridExportFile&) = delete;
+
+    // Raises on a failed write; false when cancelled, and then no file is left.
+    bool write(const QTableView& grid, const GridProgress& progress = {});
+
+private:
+    bool (*writer_)(const QTableView&, QIODevice&, const GridProgress&);
+    std::unique_ptr<QSaveFile> file_;
+};
+
 bool exportGrid(const QTableView& grid, const QString& path, const GridProgress& progress = {});
 
 } // namespace kit

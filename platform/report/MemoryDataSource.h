@@ -22,6 +22,7 @@ public:
     void next() override;
     bool eof() const override { return current_ >= qsizetype(rows_.size()); }
     QVariant value(const QString& field) const override;
+    int recordCount() const override { return int(rows_.size()); }
 
 private:
     QString name_;

@@ -29,6 +29,11 @@ using GetValueHandler = std::function<void(const QString& name, QVariant& value)
 // Receives each finished page; returning false stops preparing.
 using PageSink = std::function<bool(Page&& page)>;
 
+// Called as each record of the master source is laid out: recordsDone of
+// recordCount (-1 when the source cannot tell), on page pageNumber;
+// returning false stops preparing.
+using PrepareProgress = std::function<bool(int recordsDone, int recordCount, int pageNumber)>;
+
 class Report {
 public:
     explicit Report(ReportDefinition definition = {});
@@ -57,12 +62,17 @@ public:
     bool prepare(const PageSink& sink);
     std::vector<Page> preparePages();
 
+    // Seen by every preparing until it is set again (empty: none).
+    void setPrepareProgress(PrepareProgress progress) { progress_ = std::move(progress); }
+    const PrepareProgress& prepareProgress() const { return progress_; }
+
 private:
     ReportDefinition definition_;
     std::vector<ReportDataSource*> sources_;
     std::vector<ReportVariable> variables_;
     std::vector<ReportVariable> scriptVariables_;
     GetValueHandler getValue_;
+    PrepareProgress progress_;
 };
 
 } // namespace report

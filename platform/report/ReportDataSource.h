@@ -20,6 +20,8 @@ public:
     // The value of a field of the current record; field names match
     // case-insensitively. An unknown field is an error of the source.
     virtual QVariant value(const QString& field) const = 0;
+    // How many records a walk visits; -1 when the source cannot tell.
+    virtual int recordCount() const { return -1; }
 };
 
 } // namespace report

@@ -77,11 +77,15 @@ void ReportPreparer::printMasterData()
     if (!master)
         return;
     ReportDataSource& data = source(master->band->dataSet);
+    const PrepareProgress& progress = report_.prepareProgress();
+    const int recordCount = progress ? data.recordCount() : -1;
     for (data.first(); !data.eof() && !stopped_; data.next()) {
         if (master->band->beforePrint)
             master->band->beforePrint();
         ++masterCount_;
         printBand(master);
+        if (progress && !stopped_ && !progress(masterCount_, recordCount, pageNumber_))
+            stopped_ = true;
     }
 }
 

@@ -207,6 +207,48 @@ TEST(HostReport, RtfAndBmpAreWrittenToo)
     EXPECT_EQ(QImage(bmp).size(), QSize(816, 1056));
 }
 
+TEST(HostExport, TheGridOfTheFilteredMovementsIsWrittenAsCsvOrXlsx)
+{
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("creditos.csv"));
+    const QString xlsx = dir.filePath(QStringLiteral("creditos.xlsx"));
+    for (const QString& path : {csv, xlsx}) {
+        const HostRun run = runHost(QStringList{"--export", path, "--filter", "NAT_TRAN = 'C'"} + kReportStart);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("fila")) << "no progress line when standard error is not a terminal";
+    }
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+    const int credits = movementCount(QStringLiteral("COD_EMPR = 3 AND NAT_TRAN = 'C'"));
+    ASSERT_GT(credits, 0);
+    EXPECT_EQ(lines.size(), credits + 1) << "titles, then one line per movement";
+    EXPECT_TRUE(lines.first().contains("\"Identificación\";")) << "the Spanish list separator";
+    QFile workbook(xlsx);
+    ASSERT_TRUE(workbook.open(QIODevice::ReadOnly));
+    EXPECT_EQ(workbook.read(2), QByteArray("PK"));
+}
+
+TEST(HostExport, OnATerminalTheRowsAndPagesDoneAreShown)
+{
+    QTemporaryDir dir;
+    const QString all = QString::number(movementCount(QStringLiteral("COD_EMPR = 3")));
+    for (const auto& [option, file, done] : {std::tuple{"--export", "m.csv", "Exportación: fila %1 de %1"},
+                                             std::tuple{"--report", "m.pdf", "movimiento %1 de %1"}}) {
+        const QByteArray line = QString::fromUtf8(done).arg(all).toUtf8();
+        // script(1) gives the host a terminal and copies what it shows.
+        const QStringList host = QStringList{QStringLiteral(ZELVAR_HOST_PATH), option, dir.filePath(file)} + kReportStart;
+        QProcess terminal;
+        terminal.setProcessEnvironment(hostEnvironment(kPassword));
+        terminal.setWorkingDirectory(databaseFolder());
+        terminal.start(QStringLiteral("script"), {"-qec", host.join(' '), "/dev/null"});
+        ASSERT_TRUE(terminal.waitForFinished(60000));
+        EXPECT_EQ(terminal.exitCode(), 0);
+        const QByteArray shown = terminal.readAllStandardOutput();
+        EXPECT_TRUE(shown.contains(line)) << line.toStdString() << " in " << shown.toStdString();
+    }
+}
+
 TEST(HostReport, ABadRequestIsAClearErrorAndWritesNothing)
 {
     const struct {
@@ -219,7 +261,12 @@ TEST(HostReport, ABadRequestIsAClearErrorAndWritesNothing)
         {{"--report", "FILE/m.pdf", "--filter", "NAT_TRAN = 'C'; DELETE FROM NM_DMOVS"}, "carácter inesperado"},
         {{"--report", "FILE/m.pdf", "--filter", "CLAVE = 'x'"}, "la columna «CLAVE» no existe"},
         {{"--report", "FILE/m.pdf", "--filter", "VAL_TRAN > 'mucho'"}, "Criterio de"},
-        {{"--filter", "NAT_TRAN = 'C'"}, "--filter solo se usa con --report"},
+        {{"--filter", "NAT_TRAN = 'C'"}, "--filter solo se usa con --report o --export"},
+        {{"--export", "FILE/movimientos.ods"}, "Formato de exportación no reconocido"},
+        {{"--export", "FILE/sin-carpeta/movimientos.csv"}, "No se pudo escribir el archivo"},
+        {{"--export", "FILE/m.csv", "--filter", "CLAVE = 'x'"}, "la columna «CLAVE» no existe"},
+        {{"--report", "FILE/m.pdf", "--company", "9"}, "La empresa 9 no existe o el usuario ADMIN no tiene acceso"},
+        {{"--export", "FILE/m.xlsx", "--company", "9"}, "La empresa 9 no existe o el usuario ADMIN no tiene acceso"},
     };
     const int before = movementCount(QStringLiteral("COD_EMPR = 3"));
     for (const auto& each : cases) {
@@ -227,7 +274,7 @@ TEST(HostReport, ABadRequestIsAClearErrorAndWritesNothing)
         QTemporaryDir dir;
         QStringList arguments = each.arguments;
         arguments.replaceInStrings(QStringLiteral("FILE"), dir.path());
-        const HostRun run = runHost(arguments + kReportStart);
+        const HostRun run = runHost(kReportStart + arguments);   // a later --company replaces the first
         EXPECT_NE(run.exitCode, 0);
         EXPECT_TRUE(QString::fromLocal8Bit(run.err).contains(QString::fromUtf8(each.message))) << run.err.toStdString();
         EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
