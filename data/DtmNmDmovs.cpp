@@ -1,6 +1,6 @@
 // The data module's construction: its datasets from the declaration table,
-// the events of the movement dataset, and the references to the screen,
-// completed when the screen joins the application.
+// the events of the movement dataset, and its joins to the session's
+// connection and company list and to the screen.
 
 #include "data/DtmNmDmovs.h"
 
@@ -9,13 +9,8 @@
 #include "data/RptNmDmovs.h"
 #include "framework/kit/SClientDataSet.h"
 #include "framework/kit/SDCOMConnection.h"
-#include "framework/norma/Application.h"
-
-namespace {
-
-const QString kScreenName = QStringLiteral("FrmNmDmovs");
-
-} // namespace
+#include "data/MovementScreen.h"
+#include "platform/rtl/Exception.h"
 
 TDtmNmDmovs::TDtmNmDmovs(QObject* owner) : QObject(owner)
 {
@@ -24,7 +19,6 @@ TDtmNmDmovs::TDtmNmDmovs(QObject* owner) : QObject(owner)
         this->*decl.member = dmovs::createDataSet(this, decl);
     dmovs::configureMovementDataSet(*QryNmDmovs);
     bindMovementEvents();
-    watchForScreen();
 }
 
 TDtmNmDmovs::~TDtmNmDmovs() = default;
@@ -71,35 +65,25 @@ void TDtmNmDmovs::bindMovementEvents()
     };
 }
 
-void TDtmNmDmovs::watchForScreen()
+void TDtmNmDmovs::joinConnection(SDCOMConnection& connection, dataset::DataSet& companies)
 {
-    connect(Application, &TApplication::componentCreated, this, &TDtmNmDmovs::attachScreen);
-    for (QObject* component : Application->components())
-        attachScreen(component);
+    for (SClientDataSet* dataSet : DataSets())
+        dataSet->RemoteServer = &connection;
+    connect(&connection, &QObject::destroyed, this, [this] {
+        for (SClientDataSet* dataSet : DataSets())
+            dataSet->RemoteServer = nullptr;
+    });
+    dataset::Field& companyName = movementField("DtfNmbEmpresa");
+    companyName.SetLookupDataSet(&companies);
+    connect(&companies, &QObject::destroyed, this, [&companyName] { companyName.SetLookupDataSet(nullptr); });
+    attachReport(companies);
 }
 
-// The screen's connection serves every dataset; its company list names the
-// movement's company and heads the report. Both are dropped with the screen.
-void TDtmNmDmovs::attachScreen(QObject* component)
+QString TDtmNmDmovs::screenUserCode() const
 {
-    if (!component || component->objectName() != kScreenName)
-        return;
-    screen_ = component;
-    if (auto* connection = component->findChild<SDCOMConnection*>(QStringLiteral("DCOMCnction"))) {
-        for (SClientDataSet* dataSet : DataSets())
-            dataSet->RemoteServer = connection;
-        connect(connection, &QObject::destroyed, this, [this] {
-            for (SClientDataSet* dataSet : DataSets())
-                dataSet->RemoteServer = nullptr;
-        });
-    }
-    QObject* companies = component->findChild<QObject*>(QStringLiteral("CdsGnEmpre"));
-    if (auto* companyList = dynamic_cast<dataset::DataSet*>(companies)) {
-        dataset::Field& companyName = movementField("DtfNmbEmpresa");
-        companyName.SetLookupDataSet(companyList);
-        connect(companyList, &QObject::destroyed, this, [&companyName] { companyName.SetLookupDataSet(nullptr); });
-        attachReport(*companyList);
-    }
+    if (!screen_)
+        throw rtl::Exception(QStringLiteral("No se pudo obtener el usuario: ninguna pantalla ofrece CodiUsua al módulo de datos"));
+    return screen_->CodiUsua();
 }
 
 dataset::Field& TDtmNmDmovs::movementField(const char* name) const

@@ -2,20 +2,22 @@
 // TDtmNmDmovs: the movement data module. It holds every dataset of the
 // screen: the movements with their record rules and description fields, the
 // company-scoped lookup catalog, the employee query and the datasets kept
-// declared for the suite's other programs, and the movement report. It knows
-// the screen only by name: the references to the screen's connection and
-// company list, and the report over that list, are completed when the screen
-// joins the application, and the screen's operations are called by name.
+// declared for the suite's other programs, and the movement report. The
+// module joins it by type: to the session's connection and company list
+// (joinConnection), which also makes the report, and to the screen it asks
+// the user of (joinScreen, MovementScreen.h). It tells what the screen shows
+// through typed signals.
 
 #include "platform/report/Report.h"
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <memory>
 
+class MovementScreen;
 class RptNmDmovs;
 class SClientDataSet;
+class SDCOMConnection;
 namespace dataset {
 class DataSet;
 class Field;
@@ -23,8 +25,6 @@ class Field;
 
 class TDtmNmDmovs : public QObject {
     Q_OBJECT
-    // Found by name by the screen's report trigger and the host's headless report.
-    Q_PROPERTY(report::Report* frxRptNmDmovs MEMBER frxRptNmDmovs)
 
 public:
     explicit TDtmNmDmovs(QObject* owner = nullptr);
@@ -64,8 +64,14 @@ public:
     SClientDataSet* QryGnTerce1 = nullptr;
     SClientDataSet* QryIcArbAr1 = nullptr;
 
-    // The movement report; there while the screen's company list is.
+    // The movement report; there while the company list it was made over is.
     report::Report* frxRptNmDmovs = nullptr;
+
+    // The connection serves every dataset; the company list names the
+    // movement's company and heads the report. Both are dropped when they go.
+    void joinConnection(SDCOMConnection& connection, dataset::DataSet& companies);
+    // The screen must outlive the data module or be joined again with null.
+    void joinScreen(MovementScreen* screen) { screen_ = screen; }
 
     // Every dataset, in declaration order.
     QList<SClientDataSet*> DataSets() const;
@@ -90,13 +96,18 @@ public:
     // The report's get-value event.
     void frxRptNmDmovsGetValue(const QString& VarName, QVariant& Value);
 
+signals:
+    // TIP_APLI of the movement in front of the clerk, trimmed; empty when the
+    // movements are closed or empty or the type is null (the screen's Refrescar).
+    void movementTypeShown(const QString& type);
+
 private:
     void RefrescarPantalla();
 
     void bindMovementEvents();
-    void watchForScreen();
-    void attachScreen(QObject* component);
     void attachReport(dataset::DataSet& companies);
+    // The screen's CodiUsua; raises when no screen is joined.
+    QString screenUserCode() const;
 
     // Steps of QryNmDmovsCalcFields.
     void calcConceptName();
@@ -110,6 +121,6 @@ private:
     // TIP_APLI without the padding of its second character.
     QString movementType() const;
 
-    QPointer<QObject> screen_;
+    MovementScreen* screen_ = nullptr;
     std::unique_ptr<RptNmDmovs> report_;
 };

@@ -1,17 +1,16 @@
-// The movement report in the data module: made over the screen's company list
-// when the screen joins, released with that list so that nothing reads it
+// The movement report in the data module: made over the session's company
+// list when the connection joins, released with that list so that nothing reads it
 // after the screen is gone; the user and the company are asked at every run.
 
 #include "data/DtmNmDmovs.h"
 
 #include "data/RptNmDmovs.h"
-#include "data/ScreenCalls.h"
 #include "framework/kit/SClientDataSet.h"
 #include "framework/norma/Application.h"
 
 void TDtmNmDmovs::attachReport(dataset::DataSet& companies)
 {
-    const RptNmDmovs::Session session{[this] { return dmovs::screenUserCode(screen_); },
+    const RptNmDmovs::Session session{[this] { return screenUserCode(); },
                                       [] { return Application->Tag; }};
     report_ = std::make_unique<RptNmDmovs>(*QryNmDmovs, companies, session);
     frxRptNmDmovs = &report_->frxRptNmDmovs;

@@ -5,7 +5,6 @@
 
 #include "data/AnsiText.h"
 #include "data/DtmNmDmovs.h"
-#include "data/ScreenCalls.h"
 #include "framework/kit/SClientDataSet.h"
 #include "framework/norma/Application.h"
 #include "platform/rtl/Exception.h"
@@ -17,14 +16,14 @@ namespace {
 constexpr int kUserCodeWidth = 8;
 
 // ACT_USUA is 8-bit text: the code as the code page holds it, cut to the column.
-QString auditUser(QObject* screen)
+QString auditUser(const QString& userCode)
 {
-    return dmovs::windows1252Text(dmovs::screenUserCode(screen)).left(kUserCodeWidth);
+    return dmovs::windows1252Text(userCode).left(kUserCodeWidth);
 }
 
-void stamp(dataset::DataSet& movements, QObject* screen, const char* operation)
+void stamp(dataset::DataSet& movements, const QString& userCode, const char* operation)
 {
-    movements.FieldByName(QStringLiteral("ACT_USUA")).SetAsString(auditUser(screen));
+    movements.FieldByName(QStringLiteral("ACT_USUA")).SetAsString(auditUser(userCode));
     movements.FieldByName(QStringLiteral("ACT_HORA")).SetAsDateTime(QDateTime::currentDateTime());
     movements.FieldByName(QStringLiteral("ACT_ESTA")).SetAsString(QLatin1String(operation));
 }
@@ -39,7 +38,7 @@ void refuseImputed(dataset::DataSet& movements)
 
 void TDtmNmDmovs::QryNmDmovsNewRecord(dataset::DataSet& DataSet)
 {
-    stamp(DataSet, screen_, "A");
+    stamp(DataSet, screenUserCode(), "A");
     DataSet.FieldByName(QStringLiteral("COD_EMPR")).SetAsInteger(Application->Tag);
     DataSet.FieldByName(QStringLiteral("TIP_APLI")).SetAsString(QStringLiteral("N"));
     DataSet.FieldByName(QStringLiteral("NAT_TRAN")).SetAsString(QStringLiteral("D"));
@@ -48,7 +47,7 @@ void TDtmNmDmovs::QryNmDmovsNewRecord(dataset::DataSet& DataSet)
 
 void TDtmNmDmovs::QryNmDmovsAfterEdit(dataset::DataSet& DataSet)
 {
-    stamp(DataSet, screen_, "M");
+    stamp(DataSet, screenUserCode(), "M");
 }
 
 void TDtmNmDmovs::QryNmDmovsFEC_PROCValidate(dataset::Field& Sender)
@@ -112,5 +111,5 @@ void TDtmNmDmovs::RefrescarPantalla()
 {
     const bool hasCurrent =
         QryNmDmovs->Active() && (QryNmDmovs->State() == dataset::dsInsert || !QryNmDmovs->IsEmpty());
-    dmovs::refreshScreen(screen_, hasCurrent ? movementType() : QString());
+    emit movementTypeShown(hasCurrent ? movementType() : QString());
 }

@@ -1,18 +1,15 @@
-// Filtering the screen's movements and writing the module's report or the
-// grid's export without a window.
+// The host's headless outputs through the clerk's session of the module.
 
 #include "host/HeadlessReport.h"
 
 #include "framework/kit/GridExport.h"
-#include "framework/kit/HostCondition.h"
 #include "framework/kit/TZelvarDBgrid.h"
-#include "framework/kit/TZSDBQbe.h"
 #include "framework/norma/Application.h"
 #include "framework/norma/FormaMaestro.h"
 #include "framework/norma/FrameworkGlobals.h"
+#include "framework/session/ClerkSession.h"
 #include "host/TerminalProgress.h"
 #include "platform/report/Report.h"
-#include "platform/report/ReportExport.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exception.h"
 
@@ -20,32 +17,12 @@
 
 namespace {
 
-const QString kDataModule = QStringLiteral("DtmNmDmovs");
-
-report::Report& movementReport()
+session::ClerkSession& startedSession()
 {
-    for (QObject* component : Application->components())
-        if (component->objectName() == kDataModule)
-            if (auto* found = component->property("frxRptNmDmovs").value<report::Report*>())
-                return *found;
-    throw rtl::Exception(QStringLiteral("El módulo no ofrece el reporte de movimientos"));
-}
-
-// The same criteria a clerk enters in the filter bar: column names as the
-// movement dataset knows them, values parsed as the column's type.
-void filterMovements(TZSDBQbe& filter, const QString& criteria)
-{
-    if (criteria.trimmed().isEmpty())
-        return;
-    const QList<kit::QbeColumn> columns = filter.columns();
-    const auto columnOf = [&columns](const QString& name) -> std::optional<kit::QbeColumn> {
-        for (const kit::QbeColumn& column : columns)
-            if (column.name.compare(name, Qt::CaseInsensitive) == 0)
-                return column;
-        return std::nullopt;
-    };
-    filter.SetCriterios(kit::parseHostCondition(criteria, columnOf));
-    filter.Ejecutar();
+    session::ClerkSession* session = Application->Session();
+    if (!session)
+        throw rtl::Exception(QStringLiteral("No hay un módulo iniciado que ofrezca sus movimientos"));
+    return *session;
 }
 
 TfrmFormaMaestro& masterForm(QWidget& screen)
@@ -58,24 +35,25 @@ TfrmFormaMaestro& masterForm(QWidget& screen)
 
 } // namespace
 
-void writeMovementReport(QWidget& screen, const QString& criteria, report::PageExporter& file)
+void writeMovementReport(const QString& criteria, report::PageExporter& file)
 {
-    TfrmFormaMaestro& form = masterForm(screen);
-    report::Report& movements = movementReport();
-    filterMovements(*form.DBQbe1, criteria);
+    session::ClerkSession& session = startedSession();
+    report::Report& movements = session.report();
     TerminalProgress terminal;
     movements.setPrepareProgress([&terminal](int recordsDone, int recordCount, int pageNumber) {
         terminal.show(QStringLiteral("Reporte: página %1, movimiento %2 de %3").arg(pageNumber).arg(recordsDone).arg(recordCount));
         return true;
     });
     const auto forget = qScopeGuard([&movements] { movements.setPrepareProgress({}); });
-    report::exportReport(movements, file);
+    session.writeReport(criteria, file);
 }
 
 void writeMovementGrid(QWidget& screen, const QString& criteria, kit::GridExportFile& file)
 {
+    session::ClerkSession& session = startedSession();
     TfrmFormaMaestro& form = masterForm(screen);
-    filterMovements(*form.DBQbe1, criteria);
+    if (!criteria.trimmed().isEmpty())
+        session.filterMovements(session.movementCriteria(criteria));
     TerminalProgress terminal;
     file.write(*form.DBGFrm, [&terminal](int rowsDone, int rowCount) {
         terminal.show(QStringLiteral("Exportación: fila %1 de %2").arg(rowsDone).arg(rowCount));

@@ -72,7 +72,7 @@ int run(QApplication& app, const HostOptions& options, const QString& password)
     } else if (options.writesFiles()) {
         requireCompany(options.company);
         if (reportFile)
-            writeMovementReport(*screen, options.filter, *reportFile);
+            writeMovementReport(options.filter, *reportFile);
         if (exportFile)
             writeMovementGrid(*screen, options.filter, *exportFile);
     } else {

@@ -5,10 +5,15 @@
 #include "framework/norma/Application.h"
 #include "framework/norma/DtmGnLibre.h"
 #include "framework/norma/FrameworkGlobals.h"
+#include "framework/session/ClerkSession.h"
+#include "module/ModuleJoints.h"
 #include "module/ParameterParser.h"
 #include "module/ServerIdentity.h"
 #include "platform/rtl/Conversions.h"
+#include "platform/rtl/Exception.h"
 #include "screen/FrmNmDmovs.h"
+
+#include <memory>
 
 
 TDtmNmDmovs* DtmNmDmovs = nullptr;
@@ -17,6 +22,8 @@ TFrmNmDmovs* FrmNmDmovs = nullptr;
 namespace {
 
 TFrmNmDmovs* sizingScreen = nullptr;
+// The clerk's work in the started module; the screen shows it.
+std::unique_ptr<session::ClerkSession> clerkSession;
 
 void storeVersionAndDate(const QString& text)
 {
@@ -32,17 +39,26 @@ void freeObject(T*& reference)
     reference = nullptr;
 }
 
-// The company selector's first choice, once the shared query module that
-// the switch reloads the catalog through exists.
-void runFirstCompanyChange()
+// The host's additional condition, once the parameter text is parsed.
+QString hostCondition()
 {
-    FrmNmDmovs->runCompanyChange();
+    if (rtl::isBlank(gStParHpv))
+        return QString();
+    SepararParametros(gStParHpv);
+    return gStParHpv;
+}
+
+void refuseSecondStart()
+{
+    if (clerkSession || DtmNmDmovs || FrmNmDmovs || Captura)
+        throw rtl::Exception(QStringLiteral("El módulo ya está iniciado: deténgalo antes de iniciarlo de nuevo"));
 }
 
 } // namespace
 
 HWND startModule(const StartArguments& arguments)
 {
+    refuseSecondStart();
     gHandleTareas = arguments.taskWindow;
     Application->setHandle(gHandleTareas);
 
@@ -53,8 +69,7 @@ HWND startModule(const StartArguments& arguments)
     gStParHpv = arguments.parameters;
     gStAliasCnx = arguments.alias;
 
-    if (!rtl::isBlank(gStParHpv))
-        SepararParametros(gStParHpv);
+    const QString condition = hostCondition();
 
     gStProtocolo = arguments.protocol;
 
@@ -66,11 +81,18 @@ HWND startModule(const StartArguments& arguments)
 
     storeVersionAndDate(arguments.versionAndDate);
 
+    clerkSession = std::make_unique<session::ClerkSession>();
+    clerkSession->setHostCondition(condition);
+    Application->SetSession(clerkSession.get());
     Application->CreateForm(DtmNmDmovs);
-    Application->CreateForm(FrmNmDmovs);
+    joinDataToSession(*DtmNmDmovs, *clerkSession);
+    Application->CreateForm(FrmNmDmovs, *DtmNmDmovs, *clerkSession);
+    joinScreenToData(*FrmNmDmovs, *DtmNmDmovs);
     Application->CreateForm(DtmGnLibre);
     Application->CreateForm(Captura);
-    runFirstCompanyChange();
+    // The selector's first choice, once the shared query module that the
+    // change reloads the catalog through exists.
+    FrmNmDmovs->runCompanyChange();
 
     sizingScreen = FrmNmDmovs;
     return HWND(FrmNmDmovs->winId());
@@ -86,6 +108,8 @@ void stopModule()
     }
     freeObject(Captura);
     freeObject(DtmNmDmovs);
+    Application->SetSession(nullptr);
+    clerkSession.reset();
 }
 
 void resizeModule(qint32 width, qint32 height)

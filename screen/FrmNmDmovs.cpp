@@ -1,9 +1,10 @@
-// The movement screen's behaviour: start-up, the company switch, the
-// pickers' handlers and the operations found by name. The design (controls,
+// The movement screen's behaviour: start-up, its steps of the company
+// switch, the pickers' handlers and the operations found by name. The design (controls,
 // inherited settings, bindings) is FrmNmDmovsDesign.cpp.
 
 #include "screen/FrmNmDmovs.h"
 
+#include "data/DtmNmDmovs.h"
 #include "framework/kit/SClientDataSet.h"
 #include "framework/kit/SDCOMConnection.h"
 #include "framework/kit/TLabel.h"
@@ -11,11 +12,9 @@
 #include "framework/kit/TZNotas.h"
 #include "framework/kit/TZSDBQbe.h"
 #include "framework/norma/Application.h"
-#include "framework/norma/DtmGnLibre.h"
 #include "framework/norma/FrameworkGlobals.h"
-#include "platform/report/Report.h"
+#include "framework/session/ClerkSession.h"
 #include "platform/report/ReportPreview.h"
-#include "platform/rtl/Exception.h"
 #include "platform/win/Bstr.h"
 #include "screen/AccountCondition.h"
 #include "screen/ConceptCaption.h"
@@ -24,63 +23,22 @@
 
 namespace {
 
-const QString kDataModule = QStringLiteral("DtmNmDmovs");
-const QString kCompanyParam = QStringLiteral("PSM_COD_EMPR");
-
-// The catalog after QryNmParIC, in the order a company switch reloads it.
-constexpr const char* kCatalogAfterParIC[] = {
-    "QryNmConce", "QryNmBepro", "QryNmCtaco", "QryIcArbCc", "QryGnCcost",
-    "QryNmSapCo", "QryIcArbSu", "QryIcArbPr", "QryIcArbAr", "QryGnTerce",
-};
-
-QObject* dataModule()
-{
-    for (QObject* component : Application->components())
-        if (component->objectName() == kDataModule)
-            return component;
-    return nullptr;
-}
-
-TDtmGnLibre& sharedQueries()
-{
-    if (!DtmGnLibre)
-        throw rtl::Exception(QStringLiteral("El módulo de consultas libres aún no está creado"));
-    return *DtmGnLibre;
-}
-
 SessionCredentials sessionCredentials()
 {
     return {gStCodiUsua, gStPassUsua, gStCodiEmpr, gStTipoUsuario};
 }
 
-SClientDataSet* findModuleDataSet(const char* name)
-{
-    QObject* module = dataModule();
-    return dynamic_cast<SClientDataSet*>(module ? module->findChild<QObject*>(QLatin1String(name)) : nullptr);
-}
-
 } // namespace
 
-TFrmNmDmovs::~TFrmNmDmovs() = default;
-
-SClientDataSet& TFrmNmDmovs::moduleDataSet(const char* name) const
+TFrmNmDmovs::~TFrmNmDmovs()
 {
-    SClientDataSet* data = findModuleDataSet(name);
-    if (!data)
-        throw rtl::Exception(QStringLiteral("El módulo de datos no tiene el conjunto %1").arg(QLatin1String(name)));
-    return *data;
-}
-
-SClientDataSet* TFrmNmDmovs::movementDataSet() const
-{
-    return findModuleDataSet("QryNmDmovs");
+    Session().setCompanyView(nullptr);
 }
 
 void TFrmNmDmovs::bindMovements()
 {
-    SClientDataSet& movements = moduleDataSet("QryNmDmovs");
-    dtsFrm->SetDataSet(&movements);
-    DBQbe1->SetDataset(&movements);
+    dtsFrm->SetDataSet(data_.QryNmDmovs);
+    DBQbe1->SetDataset(data_.QryNmDmovs);
 }
 
 void TFrmNmDmovs::FormCreate(QObject* Sender)
@@ -91,51 +49,33 @@ void TFrmNmDmovs::FormCreate(QObject* Sender)
     assignBstr(&ZNotas1->Usuario, CodiUsua());
 }
 
+// The session runs the change in its order and asks this screen for the
+// steps that show here.
 void TFrmNmDmovs::cmbEmpresaChange(QObject* Sender)
 {
     TfrmFormaMaestro::cmbEmpresaChange(Sender);
+}
 
+void TFrmNmDmovs::showRelatedPrograms()
+{
     const QStringList entries = fetchRelatedEntries(DCOMCnction->AppServer(), sessionCredentials());
-    ZInfoAyuda1->AsignarEventosMouseDown(relatedLabels(), QVariantList(entries.begin(), entries.end()));
+    QList<QLabel*> labels;
+    for (const RelatedProgram& related : kRelatedPrograms)
+        labels << relatedLabel(related.label);
+    ZInfoAyuda1->AsignarEventosMouseDown(labels, QVariantList(entries.begin(), entries.end()));
+}
 
-    reopenCompanyDataSet();
-    const QVariantList company{QVariant(int(Application->Tag))};
-    sharedQueries().ReConsultar(moduleDataSet("QryNmParIC"), company);
+void TFrmNmDmovs::registerInformationKeys()
+{
     for (const RelatedProgram& related : kRelatedPrograms)
         if (related.keyVariable)
             ZInfoAyuda1->CrearLlavesInformacion(QString::fromUtf16(related.keyVariable),
-                                                QString::fromUtf16(related.keyField),
-                                                findChild<QLabel*>(QLatin1String(related.label)));
-    reloadCatalog(company);
+                                                QString::fromUtf16(related.keyField), relatedLabel(related.label));
 }
 
-QList<QLabel*> TFrmNmDmovs::relatedLabels() const
+QLabel* TFrmNmDmovs::relatedLabel(const char* name) const
 {
-    QList<QLabel*> labels;
-    for (const RelatedProgram& related : kRelatedPrograms)
-        labels << findChild<QLabel*>(QLatin1String(related.label));
-    return labels;
-}
-
-// The master form's company-dependent dataset is the one that takes the
-// company in PSM_COD_EMPR.
-void TFrmNmDmovs::reopenCompanyDataSet()
-{
-    for (QObject* child : children()) {
-        auto* data = dynamic_cast<SClientDataSet*>(child);
-        dataset::Parameter* company = data ? data->Params().FindParam(kCompanyParam) : nullptr;
-        if (!company)
-            continue;
-        data->Close();
-        company->SetAsSmallInt(qint16(Application->Tag));
-        data->Open();
-    }
-}
-
-void TFrmNmDmovs::reloadCatalog(const QVariantList& company)
-{
-    for (const char* name : kCatalogAfterParIC)
-        sharedQueries().ReConsultar(moduleDataSet(name), company);
+    return designControl<TLabel>(name);
 }
 
 QString TFrmNmDmovs::CodiUsua()
@@ -153,23 +93,19 @@ void TFrmNmDmovs::Refrescar(const QString& pStTipApli)
 
 QString TFrmNmDmovs::SentWhereCuen()
 {
-    return accountCondition(moduleDataSet("QryNmDmovs").CommandText());
+    return accountCondition(data_.QryNmDmovs->CommandText());
 }
 
-// The preview prepares the report anew over the movements as the screen holds them.
+// The preview prepares the session's report anew over the movements as the screen holds them.
 void TFrmNmDmovs::BitBtnReporte(QObject* /*Sender*/)
 {
-    QObject* module = dataModule();
-    auto* movementReport = module ? module->property("frxRptNmDmovs").value<report::Report*>() : nullptr;
-    if (!movementReport)
-        throw rtl::Exception(QStringLiteral("El reporte de movimientos no está disponible"));
-    report::ReportPreview preview(*movementReport, this);
+    report::ReportPreview preview(Session().report(), this);
     preview.exec();
 }
 
 void TFrmNmDmovs::ZPFldCOD_CONCClick(QObject* /*Sender*/)
 {
-    fieldpickers::pickConcept(*ZPFldCOD_CONC, moduleDataSet("QryNmDmovs"), Application->Tag);
+    fieldpickers::pickConcept(*ZPFldCOD_CONC, *data_.QryNmDmovs, Application->Tag);
 }
 
 void TFrmNmDmovs::ZPFldCUE_CODIClick(QObject* /*Sender*/)
@@ -179,7 +115,7 @@ void TFrmNmDmovs::ZPFldCUE_CODIClick(QObject* /*Sender*/)
 
 void TFrmNmDmovs::ZPFldARB_CCECClick(QObject* /*Sender*/)
 {
-    fieldpickers::pickCostCentre(*ZPFldARB_CCEC, moduleDataSet("QryNmParIC"), Application->Tag);
+    fieldpickers::pickCostCentre(*ZPFldARB_CCEC, *data_.QryNmParIC, Application->Tag);
 }
 
 void TFrmNmDmovs::ZPFldARB_CSUCClick(QObject* /*Sender*/)
@@ -209,5 +145,5 @@ void TFrmNmDmovs::ZPFldEmpleadoClick(QObject* /*Sender*/)
 
 void TFrmNmDmovs::DBEcod_emplExit(QObject* /*Sender*/)
 {
-    fieldpickers::fillContract(moduleDataSet("QryNmDmovs"), moduleDataSet("QryBiEmple"), Application->Tag);
+    fieldpickers::fillContract(*data_.QryNmDmovs, *data_.QryBiEmple, Application->Tag);
 }

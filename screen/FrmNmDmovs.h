@@ -1,13 +1,16 @@
 #pragma once
 // TFrmNmDmovs: the maintenance screen of the payroll accounting movements,
-// the window the host embeds. It adds to the master form the movement edit
-// area and grid, the pickers' handlers, the company switch that loads the
-// data module's lookup catalog and wires the related-program labels, and
-// the operations the framework and the data module call by name.
+// the window the host embeds. It shows the data module it is given: to the
+// master form it adds the movement edit area and grid, the pickers'
+// handlers, the related-program labels that the session's company change
+// fills, and the operations the framework finds by name (CodiUsua,
+// Refrescar, SentWhereCuen and the handlers of its design).
 
+#include "data/MovementScreen.h"
 #include "framework/norma/FormaMaestro.h"
 
 class SClientDataSet;
+class TDtmNmDmovs;
 class TDBEdit;
 class TLabel;
 class TZInfoAyuda;
@@ -15,11 +18,12 @@ class TZNotas;
 class TZPField;
 class TZsFecha;
 
-class TFrmNmDmovs : public TfrmFormaMaestro {
+class TFrmNmDmovs : public TfrmFormaMaestro, public MovementScreen, public session::CompanyView {
     Q_OBJECT
 
 public:
-    explicit TFrmNmDmovs(QWidget* parent = nullptr);
+    // data and session: the caller's, outliving the screen.
+    TFrmNmDmovs(TDtmNmDmovs& data, session::ClerkSession& session, QWidget* parent = nullptr);
     ~TFrmNmDmovs() override;
 
     TLabel* Label4;
@@ -56,9 +60,13 @@ public:
     Q_INVOKABLE void ZPFldEmpleadoClick(QObject* Sender);
     Q_INVOKABLE void DBEcod_emplExit(QObject* Sender);
 
-    Q_INVOKABLE QString CodiUsua();
+    Q_INVOKABLE QString CodiUsua() override;
     Q_INVOKABLE void Refrescar(const QString& pStTipApli);
     Q_INVOKABLE QString SentWhereCuen();
+
+    // The company change's steps that show on this screen.
+    void showRelatedPrograms() override;
+    void registerInformationKeys() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -71,11 +79,8 @@ private:
     void addNonVisualComponents();
     template <class T> T* designControl(const char* name) const;
 
-    // A dataset of the data module by name; raises when it is missing.
-    SClientDataSet& moduleDataSet(const char* name) const;
-    SClientDataSet* movementDataSet() const;
     void bindMovements();
-    void reloadCatalog(const QVariantList& company);
-    void reopenCompanyDataSet();
-    QList<QLabel*> relatedLabels() const;
+    QLabel* relatedLabel(const char* name) const;
+
+    TDtmNmDmovs& data_;
 };

@@ -5,6 +5,8 @@
 
 #include "screen/FrmNmDmovs.h"
 
+#include "data/DtmNmDmovs.h"
+#include "framework/session/ClerkSession.h"
 #include "framework/kit/ErrorDisplay.h"
 #include "framework/kit/SClientDataSet.h"
 #include "framework/kit/SDCOMConnection.h"
@@ -66,7 +68,8 @@ SClientDataSet* providerDataSet(QObject* owner, const char* name, const char* pr
 
 } // namespace
 
-TFrmNmDmovs::TFrmNmDmovs(QWidget* parent) : TfrmFormaMaestro(parent)
+TFrmNmDmovs::TFrmNmDmovs(TDtmNmDmovs& data, session::ClerkSession& session, QWidget* parent)
+    : TfrmFormaMaestro(session, parent), data_(data)
 {
     setObjectName(QStringLiteral("FrmNmDmovs"));
     setWindowTitle(QStringLiteral("GESTION ADMON. DE REC. HUMANOS - Nómina - Movimiento Detallado Contable Interfaz Orvan"));
@@ -74,12 +77,12 @@ TFrmNmDmovs::TFrmNmDmovs(QWidget* parent) : TfrmFormaMaestro(parent)
     DCOMCnction->ServerGUID = QStringLiteral("{7C2E5A10-4B8D-4E61-9F03-2A6D81C4E7B9}");
     DCOMCnction->ServerName = QStringLiteral("ZNmDmovs.ZNmDmovsDmr");
     // The design names the data module's movements; start-up binds them again.
-    if (SClientDataSet* movements = movementDataSet())
-        dtsFrm->SetDataSet(movements);
+    dtsFrm->SetDataSet(data_.QryNmDmovs);
     buildDesign();
     applyInheritedSettings();
     addNonVisualComponents();
     bindHandlers();
+    session.setCompanyView(this);
 }
 
 template <class T>
@@ -99,7 +102,7 @@ void TFrmNmDmovs::buildDesign()
     resize(scaledRect(0, 0, 746, 527, scale).size());
 
     QWidget* area = ScBFrm->widget();
-    buildEditArea(*area, {dtsFrm, movementDataSet()}, scale);
+    buildEditArea(*area, {dtsFrm, data_.QryNmDmovs}, scale);
     const QRect used = area->childrenRect();
     area->setMinimumSize(used.right() + kEditAreaMargin, used.bottom() + kEditAreaMargin);
     area->resize(area->minimumSize());

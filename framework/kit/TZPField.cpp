@@ -3,7 +3,7 @@
 #include "framework/kit/TZPField.h"
 
 #include "framework/kit/Glyphs.h"
-#include "framework/kit/SDCOMConnection.h"
+#include "framework/kit/SClientDataSet.h"
 
 TZPField::TZPField(QWidget* parent) : QToolButton(parent)
 {
@@ -13,11 +13,12 @@ TZPField::TZPField(QWidget* parent) : QToolButton(parent)
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(24, 24);
     // pressed comes before clicked, for a mouse click and for click() alike.
-    connect(this, &QAbstractButton::pressed, this, &TZPField::takeFormConnection);
+    connect(this, &QAbstractButton::pressed, this, &TZPField::takeDataSetConnection);
 }
 
-void TZPField::takeFormConnection()
+void TZPField::takeDataSetConnection()
 {
-    for (QWidget* owner = parentWidget(); owner && !RemoteServer; owner = owner->parentWidget())
-        RemoteServer = owner->findChild<SDCOMConnection*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!RemoteServer)
+        if (const auto* clientDataSet = dynamic_cast<const SClientDataSet*>(DataSet))
+            RemoteServer = clientDataSet->RemoteServer;
 }

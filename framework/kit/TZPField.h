@@ -3,8 +3,8 @@
 // capture dialog needs (the pick statement, the columns to take, where they
 // go, the titles) and receives the accepted row back. Its click is handled
 // by the screen, which hands the picker to the capture dialog. Unless told
-// otherwise, a picker runs its pick statement on the connection of the form
-// it sits on, which it takes when it is pressed, before its click runs.
+// otherwise, a picker runs its pick statement on the connection of the
+// dataset it fills, which it takes when it is pressed, before its click runs.
 
 #include <QString>
 #include <QStringList>
@@ -33,5 +33,5 @@ public:
     int Tag = 0;                  // how the pick list opens
 
 private:
-    void takeFormConnection();
+    void takeDataSetConnection();
 };

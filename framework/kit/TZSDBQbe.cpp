@@ -5,12 +5,12 @@
 #include "framework/kit/ErrorDisplay.h"
 #include "framework/kit/Glyphs.h"
 #include "framework/kit/QbeEditor.h"
-#include "framework/kit/QbeStatement.h"
 #include "platform/dataset/DataSet.h"
-#include "platform/rtl/Exception.h"
-#include "platform/rtl/FormatSettings.h"
 
-TZSDBQbe::TZSDBQbe(QWidget* parent) : QToolButton(parent)
+TZSDBQbe::TZSDBQbe(QWidget* parent, kit::QbeQuery* query)
+    : QToolButton(parent), own_(query ? nullptr : std::make_unique<kit::QbeQuery>()),
+      query_(query ? query : own_.get()), Refrescar(query_->Refrescar), SQLUpperCase(query_->SQLUpperCase),
+      FormatoFecha(query_->FormatoFecha), Tag(query_->Tag)
 {
     setText(QStringLiteral("Filtro"));
     setToolTip(QStringLiteral("Consulta por ejemplo"));
@@ -19,88 +19,31 @@ TZSDBQbe::TZSDBQbe(QWidget* parent) : QToolButton(parent)
     connect(this, &QToolButton::clicked, this, [this] { kit::guarded([this] { openEditor(); }); });
 }
 
-void TZSDBQbe::SetDataset(dataset::DataSet* dataSet)
-{
-    dataSet_ = dataSet;
-    guard_ = dataSet;
-    if (dataSet)
-        base_ = dataSet->CommandText();
-    criteria_.clear();
-    criteriaCondition_.clear();
-}
+TZSDBQbe::~TZSDBQbe() = default;
 
 void TZSDBQbe::Inicializar(bool abrir)
 {
-    SetDataset(guard_ ? dataSet_ : nullptr);
+    query_->SetDataset(query_->DataSet());
     if (abrir)
-        Ejecutar();
-}
-
-QList<kit::QbeColumn> TZSDBQbe::columns() const
-{
-    QList<kit::QbeColumn> columns;
-    if (!guard_)
-        return columns;
-    for (const dataset::Field* field : dataSet_->Fields())
-        if (field->FieldKind() == dataset::fkData && field->DataType() != dataset::FieldType::Blob)
-            columns.append({field->FieldName(), field->DisplayLabel(), field->DataType()});
-    return columns;
-}
-
-kit::QbeOptions TZSDBQbe::options() const
-{
-    return {SQLUpperCase, FormatoFecha.isEmpty() ? rtl::formatSettings().shortDateFormat : FormatoFecha};
-}
-
-void TZSDBQbe::SetCriterios(const QList<kit::QbeCriterion>& criteria)
-{
-    const QString condition = kit::qbeCondition(criteria, options());   // raises before anything changes
-    criteria_ = criteria;
-    criteriaCondition_ = condition;
-}
-
-QString TZSDBQbe::statement() const
-{
-    QStringList parts;
-    for (const QString& part : {fixed_, criteriaCondition_})
-        if (!part.isEmpty())
-            parts << part;
-    return kit::withCondition(base_, parts.join(QLatin1String(" AND ")), Tag == 1);
-}
-
-void TZSDBQbe::reopen(const QString& statement)
-{
-    if (!guard_)
-        throw rtl::Exception(QStringLiteral("El filtro no tiene un conjunto de datos asignado"));
-    dataSet_->Close();
-    dataSet_->SetCommandText(statement);
-    dataSet_->Open();
-    if (Refrescar)
-        dataSet_->First();
-}
-
-void TZSDBQbe::Zquery(const QString& text)
-{
-    reopen(kit::insertBeforeOrderBy(base_, text));
-}
-
-void TZSDBQbe::Ejecutar()
-{
-    reopen(statement());
+        query_->Ejecutar();
 }
 
 void TZSDBQbe::openEditor()
 {
-    if (!guard_)
+    dataset::DataSet* dataSet = query_->DataSet();
+    if (!dataSet)
         return;
-    dataSet_->CheckBrowseMode();
-    kit::QbeEditor editor(columns(), options(), window());
+    dataSet->CheckBrowseMode();
+    kit::QbeEditor editor(query_->columns(), query_->options(), window());
     editor.setPartialTextSearch(BusquedaParcial);
     if (PermiteFiltro)
-        editor.setCriteria(criteria_);
+        editor.setCriteria(query_->Criterios());
     if (editor.exec() != QDialog::Accepted)
         return;
-    criteria_ = editor.criteria();
-    criteriaCondition_ = editor.condition();
-    Ejecutar();
+    if (RunCriteria) {
+        RunCriteria(editor.criteria());
+        return;
+    }
+    query_->SetCriterios(editor.criteria());
+    query_->Ejecutar();
 }

@@ -1,59 +1,48 @@
 #pragma once
-// TZSDBQbe: the query-by-example button of a dataset. It keeps the dataset's
-// base statement and runs it again with text appended (Zquery) or with the
-// clerk's criteria, which its editor builds through the criteria parser.
-// A fixed condition (the host's filter) stays under every run.
+// TZSDBQbe: the query-by-example button of a dataset. Its filter state (the
+// base statement, the fixed condition, the criteria) is a kit::QbeQuery: its
+// own, or one lent by its owner (the clerk's session lends the movements').
+// A click opens the editor, whose accepted criteria go to RunCriteria when
+// set (the session's filter step), else straight into the query.
 
-#include "framework/kit/QbeCriteria.h"
+#include "framework/kit/QbeQuery.h"
 
-#include <QPointer>
 #include <QToolButton>
-
-namespace dataset { class DataSet; }
+#include <functional>
+#include <memory>
 
 class TZSDBQbe : public QToolButton {
     Q_OBJECT
 
+    // First: the settings below refer into the query.
+    std::unique_ptr<kit::QbeQuery> own_;
+    kit::QbeQuery* query_;
+
 public:
-    explicit TZSDBQbe(QWidget* parent = nullptr);
+    // query: the caller's, outliving the button; null gives the button one of its own.
+    explicit TZSDBQbe(QWidget* parent = nullptr, kit::QbeQuery* query = nullptr);
+    ~TZSDBQbe() override;
+
+    kit::QbeQuery& query() const { return *query_; }
 
     bool PermiteFiltro = true;     // the editor opens with the criteria in force
-    bool Refrescar = true;         // moves to the first record after each run
-    bool SQLUpperCase = false;     // texts compare case-insensitively
-    QString FormatoFecha;          // Qt format of typed dates; empty: the short date format
     bool BusquedaParcial = false;  // texts start as "begins with" in the editor
-    int Tag = 0;                   // 1: the base statement already has a WHERE
+    // The query's settings, under the button's names.
+    bool& Refrescar;
+    bool& SQLUpperCase;
+    QString& FormatoFecha;
+    int& Tag;
 
-    void SetDataset(dataset::DataSet* dataSet);
-    dataset::DataSet* DataSet() const { return dataSet_; }
+    std::function<void(const QList<kit::QbeCriterion>&)> RunCriteria;
+
+    void SetDataset(dataset::DataSet* dataSet) { query_->SetDataset(dataSet); }
+    dataset::DataSet* DataSet() const { return query_->DataSet(); }
     // Takes the dataset's statement as the base and drops the criteria;
     // abrir reopens the dataset with it.
     void Inicializar(bool abrir);
-    void SetSentenciaBase(const QString& statement) { base_ = statement; }
-    const QString& SentenciaBase() const { return base_; }
-    // A condition every run keeps, already built by the criteria parser.
-    void SetCondicionFija(const QString& condition) { fixed_ = condition; }
-
-    // Runs the base statement with text placed before its ORDER BY.
-    void Zquery(const QString& text);
-    // Runs the base statement with the fixed condition and the criteria.
-    void Ejecutar();
-    void SetCriterios(const QList<kit::QbeCriterion>& criteria);
-    const QList<kit::QbeCriterion>& Criterios() const { return criteria_; }
-
-    QList<kit::QbeColumn> columns() const;
-    kit::QbeOptions options() const;
-    // The statement Ejecutar runs.
-    QString statement() const;
+    void Zquery(const QString& text) { query_->Zquery(text); }
+    void Ejecutar() { query_->Ejecutar(); }
 
 private:
     void openEditor();
-    void reopen(const QString& statement);
-
-    QPointer<QObject> guard_;
-    dataset::DataSet* dataSet_ = nullptr;
-    QString base_;
-    QString fixed_;
-    QList<kit::QbeCriterion> criteria_;
-    QString criteriaCondition_;
 };

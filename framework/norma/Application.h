@@ -1,7 +1,8 @@
 #pragma once
 // The application object: the owner window of the module's forms (Handle),
 // the current company (Tag) and the owner of the long-lived forms and data
-// modules, created through CreateForm.
+// modules, created through CreateForm (with the parts their constructor
+// takes), and the clerk's session of the started module.
 
 #include "platform/win/WindowHandle.h"
 
@@ -9,6 +10,7 @@
 #include <QObject>
 
 class QWidget;
+namespace session { class ClerkSession; }
 
 class TApplication : public QObject {
     Q_OBJECT
@@ -26,11 +28,11 @@ public:
     // Creates an owned object. The reference is assigned before the object's
     // creation handler (FormCreate) runs; when creation throws, the object is
     // freed, the reference left empty and the exception goes on.
-    template <class T>
-    void CreateForm(T*& reference)
+    template <class T, class... Parts>
+    void CreateForm(T*& reference, Parts&... parts)
     {
         reference = nullptr;
-        T* created = new T();
+        T* created = new T(parts...);
         reference = created;
         try {
             adopt(created);
@@ -42,6 +44,11 @@ public:
 
     const QList<QObject*>& components() const { return components_; }
 
+    // The clerk's session of the started module, for the host's headless
+    // modes; null while no module is started. The module sets and clears it.
+    session::ClerkSession* Session() const { return session_; }
+    void SetSession(session::ClerkSession* session) { session_ = session; }
+
 signals:
     // Emitted after an object joins the application, before its creation handler runs.
     void componentCreated(QObject* component);
@@ -51,6 +58,7 @@ private:
     void adopt(QObject* component);
 
     HWND handle_ = 0;
+    session::ClerkSession* session_ = nullptr;
     QList<QObject*> components_;
 };
 

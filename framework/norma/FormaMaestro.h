@@ -1,10 +1,13 @@
 #pragma once
 // TfrmFormaMaestro: the master form every maintenance screen of the suite
-// derives from. It owns the connection to the application server and the
+// derives from. It shows the clerk's session it is given (whose connection
+// and company datasets are its DCOMCnction, CdsGnEmpre and CdsGnEmpr) in the
 // frame the screens share (company selector, navigator, filter bar, grid,
-// edit area, audit strip, status, menu); a descendant replaces a handler by
-// declaring one of the same name that calls this one first.
+// edit area, audit strip, status, menu) and forwards the clerk's actions to
+// it; a descendant replaces a handler by declaring one of the same name that
+// calls this one first.
 
+#include "framework/session/ClerkView.h"
 #include "platform/dataset/DataSource.h"
 
 #include <QWidget>
@@ -29,18 +32,23 @@ class TZSDBQbe;
 class TZelvarDBgrid;
 class TZsCmbCodigo;
 namespace kit { class GridColorStore; }
+namespace session { class ClerkSession; }
 
-class TfrmFormaMaestro : public QWidget {
+class TfrmFormaMaestro : public QWidget, private session::PendingChangesQuestion {
     Q_OBJECT
 
 public:
-    explicit TfrmFormaMaestro(QWidget* parent = nullptr);
+    // session: the caller's, outliving the form.
+    explicit TfrmFormaMaestro(session::ClerkSession& session, QWidget* parent = nullptr);
     ~TfrmFormaMaestro() override;
 
-    SDCOMConnection* DCOMCnction;
+    session::ClerkSession& Session() const { return session_; }
+
+    // The session's, under the names the screens know them by.
+    SDCOMConnection* const DCOMCnction;
+    SClientDataSet* const CdsGnEmpre;   // the user's granted companies
+    SClientDataSet* const CdsGnEmpr;    // the current company's record, by PSM_COD_EMPR
     dataset::DataSource* dtsFrm;
-    SClientDataSet* CdsGnEmpre;         // the user's granted companies
-    SClientDataSet* CdsGnEmpr;          // the current company's record, by PSM_COD_EMPR
     QFrame* PnlFrmPrncpal;
     QFrame* Panel2;
     QFrame* GridPanel1;
@@ -83,19 +91,18 @@ public:
     void CambiarTamano(int width, int height);
     void CambiarAltura(int height);
 
-    // What a choice in the company selector does: the company change, bound
-    // by name so a descendant's handler runs, then the movements reopened for
-    // the new company once its catalog is loaded.
+    // What a choice in the company selector does: the company change
+    // handler, bound by name so that a descendant's runs.
     void runCompanyChange();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    session::PendingAnswer askAboutPendingChanges() override;
     void buildFrame();
-    void openCompanies();
-    void reopenMovements();
-    void applyPosted();
+    void fillCompanySelector();
+    void followCompany(int company);
     void updateStatus();
     void buildGridMenu();
     void loadGridColors();
@@ -110,7 +117,6 @@ private:
     void saveGridColors();
     void resetGridColors();
 
+    session::ClerkSession& session_;
     kit::GridColorStore* gridColors_;
-
-    QString designStatement_;
 };

@@ -5,7 +5,6 @@
 #include "framework/norma/FormaMaestro.h"
 
 #include "framework/kit/Glyphs.h"
-#include "framework/kit/SClientDataSet.h"
 #include "framework/kit/SDCOMConnection.h"
 #include "framework/kit/TDBEdit.h"
 #include "framework/kit/TZDatasetLog.h"
@@ -14,6 +13,7 @@
 #include "framework/kit/TZSDBQbe.h"
 #include "framework/kit/TZelvarDBgrid.h"
 #include "framework/kit/TZsCmbCodigo.h"
+#include "framework/session/ClerkSession.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -103,7 +103,10 @@ void TfrmFormaMaestro::buildFrame()
     inner->setContentsMargins(1, 1, 1, 1);
     PnlFiltQbe = panel("PnlFiltQbe", Panel2);
     ToolBar1 = named<QFrame>("ToolBar1", PnlFiltQbe);
-    DBQbe1 = named<TZSDBQbe>("DBQbe1", ToolBar1);
+    // The filter bar edits the session's filter of the movements; the
+    // clerk's criteria run through the session, which posts first.
+    DBQbe1 = named<TZSDBQbe>("DBQbe1", ToolBar1, &session_.filter());
+    DBQbe1->RunCriteria = [this](const QList<kit::QbeCriterion>& criteria) { session_.filterMovements(criteria); };
     row(ToolBar1)->addWidget(DBQbe1);
     auto* filterRow = row(PnlFiltQbe);
     filterRow->addWidget(ToolBar1);

@@ -154,6 +154,10 @@ public:
     Event BeforePost, AfterPost, BeforeCancel, AfterCancel;
     Event BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
     Event OnNewRecord, OnCalcFields;
+    // Told after a post or a delete has reached the change log, after its
+    // After event; what it raises reaches the caller of Post or Delete. Not
+    // one of the platform's events: the clerk's session sets it to apply the log.
+    Event OnChangeLogged;
 
 protected:
     // The application server this dataset's provider lives on.

@@ -118,6 +118,7 @@ void DataSet::postRecord()
     rowsChanged();
     showCurrent(nullptr);
     fire(AfterPost);
+    fire(OnChangeLogged);
 }
 
 void DataSet::Cancel()
@@ -153,6 +154,7 @@ void DataSet::Delete()
     rowsChanged();
     showCurrent(nullptr);
     fire(AfterDelete);
+    fire(OnChangeLogged);
     fire(AfterScroll);
 }
 

@@ -86,8 +86,6 @@ std::unique_ptr<dataset::ServerInterface> openServer(const QString& path)
 ScreenStandIn::ScreenStandIn()
     : DCOMCnction(new SDCOMConnection(this)), CdsGnEmpre(new SClientDataSet(this))
 {
-    setObjectName(QStringLiteral("FrmNmDmovs"));
-    DCOMCnction->setObjectName(QStringLiteral("DCOMCnction"));
     CdsGnEmpre->setObjectName(QStringLiteral("CdsGnEmpre"));
     CdsGnEmpre->RemoteServer = DCOMCnction;
     CdsGnEmpre->SetProviderName(QStringLiteral("DtsPTemporal"));
@@ -98,6 +96,9 @@ Session::Session(const QString& databasePath)
 {
     Application->CreateForm(dtm);
     Application->CreateForm(screen);
+    dtm->joinConnection(*screen->DCOMCnction, *screen->CdsGnEmpre);
+    dtm->joinScreen(screen);
+    QObject::connect(dtm, &TDtmNmDmovs::movementTypeShown, screen, &ScreenStandIn::Refrescar);
     screen->DCOMCnction->attach(openServer(databasePath).release());
     libre = new TDtmGnLibre();
 }
@@ -105,6 +106,7 @@ Session::Session(const QString& databasePath)
 Session::~Session()
 {
     delete libre;
+    dtm->joinScreen(nullptr);
     delete screen;
     delete dtm;
 }

@@ -1,11 +1,12 @@
 #pragma once
 // Fixtures of the data module tests: a small SQLite database made for the
 // record rules and the description fields, a stand-in for the movement
-// screen that records the calls the data module makes by name, and a
-// session that starts the data module and the stand-in as the module's
-// start does and reloads the catalog as a company switch does.
+// screen that records what the data module asks and tells it, and a
+// session that joins the data module to the stand-in's connection, company
+// list and screen, and reloads the catalog as a company switch does.
 
 #include "data/DtmNmDmovs.h"
+#include "data/MovementScreen.h"
 #include "platform/dataset/ServerInterface.h"
 
 #include <QObject>
@@ -28,16 +29,17 @@ void createFixtureDatabase(const QString& path);
 
 std::unique_ptr<dataset::ServerInterface> openServer(const QString& path);
 
-// Named as the screen, with the screen's connection and company list, and
-// the two operations the data module calls.
-class ScreenStandIn : public QObject {
+// A connection and company list as the session has them, and the screen's
+// side of the data module's joint: the user it is asked for and the
+// movement types it is told of.
+class ScreenStandIn : public QObject, public MovementScreen {
     Q_OBJECT
 
 public:
     ScreenStandIn();
 
-    Q_INVOKABLE QString CodiUsua() { ++userCodeCalls; return userCode; }
-    Q_INVOKABLE void Refrescar(const QString& pStTipApli) { refreshed << pStTipApli; }
+    QString CodiUsua() override { ++userCodeCalls; return userCode; }
+    void Refrescar(const QString& pStTipApli) { refreshed << pStTipApli; }
 
     SDCOMConnection* DCOMCnction;
     SClientDataSet* CdsGnEmpre;
@@ -46,8 +48,8 @@ public:
     int userCodeCalls = 0;
 };
 
-// The data module, then the screen, owned by the application; the screen's
-// connection opened on the database.
+// The data module, then the screen, owned by the application and joined as
+// the module joins them; the connection opened on the database.
 class Session {
 public:
     explicit Session(const QString& databasePath);

@@ -67,10 +67,13 @@ protected:
 
 QTemporaryDir* DtmNmDmovsReportTest::folder = nullptr;
 
-TEST_F(DtmNmDmovsReportTest, TheReportIsPublishedByName)
+TEST_F(DtmNmDmovsReportTest, TheReportIsMadeWhenTheCompanyListJoins)
 {
+    TDtmNmDmovs alone;
+    EXPECT_EQ(alone.frxRptNmDmovs, nullptr);
+    alone.joinConnection(*session->screen->DCOMCnction, *session->screen->CdsGnEmpre);
+    EXPECT_NE(alone.frxRptNmDmovs, nullptr);
     ASSERT_NE(session->dtm->frxRptNmDmovs, nullptr);
-    EXPECT_EQ(session->dtm->property("frxRptNmDmovs").value<report::Report*>(), session->dtm->frxRptNmDmovs);
 }
 
 TEST_F(DtmNmDmovsReportTest, EachRunReportsTheCurrentCompanyAndItsMovements)
@@ -101,13 +104,13 @@ TEST_F(DtmNmDmovsReportTest, GetValueAnswersTheSessionAndLeavesOtherNames)
     EXPECT_EQ(session->dtm->frxRptNmDmovs->variableValue(QStringLiteral("gStCodUsua")), QVariant(QStringLiteral("luis")));
 }
 
-TEST_F(DtmNmDmovsReportTest, TheReportGoesWithTheScreen)
+TEST_F(DtmNmDmovsReportTest, TheReportGoesWithItsCompanyList)
 {
     showCompany(7);
-    delete session->screen;
+    session->dtm->joinScreen(nullptr);
+    delete session->screen;   // and with it the company list
     session->screen = nullptr;
     EXPECT_EQ(session->dtm->frxRptNmDmovs, nullptr);
-    EXPECT_EQ(session->dtm->property("frxRptNmDmovs").value<report::Report*>(), nullptr);
     EXPECT_FALSE(getValue(QStringLiteral("gSmCodEmpr")).isValid());
 }
 

@@ -210,18 +210,10 @@ TEST_F(DtmNmDmovsTest, AuditUserIsEightBitTextCutToEight)
     }
 }
 
-TEST_F(DtmNmDmovsTest, ScreenWithoutCodiUsuaIsAClearError)
+TEST_F(DtmNmDmovsTest, NoScreenJoinedIsAClearErrorWhenTheUserIsNeeded)
 {
-    delete session->screen;
-    session->screen = nullptr;
-    QObject* bare = nullptr;
-    Application->CreateForm(bare);
-    bare->setObjectName(QStringLiteral("FrmNmDmovs"));
-    (new SDCOMConnection(bare))->setObjectName(QStringLiteral("DCOMCnction"));
-    emit Application->componentCreated(bare);   // joins again, now with its name
-    bare->findChild<SDCOMConnection*>()->attach(datatest::openServer(databasePath()).release());
-
-    openMovements();   // no Refrescar on this screen: nothing to refresh
+    session->dtm->joinScreen(nullptr);
+    openMovements();
     try {
         movements().Append();
         FAIL() << "a new movement without a user code";
@@ -229,7 +221,6 @@ TEST_F(DtmNmDmovsTest, ScreenWithoutCodiUsuaIsAClearError)
         EXPECT_TRUE(error.message().contains(QStringLiteral("CodiUsua"))) << error.what();
     }
     EXPECT_EQ(movements().State(), dataset::dsBrowse);
-    delete bare;
 }
 
 TEST_F(DtmNmDmovsTest, EditStampsAndCancelRestores)

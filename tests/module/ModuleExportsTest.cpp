@@ -157,6 +157,26 @@ TEST_F(Module, AFailingScreenCreationLeavesItsReferenceEmptyAndStopFreesTheDataM
     EXPECT_TRUE(Application->components().isEmpty());
 }
 
+TEST_F(Module, ASecondStartWithoutAStopIsRefusedAndChangesNothing)
+{
+    const HWND first = startW(QStringLiteral("ADMIN"), QStringLiteral("12"));
+    const QList<QObject*> objects = Application->components();
+    try {
+        startW(QStringLiteral("CLERK"), QStringLiteral("99"));
+        FAIL() << "a second start without a stop";
+    } catch (const rtl::Exception& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("ya está iniciado"))) << error.what();
+    }
+    EXPECT_EQ(Application->components(), objects);
+    EXPECT_EQ(QWidget::find(WId(first)), moduleReference("FrmNmDmovs"));
+    EXPECT_EQ(gStParUsu, QStringLiteral("ADMIN"));
+    ASSERT_NE(gSlParams, nullptr);
+    EXPECT_EQ(*gSlParams, QStringList{QStringLiteral("12")});
+
+    fn<Unload>("ZOpUnLoadDll")();
+    EXPECT_NE(QWidget::find(WId(startW(QStringLiteral("ADMIN")))), nullptr) << "after the stop a start is welcome again";
+}
+
 struct VersionCase {
     const char* text;
     const char* version;

@@ -22,6 +22,8 @@
 #include "framework/norma/Application.h"
 #include "framework/norma/DtmGnLibre.h"
 #include "framework/norma/FrameworkGlobals.h"
+#include "framework/session/ClerkSession.h"
+#include "module/ModuleJoints.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Parameters.h"
 #include "platform/report/ReportPreview.h"
@@ -123,10 +125,7 @@ protected:
         gStParPas = servertest::kPassword;
         gStParEmp = QStringLiteral("3");
         gStParHpv.clear();
-        Application->CreateForm(data);
-        Application->CreateForm(screen);
-        Application->CreateForm(DtmGnLibre);
-        Application->CreateForm(Captura);
+        createParts();
         screen->runCompanyChange();
     }
 
@@ -136,6 +135,19 @@ protected:
         delete DtmGnLibre;
         delete screen;
         delete data;
+        session.reset();
+    }
+
+    // The four objects, joined as the module's start joins them.
+    void createParts()
+    {
+        session = std::make_unique<session::ClerkSession>();
+        Application->CreateForm(data);
+        joinDataToSession(*data, *session);
+        Application->CreateForm(screen, *data, *session);
+        joinScreenToData(*screen, *data);
+        Application->CreateForm(DtmGnLibre);
+        Application->CreateForm(Captura);
     }
 
     RelayServer& relay()
@@ -166,6 +178,7 @@ protected:
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("demo.sqlite"));
+    std::unique_ptr<session::ClerkSession> session;
     TDtmNmDmovs* data = nullptr;
     TFrmNmDmovs* screen = nullptr;
 };
@@ -188,10 +201,7 @@ TEST_F(FrmNmDmovsTest, ProgramNameAndMovementsAreInPlaceBeforeTheMasterFormsStar
             notesUserBefore = form->ZNotas1->Usuario != nullptr;
         };
     });
-    Application->CreateForm(data);
-    Application->CreateForm(screen);
-    Application->CreateForm(DtmGnLibre);
-    Application->CreateForm(Captura);
+    createParts();
     QObject::disconnect(connection);
     EXPECT_EQ(nameSeen, QStringLiteral("ZNmDmovs"));
     EXPECT_TRUE(movementsBound);
@@ -357,9 +367,9 @@ TEST_F(FrmNmDmovsTest, EveryReportTriggerPreviewsTheMovementsOnTheScreen)
     expectPreviews(allPages);
 
     // The clerk narrows the movements to none: the next preview has one page.
-    for (const kit::QbeColumn& column : screen->DBQbe1->columns())
+    for (const kit::QbeColumn& column : screen->DBQbe1->query().columns())
         if (column.name == QStringLiteral("COD_EMPL"))
-            screen->DBQbe1->SetCriterios({{column, kit::QbeOperator::Equal, QStringLiteral("-1"), {}}});
+            screen->DBQbe1->query().SetCriterios({{column, kit::QbeOperator::Equal, QStringLiteral("-1"), {}}});
     screen->DBQbe1->Ejecutar();
     ASSERT_EQ(dataSet(QStringLiteral("QryNmDmovs")).RecordCount(), 0);
     expectPreviews(1);

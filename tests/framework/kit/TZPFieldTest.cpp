@@ -1,47 +1,41 @@
-// The picker button takes the connection of the form it sits on before its
+// The picker button takes the connection of the dataset it fills before its
 // click handler runs, and keeps one it was given.
 
+#include "framework/kit/SClientDataSet.h"
 #include "framework/kit/SDCOMConnection.h"
 #include "framework/kit/TZPField.h"
 
-#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Form {
-    Form()
-    {
-        connection->setObjectName(QStringLiteral("DCOMCnction"));
-    }
-    QWidget form;
-    SDCOMConnection* connection = new SDCOMConnection(&form);
-    QWidget* scrollBox = new QWidget(&form);
-    QWidget* area = new QWidget(scrollBox);
-};
-
-TEST(TZPField, TakesTheConnectionOfItsFormBeforeTheClickHandlerRuns)
+TEST(TZPField, TakesTheConnectionOfItsDataSetBeforeTheClickHandlerRuns)
 {
-    Form form;
-    TZPField picker(form.area);
+    SDCOMConnection connection;
+    SClientDataSet movements;
+    movements.RemoteServer = &connection;
+    TZPField picker;
+    picker.DataSet = &movements;
     EXPECT_EQ(picker.RemoteServer, nullptr);
     SDCOMConnection* seenByHandler = nullptr;
     QObject::connect(&picker, &QAbstractButton::clicked, [&] { seenByHandler = picker.RemoteServer; });
     picker.click();
-    EXPECT_EQ(seenByHandler, form.connection);
+    EXPECT_EQ(seenByHandler, &connection);
 }
 
-TEST(TZPField, KeepsAConnectionItWasGivenAndStaysEmptyOutsideAForm)
+TEST(TZPField, KeepsAConnectionItWasGivenAndStaysEmptyWithoutADataSet)
 {
-    Form form;
-    TZPField given(form.area);
+    SDCOMConnection connection;
+    SClientDataSet movements;
+    movements.RemoteServer = &connection;
+    TZPField given;
+    given.DataSet = &movements;
     SDCOMConnection other;
     given.RemoteServer = &other;
     given.click();
     EXPECT_EQ(given.RemoteServer, &other);
 
-    QWidget loose;
-    TZPField alone(&loose);
+    TZPField alone;
     alone.click();
     EXPECT_EQ(alone.RemoteServer, nullptr);
 }

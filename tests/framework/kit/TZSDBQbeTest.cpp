@@ -110,8 +110,8 @@ TEST_F(TZSDBQbeTest, FixedConditionAndCriteriaJoinAfterTheBaseWhere)
     data.SetCommandText(QStringLiteral("SELECT * FROM MOV WHERE AMOUNT > 10 ORDER BY ID"));
     qbe.SetDataset(&data);
     qbe.Tag = 1;
-    qbe.SetCondicionFija(QStringLiteral("ID < 4"));
-    qbe.SetCriterios({{{QStringLiteral("NAME"), QString(), dataset::FieldType::String}, kit::QbeOperator::BeginsWith, QStringLiteral("a")}});
+    qbe.query().SetCondicionFija(QStringLiteral("ID < 4"));
+    qbe.query().SetCriterios({{{QStringLiteral("NAME"), QString(), dataset::FieldType::String}, kit::QbeOperator::BeginsWith, QStringLiteral("a")}});
     qbe.Ejecutar();
     EXPECT_EQ(data.CommandText(), "SELECT * FROM MOV WHERE AMOUNT > 10 AND ID < 4 AND UPPER(NAME) LIKE 'A%' ESCAPE '\\' ORDER BY ID");
     EXPECT_EQ(data.RecordCount(), 1);

@@ -16,6 +16,7 @@
 #include "framework/norma/Application.h"
 #include "framework/norma/FormaMaestro.h"
 #include "framework/norma/FrameworkGlobals.h"
+#include "framework/session/ClerkSession.h"
 #include "platform/appserver/Resolver.h"
 #include "platform/dataset/Field.h"
 #include "platform/rtl/Exception.h"
@@ -87,7 +88,8 @@ struct Screen {
         form.FormCreate(&form);
         form.runCompanyChange();
     }
-    TfrmFormaMaestro form;
+    session::ClerkSession session;
+    TfrmFormaMaestro form{session};
     SClientDataSet movements;
 };
 
@@ -265,3 +267,42 @@ TEST_F(FormaMaestroTest, RowColoursChosenInTheColourDialogAreKeptPerUser)
     afterReset.start();
     EXPECT_EQ(afterReset.form.DBGFrm->ColorFilaB, TZelvarDBgrid().ColorFilaB);
 }
+
+// The two handlers the form description binds by name: the most derived
+// class's FormCreate and cmbEmpresaChange run, each calling the master
+// form's own first. Renaming either breaks these.
+class Descendant : public TfrmFormaMaestro {
+    Q_OBJECT
+
+public:
+    explicit Descendant(session::ClerkSession& session) : TfrmFormaMaestro(session) {}
+
+    Q_INVOKABLE void FormCreate(QObject* Sender)
+    {
+        TfrmFormaMaestro::FormCreate(Sender);
+        calls << QStringLiteral("FormCreate de la pantalla");
+    }
+    Q_INVOKABLE void cmbEmpresaChange(QObject* Sender)
+    {
+        TfrmFormaMaestro::cmbEmpresaChange(Sender);
+        calls << QStringLiteral("cmbEmpresaChange de la pantalla, empresa %1").arg(Application->Tag);
+    }
+
+    QStringList calls;
+};
+
+TEST_F(FormaMaestroTest, TheCreationAndCompanyChangeHandlersAreFoundByName)
+{
+    session::ClerkSession session;
+    Descendant* form = nullptr;
+    Application->CreateForm(form, session);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->calls, QStringList{"FormCreate de la pantalla"});
+    EXPECT_TRUE(form->DCOMCnction->Connected()) << "the master form's creation ran first";
+    ASSERT_TRUE(form->cmbEmpresa->SetCodigo(QStringLiteral("3")));
+    form->runCompanyChange();
+    EXPECT_EQ(form->calls.last(), QStringLiteral("cmbEmpresaChange de la pantalla, empresa 3"));
+    delete form;
+}
+
+#include "FormaMaestroTest.moc"

@@ -1,0 +1,279 @@
+// The clerk's session: sign-in, the company change in its order of steps,
+// the movements' filter, and applying every posted change at once.
+
+#include "framework/session/ClerkSession.h"
+
+#include "framework/kit/HostCondition.h"
+#include "framework/kit/QbeStatement.h"
+#include "framework/kit/SClientDataSet.h"
+#include "framework/kit/SDCOMConnection.h"
+#include "framework/kit/SqlLiteral.h"
+#include "framework/norma/Application.h"
+#include "framework/norma/DtmGnLibre.h"
+#include "framework/norma/FrameworkGlobals.h"
+#include "platform/dataset/Field.h"
+#include "platform/report/ReportExport.h"
+#include "platform/rtl/Conversions.h"
+#include "platform/rtl/Exception.h"
+#include "framework/session/ClerkView.h"
+
+namespace session {
+namespace {
+
+const QString kUserParam = QStringLiteral("ZS_USUARIO");
+const QString kCompanyParam = QStringLiteral("PSM_COD_EMPR");
+
+std::unique_ptr<SClientDataSet> companyDataSet(const char* name, const char* provider, SDCOMConnection& connection)
+{
+    auto data = std::make_unique<SClientDataSet>();
+    data->setObjectName(QLatin1String(name));
+    data->RemoteServer = &connection;
+    data->SetProviderName(QLatin1String(provider));
+    return data;
+}
+
+TDtmGnLibre& sharedQueries()
+{
+    if (!DtmGnLibre)
+        throw rtl::Exception(QStringLiteral("El módulo de consultas libres aún no está creado"));
+    return *DtmGnLibre;
+}
+
+} // namespace
+
+ClerkSession::ClerkSession()
+    : connection_(std::make_unique<SDCOMConnection>()),
+      companies_(companyDataSet("CdsGnEmpre", "DtsPGnEmpre", *connection_)),
+      companyRecord_(companyDataSet("CdsGnEmpr", "DtsPGnEmpr", *connection_)),
+      filter_(std::make_unique<kit::QbeQuery>())
+{
+    connection_->setObjectName(QStringLiteral("DCOMCnction"));
+    companies_->Params().CreateParam(dataset::FieldType::String, kUserParam);
+    companyRecord_->Params().CreateParam(dataset::FieldType::SmallInt, kCompanyParam);
+}
+
+ClerkSession::~ClerkSession()
+{
+    if (movements_)
+        movements_->OnChangeLogged = nullptr;
+}
+
+void ClerkSession::bindMovements(dataset::DataSet& movements)
+{
+    if (movements_)
+        movements_->OnChangeLogged = nullptr;
+    movements_ = &movements;
+    designStatement_ = movements.CommandText();
+    if (filter_->DataSet() != &movements)
+        filter_->SetDataset(&movements);
+    movements.OnChangeLogged = [this](dataset::DataSet&) { applyPosted(); };
+}
+
+dataset::DataSet& ClerkSession::requireMovements() const
+{
+    if (!movements_)
+        throw rtl::Exception(QStringLiteral("La sesión no tiene movimientos asignados"));
+    return *movements_;
+}
+
+void ClerkSession::signIn()
+{
+    const QString user = rtl::trim(gStParUsu);
+    if (user.isEmpty())
+        throw rtl::Exception(QStringLiteral("No se indicó el usuario de la conexión"));
+    connection_->Open(gStProtocolo, gStAliasCnx, gStParSrv, user, gStParPas);
+    gStCodiUsua = user;
+    gStPassUsua = gStParPas;
+    companies_->Close();
+    companies_->ParamByName(kUserParam).SetAsString(gStCodiUsua);
+    companies_->Open();
+    if (companies_->IsEmpty())
+        throw rtl::Exception(QStringLiteral("El usuario %1 no tiene empresas autorizadas").arg(gStCodiUsua));
+}
+
+QList<GrantedCompany> ClerkSession::grantedCompanies() const
+{
+    QList<GrantedCompany> granted;
+    if (!companies_->Active())
+        return granted;
+    const dataset::Bookmark here = companies_->GetBookmark();
+    for (companies_->First(); !companies_->Eof(); companies_->Next())
+        granted.append({companies_->FieldByName(QStringLiteral("COD_EMPR")).AsInteger(),
+                        rtl::trim(companies_->FieldByName(QStringLiteral("NOM_EMPR")).AsString())});
+    if (here.isValid())
+        companies_->GotoBookmark(here);
+    return granted;
+}
+
+int ClerkSession::startingCompany() const
+{
+    const QList<GrantedCompany> granted = grantedCompanies();
+    if (granted.isEmpty())
+        throw rtl::Exception(QStringLiteral("El usuario %1 no tiene empresas autorizadas").arg(gStCodiUsua));
+    const QString wanted = rtl::trim(gStParEmp);
+    for (const GrantedCompany& company : granted)
+        if (QString::number(company.code) == wanted)
+            return company.code;
+    return granted.first().code;
+}
+
+void ClerkSession::changeCompany(int code)
+{
+    selectCompany(code);
+    if (view_)
+        view_->showRelatedPrograms();
+    reopenCompanyRecord(code);
+    const QVariantList company{QVariant(code)};
+    if (!catalog_.isEmpty())
+        sharedQueries().ReConsultar(*catalog_.first(), company);
+    if (view_)
+        view_->registerInformationKeys();
+    for (qsizetype i = 1; i < catalog_.size(); ++i)
+        sharedQueries().ReConsultar(*catalog_.at(i), company);
+    reopenMovements(code);
+    emit companyChanged(code);
+}
+
+void ClerkSession::selectCompany(int code)
+{
+    Application->Tag = code;
+    gStCodiEmpr = QString::number(code);
+    gStCodiUsua = rtl::trim(gStParUsu);
+    gStPassUsua = gStParPas;
+    if (companies_->Active() && companies_->Locate(QStringLiteral("COD_EMPR"), code))
+        if (const dataset::Field* type = companies_->FindField(QStringLiteral("USU_TIPO")))
+            gStTipoUsuario = rtl::trim(type->AsString());
+    emit companySelected(code);
+}
+
+void ClerkSession::reopenCompanyRecord(int code)
+{
+    companyRecord_->Close();
+    companyRecord_->ParamByName(kCompanyParam).SetAsSmallInt(qint16(code));
+    companyRecord_->Open();
+}
+
+void ClerkSession::reopenMovements(int code)
+{
+    if (!movements_)
+        return;
+    movements_->Close();
+    const QString company = QStringLiteral("COD_EMPR = ") + kit::sqlLiteral(code);
+    filter_->SetSentenciaBase(kit::withCondition(designStatement_, company, false));
+    filter_->Tag = 1;
+    const QString condition = rtl::trim(hostCondition_);
+    if (!condition.isEmpty())
+        filter_->SetCondicionFija(kit::qbeCondition(movementCriteria(condition), filter_->options()));
+    filter_->Ejecutar();
+}
+
+QList<kit::QbeCriterion> ClerkSession::movementCriteria(const QString& text) const
+{
+    const dataset::DataSet& movements = requireMovements();
+    const auto columnOf = [&movements](const QString& name) -> std::optional<kit::QbeColumn> {
+        const dataset::Field* field = movements.FindField(name);
+        if (!field || field->FieldKind() != dataset::fkData || field->DataType() == dataset::FieldType::Blob)
+            return std::nullopt;
+        return kit::QbeColumn{field->FieldName(), field->DisplayLabel(), field->DataType()};
+    };
+    return kit::parseHostCondition(text, columnOf);
+}
+
+void ClerkSession::filterMovements(const QList<kit::QbeCriterion>& criteria)
+{
+    requireMovements().CheckBrowseMode();
+    filter_->SetCriterios(criteria);
+    filter_->Ejecutar();
+}
+
+bool ClerkSession::hasPendingChanges() const
+{
+    return movements_ && movements_->Active()
+        && (movements_->ChangeCount() > 0 || movements_->State() != dataset::dsBrowse);
+}
+
+void ClerkSession::post()
+{
+    requireMovements().CheckBrowseMode();
+    applyPosted();
+}
+
+void ClerkSession::applyPosted()
+{
+    dataset::DataSet& movements = requireMovements();
+    if (movements.ChangeCount() == 0)
+        return;
+    if (movements.ApplyUpdates(-1) == 0) {
+        emit changesApplied();
+        return;
+    }
+    QString reason;
+    for (const dataset::PendingChange& change : movements.PendingChanges())
+        if (!change.error.isEmpty())
+            reason = change.error;
+    if (reason.isEmpty())
+        reason = QStringLiteral("El servidor rechazó los cambios");
+    emit changesRefused(reason);
+    throw rtl::Exception(reason);
+}
+
+bool ClerkSession::settlePendingChanges()
+{
+    if (!hasPendingChanges())
+        return true;
+    if (!question_)
+        return false;
+    switch (question_->askAboutPendingChanges()) {
+    case PendingAnswer::Keep:
+        return false;
+    case PendingAnswer::Apply:
+        post();
+        return true;
+    case PendingAnswer::Discard:
+        if (movements_->State() != dataset::dsBrowse)
+            movements_->Cancel();
+        movements_->CancelUpdates();
+        return true;
+    }
+    return false;
+}
+
+QList<dataset::PendingChange> ClerkSession::refusedChanges() const
+{
+    QList<dataset::PendingChange> refused;
+    if (movements_)
+        for (const dataset::PendingChange& change : movements_->PendingChanges())
+            if (!change.error.isEmpty())
+                refused.append(change);
+    return refused;
+}
+
+void ClerkSession::discardRefusedChange(int index)
+{
+    dataset::DataSet& movements = requireMovements();
+    const QList<dataset::PendingChange> pending = movements.PendingChanges();
+    int seen = -1;
+    for (int i = 0; i < pending.size(); ++i)
+        if (!pending.at(i).error.isEmpty() && ++seen == index) {
+            movements.RevertChange(i);
+            return;
+        }
+    throw rtl::Exception(QStringLiteral("No hay un cambio rechazado número %1").arg(index + 1));
+}
+
+report::Report& ClerkSession::report() const
+{
+    if (!report_)
+        throw rtl::Exception(QStringLiteral("El módulo no ofrece el reporte de movimientos"));
+    return *report_;
+}
+
+void ClerkSession::writeReport(const QString& criteria, report::PageExporter& file)
+{
+    report::Report& movementReport = report();
+    if (!criteria.trimmed().isEmpty())
+        filterMovements(movementCriteria(criteria));
+    report::exportReport(movementReport, file);
+}
+
+} // namespace session

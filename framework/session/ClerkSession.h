@@ -1,0 +1,139 @@
+#pragma once
+// ClerkSession: the clerk's work in one started module, without widgets.
+// It owns the connection to the application server, the granted companies
+// (CdsGnEmpre), the current company's record (CdsGnEmpr) and the filter of
+// the movements, and it is the one path for what the clerk does with them:
+//
+//   signIn()                 opens the connection with the start globals and
+//                            the user's granted companies
+//   changeCompany(code)      the company change, every step in its order
+//   filterMovements(c)       posts the edit in progress, then filters
+//   post(), applyPosted()    every post and delete of the movements reaches
+//                            the change log and is applied at once; a refusal
+//                            raises with the server's reason and the change
+//                            stays in the log
+//   settlePendingChanges()   asks the PendingChangesQuestion, then applies,
+//                            discards or keeps the work
+//   refusedChanges(),        the reconcile step: what the server refused,
+//   discardRefusedChange(i)  and the clerk taking what the database holds
+//   writeReport(c, file)     the module's report over the filtered movements
+//
+// Widgets only show it: the master form forwards the clerk's actions here and
+// follows the typed signals. The module joins it to its data module and
+// screen (setCompanyCatalog, setCompanyView, setReport) before the first
+// company change; the current company stays in Application->Tag.
+
+#include "framework/kit/QbeQuery.h"
+#include "platform/dataset/DataSet.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+class SClientDataSet;
+class SDCOMConnection;
+namespace report {
+class PageExporter;
+class Report;
+}
+
+namespace session {
+
+class CompanyView;
+class PendingChangesQuestion;
+
+struct GrantedCompany {
+    int code = 0;
+    QString name;
+};
+
+class ClerkSession : public QObject {
+    Q_OBJECT
+
+public:
+    ClerkSession();
+    ~ClerkSession() override;
+
+    SDCOMConnection& connection() const { return *connection_; }
+    SClientDataSet& companies() const { return *companies_; }
+    SClientDataSet& companyRecord() const { return *companyRecord_; }
+    kit::QbeQuery& filter() const { return *filter_; }
+
+    // Joining, before signIn. The movements' statement as it stands is the
+    // design statement that every company change filters anew.
+    void bindMovements(dataset::DataSet& movements);
+    dataset::DataSet* movements() const { return movements_.data(); }
+    // The company's lookup datasets in reload order: the first is reloaded
+    // apart (step 8), the others last (step 10).
+    void setCompanyCatalog(const QList<SClientDataSet*>& catalog) { catalog_ = catalog; }
+    void setCompanyView(CompanyView* view) { view_ = view; }
+    void setPendingChangesQuestion(PendingChangesQuestion* question) { question_ = question; }
+    void setReport(report::Report* report) { report_ = report; }
+    // The host's additional condition ("AND COL op value ..."), kept under
+    // every filter of the movements; empty for none.
+    void setHostCondition(const QString& condition) { hostCondition_ = condition; }
+    const QString& hostCondition() const { return hostCondition_; }
+
+    // Opens the connection with gStProtocolo, gStAliasCnx, gStParSrv,
+    // gStParUsu and gStParPas, sets gStCodiUsua and gStPassUsua and opens the
+    // user's granted companies; raises when there is none.
+    void signIn();
+    QList<GrantedCompany> grantedCompanies() const;
+    // The host's company (gStParEmp) when it is granted, else the first.
+    int startingCompany() const;
+
+    // 1 the company becomes current (Application->Tag and the globals);
+    // 2-6 the screen shows the related programs; 7 the company record is
+    // reopened; 8 the first catalog dataset is reloaded; 9 the screen
+    // registers its information keys; 10 the rest of the catalog is
+    // reloaded; then the movements are reopened for the company. A step that
+    // raises ends the change, the steps after it keep the previous company.
+    void changeCompany(int code);
+
+    // The clerk's criteria over the movements' columns, as the filter bar
+    // makes them; the text form is the host condition's ("COL op value [AND ...]").
+    void filterMovements(const QList<kit::QbeCriterion>& criteria);
+    QList<kit::QbeCriterion> movementCriteria(const QString& text) const;
+
+    bool hasPendingChanges() const;
+    void post();          // the edit in progress, then its change applied
+    void applyPosted();   // raises with the server's reason when it refuses
+    // True when the work may go on: nothing pending, applied, or discarded.
+    // Without a question set, pending work is kept and the answer is false.
+    bool settlePendingChanges();
+    QList<dataset::PendingChange> refusedChanges() const;
+    void discardRefusedChange(int index);   // index into refusedChanges()
+
+    // The report over the movements, filtered by criteria (the text form
+    // above; empty for all of the company's), written to file.
+    report::Report& report() const;
+    void writeReport(const QString& criteria, report::PageExporter& file);
+
+signals:
+    void companySelected(int company);   // step 1 done
+    void companyChanged(int company);    // every step done
+    void changesApplied();
+    void changesRefused(const QString& reason);
+
+private:
+    void selectCompany(int code);
+    void reopenCompanyRecord(int code);
+    void reopenMovements(int code);
+    dataset::DataSet& requireMovements() const;
+
+    std::unique_ptr<SDCOMConnection> connection_;
+    std::unique_ptr<SClientDataSet> companies_;
+    std::unique_ptr<SClientDataSet> companyRecord_;
+    std::unique_ptr<kit::QbeQuery> filter_;
+    QPointer<dataset::DataSet> movements_;
+    QString designStatement_;
+    QString hostCondition_;
+    QList<SClientDataSet*> catalog_;
+    CompanyView* view_ = nullptr;
+    PendingChangesQuestion* question_ = nullptr;
+    report::Report* report_ = nullptr;
+};
+
+} // namespace session

@@ -1,0 +1,35 @@
+#pragma once
+// What the clerk's session asks of whoever shows it, as interfaces without
+// widgets: the screen answers them with its dialogs and labels, a test or a
+// headless run with plain values.
+
+#include <QStringList>
+
+namespace session {
+
+// The clerk's answer to "there are changes not yet applied".
+enum class PendingAnswer {
+    Apply,     // post the edit in progress and apply the log
+    Discard,   // cancel the edit and drop the log
+    Keep,      // change nothing and stay where the work is
+};
+
+class PendingChangesQuestion {
+public:
+    virtual ~PendingChangesQuestion() = default;
+    virtual PendingAnswer askAboutPendingChanges() = 0;
+};
+
+// The company change's steps that belong to the screen, in the order the
+// session runs them (see ClerkSession::changeCompany).
+class CompanyView {
+public:
+    virtual ~CompanyView() = default;
+    // Steps 2 to 6: the related programs' entries asked of the server and
+    // handed to their labels.
+    virtual void showRelatedPrograms() = 0;
+    // Step 9: the information keys of the labels.
+    virtual void registerInformationKeys() = 0;
+};
+
+} // namespace session

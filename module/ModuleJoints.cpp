@@ -1,0 +1,20 @@
+#include "module/ModuleJoints.h"
+
+#include "data/DtmNmDmovs.h"
+#include "framework/kit/SClientDataSet.h"
+#include "framework/session/ClerkSession.h"
+#include "screen/FrmNmDmovs.h"
+
+void joinDataToSession(TDtmNmDmovs& data, session::ClerkSession& session)
+{
+    data.joinConnection(session.connection(), session.companies());
+    session.setCompanyCatalog(data.LookupCatalog());
+    session.setReport(data.frxRptNmDmovs);
+}
+
+void joinScreenToData(TFrmNmDmovs& screen, TDtmNmDmovs& data)
+{
+    data.joinScreen(&screen);
+    QObject::connect(&data, &TDtmNmDmovs::movementTypeShown, &screen, &TFrmNmDmovs::Refrescar);
+    QObject::connect(&screen, &QObject::destroyed, &data, [&data] { data.joinScreen(nullptr); });
+}

@@ -1,0 +1,259 @@
+// The clerk's session without widgets, on SQLite and PostgreSQL: the
+// company change in its order of steps, every posted change applied at once
+// and seen by another clerk, a change refused because another clerk changed
+// the row first, the filter, the host's condition and the pending-changes
+// question.
+
+#include "framework/session/ClerkSession.h"
+
+#include "data/DtmNmDmovs.h"
+#include "data/MovementScreen.h"
+#include "framework/kit/SClientDataSet.h"
+#include "framework/kit/SDCOMConnection.h"
+#include "framework/norma/Application.h"
+#include "framework/norma/DtmGnLibre.h"
+#include "framework/norma/FrameworkGlobals.h"
+#include "framework/session/ClerkView.h"
+#include "module/ModuleJoints.h"
+#include "platform/rtl/Exception.h"
+#include "tests/platform/appserver/BackendTargets.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+using servertest::Kind;
+
+// The screen's side, as plain values: the user it is asked for, the steps
+// of a company change it is asked to show, and the answer it gives.
+struct ScreenStandIn : MovementScreen, session::CompanyView, session::PendingChangesQuestion {
+    QString CodiUsua() override { return QStringLiteral("demo"); }
+    void showRelatedPrograms() override
+    {
+        steps << QStringLiteral("programas relacionados");
+        if (failRelatedPrograms)
+            throw rtl::Exception(QStringLiteral("servidor caído"));
+    }
+    void registerInformationKeys() override { steps << QStringLiteral("llaves de información"); }
+    session::PendingAnswer askAboutPendingChanges() override
+    {
+        ++questions;
+        return answer;
+    }
+
+    QStringList steps;
+    bool failRelatedPrograms = false;
+    session::PendingAnswer answer = session::PendingAnswer::Keep;
+    int questions = 0;
+};
+
+class ClerkSessionTest : public testing::TestWithParam<Kind> {
+protected:
+    void SetUp() override
+    {
+        target = servertest::Targets::shared().fresh(GetParam());
+        gStProtocolo = QStringLiteral("DCOM");
+        gStAliasCnx = QStringLiteral("ZELVAR");
+        gStParSrv = target.clerk;
+        gStParUsu = QStringLiteral("demo");
+        gStParPas = servertest::kPassword;
+        gStParEmp = QStringLiteral("3");
+        joinDataToSession(data, clerk);
+        data.joinScreen(&screen);
+        clerk.bindMovements(*data.QryNmDmovs);
+        clerk.setCompanyView(&screen);
+        clerk.setPendingChangesQuestion(&screen);
+        Application->CreateForm(DtmGnLibre);
+        clerk.signIn();
+    }
+    void TearDown() override { delete DtmGnLibre; }
+
+    SClientDataSet& movements() { return *data.QryNmDmovs; }
+    QString text(const char* field) { return movements().FieldByName(QLatin1String(field)).AsString().trimmed(); }
+
+    // What another clerk reads on a connection of their own.
+    QStringList storedDescriptions(const QString& where)
+    {
+        const appserver::RowCollector rows = servertest::read(
+            *servertest::open(target.clerk), QStringLiteral("DtsPNmDmovs"),
+            QStringLiteral("SELECT MOV_DESC FROM NM_DMOVS WHERE ") + where);
+        QStringList descriptions;
+        for (const QVariantList& row : rows.rows)
+            descriptions << row.first().toString().trimmed();
+        return descriptions;
+    }
+
+    // Goes to a pending movement (imputed ones refuse edits) and gives it a
+    // reference of its own, applied; returns the condition that finds it.
+    QString markPendingMovement(const QString& reference)
+    {
+        EXPECT_TRUE(movements().Locate(QStringLiteral("EST_MOVI"), QStringLiteral("N")));
+        movements().Edit();
+        movements().FieldByName(QStringLiteral("MOV_REFE")).SetAsString(reference);
+        movements().Post();
+        return QStringLiteral("MOV_REFE = '%1'").arg(reference);
+    }
+
+    // Puts a new description on the current movement without posting it.
+    void typeDescription(const QString& description)
+    {
+        movements().Edit();
+        movements().FieldByName(QStringLiteral("MOV_DESC")).SetAsString(description);
+    }
+
+    servertest::Targets::Target target;
+    session::ClerkSession clerk;
+    TDtmNmDmovs data;
+    ScreenStandIn screen;
+};
+
+// Each dataset records when it opens; the screen's steps record themselves.
+void recordOpenings(QList<SClientDataSet*> dataSets, QStringList& steps)
+{
+    for (SClientDataSet* dataSet : dataSets)
+        dataSet->BeforeOpen = [&steps](dataset::DataSet& opening) { steps << opening.objectName(); };
+}
+
+TEST_P(ClerkSessionTest, TheCompanyChangeRunsEveryStepInItsOrderForTheNewCompany)
+{
+    recordOpenings(data.LookupCatalog() << &clerk.companyRecord() << data.QryNmDmovs, screen.steps);
+    int companyWhenAsked = 0;
+    QObject::connect(&clerk, &session::ClerkSession::companySelected, [&] { companyWhenAsked = Application->Tag; });
+    clerk.changeCompany(7);
+
+    EXPECT_EQ(screen.steps, (QStringList{"programas relacionados", "CdsGnEmpr", "QryNmParIC", "llaves de información",
+                                         "QryNmConce", "QryNmBepro", "QryNmCtaco", "QryIcArbCc", "QryGnCcost", "QryNmSapCo",
+                                         "QryIcArbSu", "QryIcArbPr", "QryIcArbAr", "QryGnTerce", "QryNmDmovs"}));
+    EXPECT_EQ(companyWhenAsked, 7);
+    EXPECT_EQ(gStCodiEmpr, QStringLiteral("7"));
+    ASSERT_GT(movements().RecordCount(), 0);
+    for (movements().First(); !movements().Eof(); movements().Next())
+        ASSERT_EQ(movements().FieldByName(QStringLiteral("COD_EMPR")).AsInteger(), 7);
+    EXPECT_EQ(clerk.companyRecord().FieldByName(QStringLiteral("COD_EMPR")).AsInteger(), 7);
+}
+
+TEST_P(ClerkSessionTest, AFailingStepEndsTheChangeAndTheMovementsStayOnThePreviousCompany)
+{
+    clerk.changeCompany(3);
+    const int companyThreeRows = movements().RecordCount();
+    screen.failRelatedPrograms = true;
+    EXPECT_THROW(clerk.changeCompany(7), rtl::Exception);
+    EXPECT_EQ(movements().RecordCount(), companyThreeRows);
+    EXPECT_EQ(movements().FieldByName(QStringLiteral("COD_EMPR")).AsInteger(), 3);
+    EXPECT_EQ(data.QryNmConce->Params()[0].Value().toInt(), 3) << "the catalog keeps company 3";
+}
+
+TEST_P(ClerkSessionTest, EveryPostedChangeIsAppliedAtOnceAndAnotherClerkSeesIt)
+{
+    clerk.changeCompany(3);
+    QSignalSpy applied(&clerk, &session::ClerkSession::changesApplied);
+    const QString marked = markPendingMovement(QStringLiteral("APLICADO"));
+    EXPECT_EQ(applied.count(), 1);
+    typeDescription(QStringLiteral("CORREGIDO POR LA SESION"));
+    movements().Post();   // as the navigator posts: the session applies without being asked
+    EXPECT_EQ(applied.count(), 2);
+    EXPECT_EQ(movements().ChangeCount(), 0);
+    EXPECT_EQ(storedDescriptions(marked), QStringList{"CORREGIDO POR LA SESION"});
+
+    movements().Delete();
+    EXPECT_EQ(applied.count(), 3);
+    EXPECT_TRUE(storedDescriptions(marked).isEmpty());
+}
+
+TEST_P(ClerkSessionTest, AChangeRefusedBecauseAnotherClerkChangedTheRowStaysWithTheClerk)
+{
+    clerk.changeCompany(3);
+    const QString marked = markPendingMovement(QStringLiteral("EN DISPUTA"));
+
+    // Another clerk, with a session and a connection of their own, changes the row first.
+    session::ClerkSession other;
+    SClientDataSet theirs;
+    theirs.RemoteServer = &other.connection();
+    theirs.SetProviderName(QStringLiteral("DtsPNmDmovs"));
+    theirs.SetCommandText(QStringLiteral("SELECT * FROM NM_DMOVS WHERE ") + marked);
+    other.bindMovements(theirs);
+    other.signIn();
+    theirs.Open();
+    theirs.Edit();
+    theirs.FieldByName(QStringLiteral("MOV_DESC")).SetAsString(QStringLiteral("LO QUE ESCRIBIO OTRO"));
+    theirs.Post();
+
+    QSignalSpy refused(&clerk, &session::ClerkSession::changesRefused);
+    typeDescription(QStringLiteral("LO QUE ESCRIBIO ESTE"));
+    EXPECT_THROW(movements().Post(), rtl::Exception);
+    EXPECT_EQ(refused.count(), 1);
+    ASSERT_EQ(clerk.refusedChanges().size(), 1);
+    EXPECT_FALSE(clerk.refusedChanges().first().error.isEmpty());
+    EXPECT_EQ(text("MOV_DESC"), QStringLiteral("LO QUE ESCRIBIO ESTE")) << "the clerk's value stays on screen";
+    EXPECT_EQ(storedDescriptions(marked), QStringList{"LO QUE ESCRIBIO OTRO"});
+
+    clerk.discardRefusedChange(0);   // the clerk takes what the database holds
+    EXPECT_TRUE(clerk.refusedChanges().isEmpty());
+    EXPECT_FALSE(clerk.hasPendingChanges());
+    EXPECT_EQ(storedDescriptions(marked), QStringList{"LO QUE ESCRIBIO OTRO"});
+}
+
+TEST_P(ClerkSessionTest, TheFilterPostsTheEditInProgressThenNarrowsTheMovements)
+{
+    clerk.changeCompany(3);
+    const QString marked = markPendingMovement(QStringLiteral("FILTRADO"));
+    typeDescription(QStringLiteral("ANTES DEL FILTRO"));
+    clerk.filterMovements(clerk.movementCriteria(QStringLiteral("NAT_TRAN = 'C'")));
+
+    EXPECT_EQ(storedDescriptions(marked), QStringList{"ANTES DEL FILTRO"});
+    const int credits = storedDescriptions(QStringLiteral("COD_EMPR = 3 AND NAT_TRAN = 'C'")).size();
+    ASSERT_GT(credits, 0);
+    EXPECT_EQ(movements().RecordCount(), credits);
+    for (movements().First(); !movements().Eof(); movements().Next())
+        ASSERT_EQ(text("NAT_TRAN"), QStringLiteral("C"));
+    EXPECT_THROW(clerk.movementCriteria(QStringLiteral("NAT_TRAN = 'C' OR 1 = 1")), rtl::Exception);
+}
+
+TEST_P(ClerkSessionTest, TheHostsConditionStaysUnderEveryCompanyAndEveryFilter)
+{
+    clerk.setHostCondition(QStringLiteral("AND NAT_TRAN = 'D'"));
+    for (int company : {3, 7}) {
+        clerk.changeCompany(company);
+        clerk.filterMovements(clerk.movementCriteria(QStringLiteral("VAL_TRAN > 0")));
+        ASSERT_GT(movements().RecordCount(), 0) << company;
+        for (movements().First(); !movements().Eof(); movements().Next())
+            ASSERT_EQ(text("NAT_TRAN"), QStringLiteral("D")) << company;
+    }
+}
+
+TEST_P(ClerkSessionTest, SettlingPendingWorkDoesWhatTheClerkAnswers)
+{
+    const struct {
+        const char* name;
+        session::PendingAnswer answer;
+        bool goesOn;
+        bool stored;
+        bool stillEditing;
+    } cases[] = {
+        {"apply", session::PendingAnswer::Apply, true, true, false},
+        {"discard", session::PendingAnswer::Discard, true, false, false},
+        {"keep", session::PendingAnswer::Keep, false, false, true},
+    };
+    clerk.changeCompany(3);
+    EXPECT_TRUE(clerk.settlePendingChanges());
+    EXPECT_EQ(screen.questions, 0) << "nothing pending: nothing to ask";
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const QString marked = markPendingMovement(QLatin1String(each.name));
+        const QString description = QStringLiteral("RESPUESTA ") + QString::fromLatin1(each.name).toUpper();
+        typeDescription(description);
+        screen.answer = each.answer;
+        EXPECT_EQ(clerk.settlePendingChanges(), each.goesOn);
+        EXPECT_EQ(storedDescriptions(marked).contains(description), each.stored);
+        EXPECT_EQ(movements().State() == dataset::dsEdit, each.stillEditing);
+        if (movements().State() == dataset::dsEdit)
+            movements().Cancel();
+    }
+    EXPECT_EQ(screen.questions, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ClerkSessionTest, testing::Values(Kind::Sqlite, Kind::Postgres), servertest::kindName);
+
+} // namespace
