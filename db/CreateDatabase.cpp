@@ -18,14 +18,21 @@ std::unique_ptr<DatabaseWriter> openWriter(const QString& target, bool create)
     return std::make_unique<SqliteWriter>(target, create);
 }
 
-bool grantUser(DatabaseWriter& writer, const QString& user, const QString& password, const QList<int>& companies)
+bool grantUser(DatabaseWriter& writer, const QString& user, const QString& password, const QList<int>& companies,
+               const std::function<void(const QString&)>& say)
 {
     bool roleReady = true;
     writer.begin();
     if (auto* pg = dynamic_cast<PgWriter*>(&writer)) {
-        roleReady = pg->ensureLoginRole(user, password);
+        const PgWriter::RoleOutcome role = pg->ensureLoginRole(user, password);
+        roleReady = role != PgWriter::RoleOutcome::Missing;
         if (roleReady)
-            writer.script(pgClerkGrants(pg->quotedIdentifier(user)));
+            writer.script(pgClerkGrants(pg->quotedIdentifier(user), pg->quotedLiteral(user.toUtf8())));
+        if (say && role == PgWriter::RoleOutcome::Created)
+            say(QStringLiteral("Rol %1 creado con permiso de inicio de sesión y los permisos del módulo").arg(user));
+        if (say && role == PgWriter::RoleOutcome::Existing)
+            say(QStringLiteral("El rol %1 ya existía: se conservaron su contraseña y sus atributos; "
+                               "se le concedieron solo los permisos del módulo").arg(user));
         writer.startRows(QStringLiteral("GN_USUAR"), {"USU_CODI", "USU_NOMB", "USU_TIPO"});
         writer.row({user, user, "U"});
     } else {
@@ -58,7 +65,7 @@ bool createDatabase(const CreateOptions& options)
     // The planner's statistics: a company holding most of the movements is
     // read by a table scan, not through an index.
     writer->script(QStringLiteral("ANALYZE"));
-    return grantUser(*writer, options.user.trimmed(), options.password, kDemoCompanies);
+    return grantUser(*writer, options.user.trimmed(), options.password, kDemoCompanies, options.say);
 }
 
 } // namespace db

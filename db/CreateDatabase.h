@@ -6,6 +6,7 @@
 #include "db/DemoData.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace db {
@@ -18,6 +19,7 @@ struct CreateOptions {
     QString user;
     QString password;
     Progress progress;
+    std::function<void(const QString&)> say;   // what was done to the user's role
 };
 
 inline constexpr qint64 kMaxMovements = 1000000;
@@ -30,9 +32,11 @@ std::unique_ptr<DatabaseWriter> openWriter(const QString& target, bool create);
 bool createDatabase(const CreateOptions& options);
 
 // Adds a user with the companies granted. SQLite: a row of the users table
-// with its password hash. PostgreSQL: a login role (when the administrator
-// may create roles) with the clerk's privileges; false when there is no role
-// and the administrator may not create one.
-bool grantUser(DatabaseWriter& writer, const QString& user, const QString& password, const QList<int>& companies);
+// with its password hash. PostgreSQL: a new login role (when the
+// administrator may create roles), or an existing role left as it is, with
+// the clerk's privileges and nothing more; false when there is no role and
+// the administrator may not create one. `say` hears what was done.
+bool grantUser(DatabaseWriter& writer, const QString& user, const QString& password, const QList<int>& companies,
+               const std::function<void(const QString&)>& say = {});
 
 } // namespace db

@@ -51,16 +51,29 @@ QString pgSecurityScript()
     return lines.join(QLatin1Char('\n'));
 }
 
-QString pgClerkGrants(const QString& quotedRole)
+QString pgClerkGrants(const QString& quotedRole, const QString& roleLiteral)
 {
-    QStringList readable, writable;
+    QStringList readable, writable, keys;
     for (const char* table : kReadable)
         readable << QLatin1String(table);
     for (const char* table : kWritable)
         writable << QLatin1String(table);
-    return QStringLiteral("GRANT SELECT ON %1 TO %3;\nGRANT INSERT, UPDATE, DELETE ON %2 TO %3;\n"
-                          "GRANT SELECT (USU_CODI, USU_TIPO) ON GN_USUAR TO %3;")
-        .arg(readable.join(QStringLiteral(", ")), writable.join(QStringLiteral(", ")), quotedRole);
+    for (const auto& key : kIdentityKeys)
+        keys << QStringLiteral("('%1', '%2')").arg(QString::fromLatin1(key[0]).toLower(), QString::fromLatin1(key[1]).toLower());
+    // Whatever the role held before on the writable tables goes first.
+    // INSERT and UPDATE name every column but the key, which the database
+    // alone makes: not even OVERRIDING SYSTEM VALUE lets the clerk choose it.
+    const QString columnGrants = QStringLiteral(
+        "DO $zelvar$ DECLARE t record; BEGIN\n"
+        "FOR t IN SELECT * FROM (VALUES ") + keys.join(QStringLiteral(", ")) + QStringLiteral(") AS k(tab, key) LOOP\n"
+        "EXECUTE format('GRANT INSERT (%1$s), UPDATE (%1$s) ON %2$I TO %3$I', "
+        "(SELECT string_agg(quote_ident(column_name), ', ') FROM information_schema.columns "
+        "WHERE table_schema = current_schema() AND table_name = t.tab AND column_name <> t.key), t.tab, ")
+        + roleLiteral + QStringLiteral(");\nEND LOOP; END $zelvar$;");
+    return QStringLiteral("REVOKE ALL ON %2 FROM %3;\nGRANT SELECT ON %1 TO %3;\nGRANT DELETE ON %2 TO %3;\n"
+                          "GRANT SELECT (USU_CODI, USU_TIPO) ON GN_USUAR TO %3;\n")
+               .arg(readable.join(QStringLiteral(", ")), writable.join(QStringLiteral(", ")), quotedRole)
+        + columnGrants;
 }
 
 } // namespace db

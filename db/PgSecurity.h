@@ -11,8 +11,10 @@ namespace db {
 // Run once, after the schema, as the tables' owner.
 QString pgSecurityScript();
 
-// Privileges of one clerk's role (quoted identifier).
-QString pgClerkGrants(const QString& quotedRole);
+// Privileges of one clerk's role, given as a quoted identifier and as a
+// quoted literal: reading the module's tables, deleting and writing every
+// column but the key of the tables it keeps, nothing else.
+QString pgClerkGrants(const QString& quotedRole, const QString& roleLiteral);
 
 // The company tables and their company column, for the policies and tests.
 struct CompanyTable {

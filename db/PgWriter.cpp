@@ -3,6 +3,8 @@
 
 #include "platform/rtl/Exception.h"
 
+#include <QRegularExpression>
+#include <QStringList>
 #include <libpq-fe.h>
 #include <sodium.h>
 
@@ -101,13 +103,40 @@ QString PgWriter::quotedLiteral(const QByteArray& text) const
     return literal;
 }
 
-bool PgWriter::ensureLoginRole(const QString& role, const QString& password)
+namespace {
+
+// Names a clerk's role may not take: PostgreSQL's own and the words that
+// stand for a role in its grammar.
+void refuseReservedRole(const QString& role)
 {
-    const bool exists = scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = ")
-                               + quotedLiteral(role.toUtf8())) != QLatin1String("0");
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    static const QStringList reserved{"postgres", "public", "none", "all", "current_user", "current_role",
+                                      "session_user", "user", "system_user"};
+    if (!plain.match(role).hasMatch() || role.startsWith(QLatin1String("pg_"), Qt::CaseInsensitive)
+        || reserved.contains(role, Qt::CaseInsensitive))
+        throw rtl::Exception(QStringLiteral("El nombre «%1» no puede ser el rol de un usuario de Zelvar: está reservado "
+                                            "o no es un nombre simple (letras, números y _)").arg(role));
+}
+
+} // namespace
+
+PgWriter::RoleOutcome PgWriter::ensureLoginRole(const QString& role, const QString& password)
+{
+    refuseReservedRole(role);
+    const QString name = quotedLiteral(role.toUtf8());
+    const bool exists = scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = ") + name) != QLatin1String("0");
+    if (exists) {
+        // An existing role keeps its password and attributes; one that may
+        // administer the server is no clerk's.
+        if (scalar(QStringLiteral("SELECT rolsuper OR rolcreaterole OR rolcreatedb OR rolreplication OR rolbypassrls "
+                                  "FROM pg_roles WHERE rolname = ") + name) == QLatin1String("t"))
+            throw rtl::Exception(QStringLiteral("El rol %1 tiene privilegios de administración del servidor; "
+                                                "no se usa como rol de un usuario de Zelvar").arg(role));
+        return RoleOutcome::Existing;
+    }
     if (scalar(QStringLiteral("SELECT rolsuper OR rolcreaterole FROM pg_roles WHERE rolname = current_user"))
         != QLatin1String("t"))
-        return exists;
+        return RoleOutcome::Missing;
     QByteArray clear = password.toUtf8();
     char* verifier = PQencryptPasswordConn(conn_, clear.constData(), role.toUtf8().constData(), "scram-sha-256");
     sodium_memzero(clear.data(), size_t(clear.size()));
@@ -115,9 +144,8 @@ bool PgWriter::ensureLoginRole(const QString& role, const QString& password)
         fail();
     const QString verifierLiteral = quotedLiteral(QByteArray(verifier));
     PQfreemem(verifier);
-    script(QStringLiteral("%1 ROLE %2 LOGIN PASSWORD %3")
-               .arg(exists ? QStringLiteral("ALTER") : QStringLiteral("CREATE"), quotedIdentifier(role), verifierLiteral));
-    return true;
+    script(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD %2").arg(quotedIdentifier(role), verifierLiteral));
+    return RoleOutcome::Created;
 }
 
 void PgWriter::startRows(const QString& table, const QStringList& columns)

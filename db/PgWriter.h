@@ -25,10 +25,13 @@ public:
     // A single-row, single-column answer of the administrator's own query.
     QString scalar(const QString& sql);
 
-    // Makes `role` a login role with the password when this connection may
-    // create roles; answers whether the role exists afterwards. Only a SCRAM
-    // verifier made here reaches the server, never the clear password.
-    bool ensureLoginRole(const QString& role, const QString& password);
+    // Makes `role` a new login role with the password when this connection
+    // may create roles. An existing role is never changed: not its password,
+    // not its attributes. Refuses reserved names and roles that may
+    // administer the server. Only a SCRAM verifier made here reaches the
+    // server, never the clear password.
+    enum class RoleOutcome { Created, Existing, Missing };
+    RoleOutcome ensureLoginRole(const QString& role, const QString& password);
 
     QString quotedIdentifier(const QString& name) const;
     QString quotedLiteral(const QByteArray& text) const;

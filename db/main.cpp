@@ -37,6 +37,7 @@ int main(int argc, char** argv)
         if (done == total)
             std::fputc('\n', stderr);
     };
+    options.say = [](const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
     if (options.target.isEmpty() || !numeric) {
         std::fprintf(stderr, "Uso: zelvar-db --server TARGET [--movements N] [--user NAME]\n");
         return 2;

@@ -1,6 +1,7 @@
 #include "host/SessionReport.h"
 
 #include "framework/norma/FrameworkGlobals.h"
+#include "platform/appserver/PgConnectOptions.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,6 +36,8 @@ QByteArray sessionJson()
         const bool masked = global.secret && !global.value->isEmpty();
         globals[QLatin1String(global.name)] = masked ? QStringLiteral("***") : *global.value;
     }
+    // A password may also be written into the server's address.
+    globals[QStringLiteral("gStParSrv")] = appserver::maskedTarget(gStParSrv);
     globals[QStringLiteral("gHandleTareas")] = QString::number(gHandleTareas);
     globals[QStringLiteral("gSlParams")] = gSlParams ? QJsonValue(QJsonArray::fromStringList(*gSlParams)) : QJsonValue();
     globals[QStringLiteral("gStNombProg")] = bstrToQString(gStNombProg);

@@ -3,6 +3,7 @@
 
 #include "platform/appserver/BackendErrors.h"
 #include "platform/appserver/ColumnTypes.h"
+#include "platform/appserver/PgConnectOptions.h"
 
 #include <libpq-fe.h>
 #include <sodium.h>
@@ -141,25 +142,41 @@ void readRow(const PGresult* result, const QList<ColumnDesc>& columns, std::vect
 
 } // namespace
 
-PgBackend::PgBackend(const QString& target, const QString& user, const QString& password)
+PgBackend::PgBackend(const QString& target, const QString& user, const QString& password) : target_(target)
 {
+    // The password comes from the program alone: an empty one is empty, not
+    // whatever the environment or a password file holds.
+    qunsetenv("PGPASSWORD");
+    const QList<ConnectOption> options = pgConnectOptions(target);
     QByteArray dbname = target.toUtf8();
     QByteArray userName = user.toUtf8();
     QByteArray secret = password.toUtf8();
-    const char* keys[] = {"dbname", "user", "password", "client_encoding", "options", "connect_timeout", nullptr};
-    const char* values[] = {dbname.constData(), userName.constData(), secret.constData(), "UTF8",
-                            "-c datestyle=ISO,YMD", "10", nullptr};
-    conn_ = PQconnectdbParams(keys, values, 1);
+    std::vector<const char*> keys{"dbname", "user", "password"};
+    std::vector<const char*> values{dbname.constData(), userName.constData(), secret.constData()};
+    for (const ConnectOption& option : options) {
+        keys.push_back(option.first.constData());
+        values.push_back(option.second.constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    conn_ = PQconnectdbParams(keys.data(), values.data(), 1);
     sodium_memzero(secret.data(), size_t(secret.size()));
-    if (PQstatus(conn_) == CONNECTION_OK)
+    sodium_memzero(dbname.data(), size_t(dbname.size()));
+    if (PQstatus(conn_) == CONNECTION_OK && QByteArray(PQparameterStatus(conn_, "standard_conforming_strings")) == "on")
         return;
-    const QByteArray message = PQerrorMessage(conn_);
-    const QString detail = unreachable(conn_);
+    const QByteArray message = PQstatus(conn_) == CONNECTION_OK ? QByteArray() : QByteArray(PQerrorMessage(conn_));
+    const QString detail = message.isEmpty()
+        ? QStringLiteral("El servidor no acepta standard_conforming_strings=on; no se puede trabajar con él")
+        : unreachable(conn_);
     PQfinish(conn_);
     conn_ = nullptr;
+    if (message.contains("channel binding"))
+        throw EDatabaseUnavailable(QStringLiteral(
+            "El servidor %1 no demostró su identidad (TLS con certificado verificado o SCRAM con enlace de canal); "
+            "no se le envió la contraseña").arg(maskedTarget(target)));
     if (isLoginRefusal(message))
         throw ELoginRefused();
-    throw EDatabaseUnavailable(detail);
+    throw EDatabaseUnavailable(withoutTargetPassword(detail, target));
 }
 
 PgBackend::~PgBackend()
@@ -175,7 +192,7 @@ void PgBackend::ensureConnected()
     cache_.clear();
     PQreset(conn_);
     if (PQstatus(conn_) != CONNECTION_OK)
-        throw EDatabaseUnavailable(unreachable(conn_));
+        throw EDatabaseUnavailable(withoutTargetPassword(unreachable(conn_), target_));
 }
 
 void PgBackend::fail(PGresult* result)
@@ -184,7 +201,16 @@ void PgBackend::fail(PGresult* result)
     const QString detail = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(conn_)).trimmed();
     PQclear(result);
     if (PQstatus(conn_) != CONNECTION_OK || state.startsWith("08") || state.startsWith("57P"))
-        throw EDatabaseUnavailable(unreachable(conn_));
+        throw EDatabaseUnavailable(withoutTargetPassword(unreachable(conn_), target_));
+    // A lock another session holds past the lock timeout, or a statement past its own.
+    if (state == "55P03")
+        throw EDatabaseUnavailable(QStringLiteral(
+            "La tabla está bloqueada por otro usuario; se esperó %1 s. Intente de nuevo en unos momentos")
+                                       .arg(lockTimeoutSeconds()));
+    if (state == "57014")
+        throw EDatabaseUnavailable(QStringLiteral(
+            "La consulta tardó más de %1 s y se canceló; intente de nuevo o acote los criterios")
+                                       .arg(statementTimeoutSeconds()));
     // Writes inside the read-only transaction, or several commands at once.
     if (state == "25006" || (state == "42601" && detail.contains(QLatin1String("multiple commands"))))
         throw EStatementRefused();

@@ -17,7 +17,8 @@ namespace appserver {
 class PgBackend : public Backend {
 public:
     // Raises ELoginRefused or EDatabaseUnavailable. The password goes to
-    // libpq and is not kept here.
+    // libpq and is not kept here; see PgConnectOptions.h for what the
+    // connection pins and when a server gets no password.
     PgBackend(const QString& target, const QString& user, const QString& password);
     ~PgBackend() override;
 
@@ -39,6 +40,7 @@ private:
     QList<qint64> pipeline(const QList<Write>& writes, const QList<QByteArray>& names);
     [[noreturn]] void fail(pg_result* result);
 
+    QString target_;                     // for masking its password in messages
     pg_conn* conn_ = nullptr;
     QHash<QString, QByteArray> cache_;   // statement text to prepared name
     int nextName_ = 0;

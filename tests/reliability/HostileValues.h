@@ -21,6 +21,8 @@ inline QStringList hostileValues()
         QStringLiteral("'; ATTACH DATABASE '/tmp/zelvar-x.sqlite' AS x; --"),
         QStringLiteral("'; PRAGMA writable_schema=1; --"),
         QStringLiteral("50%_\\"),
+        QStringLiteral("a\\'' OR 1=1 --"),
+        QStringLiteral("\\' OR 1=1 --"),
         QStringLiteral("\"DOBLE\" `tilde` [corchete]"),
         QStringLiteral("AB") + QChar(u'\0') + QStringLiteral("CD"),
         QStringLiteral("tab\tcr\rlf\nbell\x07" "esc\x1b"),

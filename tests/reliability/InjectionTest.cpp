@@ -36,11 +36,36 @@ QString withoutPadding(QString text)
     return text;
 }
 
-class InjectionTest : public testing::TestWithParam<Kind> {
+// PostgreSQL runs the tests twice: as installed, and with the database's
+// standard_conforming_strings turned off, a legal setting under which
+// backslashes escape inside literals unless the connection pins it on.
+struct Setup {
+    Kind kind;
+    bool backslashEscapes = false;
+};
+
+std::string setupName(const testing::TestParamInfo<Setup>& info)
+{
+    return info.param.kind == Kind::Sqlite ? "Sqlite" : info.param.backslashEscapes ? "PostgresBackslashEscapes" : "Postgres";
+}
+
+void PrintTo(const Setup& setup, std::ostream* out)
+{
+    PrintTo(setup.kind, out);
+    if (setup.backslashEscapes)
+        *out << " (standard_conforming_strings=off)";
+}
+
+class InjectionTest : public testing::TestWithParam<Setup> {
 protected:
     void SetUp() override
     {
-        target = Targets::shared().fresh(GetParam(), 40);
+        target = Targets::shared().fresh(GetParam().kind, 40);
+        if (GetParam().backslashEscapes) {
+            const QString database = target.admin.section(QStringLiteral("dbname="), 1).section(u' ', 0, 0);
+            db::openWriter(target.admin, false)->script(
+                QStringLiteral("ALTER DATABASE %1 SET standard_conforming_strings = off").arg(database));
+        }
         connection.Open(QStringLiteral("DCOM"), QStringLiteral("ZELVAR"), target.clerk, QStringLiteral("demo"), kPassword);
         before = everything();
     }
@@ -59,7 +84,7 @@ protected:
     // The schema and every row the tests did not write, as text.
     QStringList everything()
     {
-        const QString tables = GetParam() == Kind::Sqlite
+        const QString tables = GetParam().kind == Kind::Sqlite
             ? QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name")
             : QStringLiteral("SELECT table_name, column_name, data_type FROM information_schema.columns "
                              "WHERE table_schema = 'public' ORDER BY 1, 2");
@@ -218,6 +243,7 @@ TEST_P(InjectionTest, TheIncrementalSearchAndNumbersTypedAsTextLeaveTheRowsAlone
     EXPECT_TRUE(cases.count(everything() == before));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, InjectionTest, testing::Values(Kind::Sqlite, Kind::Postgres), kindName);
+INSTANTIATE_TEST_SUITE_P(Backends, InjectionTest,
+                         testing::Values(Setup{Kind::Sqlite}, Setup{Kind::Postgres}, Setup{Kind::Postgres, true}), setupName);
 
 } // namespace

@@ -153,8 +153,8 @@ TEST(SecretsTest, ThePostgresClerkRoleReadsAndWritesTheModulesTablesAndNothingMo
     };
     const QStringList writable{QStringLiteral("nm_dmovs"), QStringLiteral("gn_notas"), QStringLiteral("gn_color")};
     const auto tables = ask(QStringLiteral(
-        "SELECT c.relname, has_table_privilege(c.oid, 'SELECT'), has_table_privilege(c.oid, 'INSERT'), "
-        "has_table_privilege(c.oid, 'UPDATE'), has_table_privilege(c.oid, 'DELETE'), "
+        "SELECT c.relname, has_table_privilege(c.oid, 'SELECT'), has_any_column_privilege(c.oid, 'INSERT'), "
+        "has_any_column_privilege(c.oid, 'UPDATE'), has_table_privilege(c.oid, 'DELETE'), "
         "has_table_privilege(c.oid, 'TRUNCATE'), has_table_privilege(c.oid, 'REFERENCES'), has_table_privilege(c.oid, 'TRIGGER') "
         "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = 'public' AND c.relkind = 'r'"));
     ASSERT_GT(tables.size(), 10);
@@ -166,6 +166,16 @@ TEST(SecretsTest, ThePostgresClerkRoleReadsAndWritesTheModulesTablesAndNothingMo
             && !yes(table.at(5)) && !yes(table.at(6)) && !yes(table.at(7));
         EXPECT_TRUE(cases.count(asExpected)) << name.toStdString() << ": " << QVariant(table).toStringList().join(u' ').toStdString();
     }
+    // The keys are the database's to make: no INSERT or UPDATE names them,
+    // and no table-wide INSERT or UPDATE lets OVERRIDING SYSTEM VALUE in.
+    const auto keys = ask(QStringLiteral(
+        "SELECT k.tab, has_column_privilege(k.tab, k.key, 'INSERT'), has_column_privilege(k.tab, k.key, 'UPDATE'), "
+        "has_table_privilege(k.tab, 'INSERT'), has_table_privilege(k.tab, 'UPDATE') "
+        "FROM (VALUES ('nm_dmovs', 'id_dmov'), ('gn_notas', 'id_nota'), ('gn_color', 'id_colo')) AS k(tab, key)"));
+    ASSERT_EQ(keys.size(), 3);
+    for (const QVariantList& key : keys)
+        EXPECT_TRUE(cases.count(!yes(key.at(1)) && !yes(key.at(2)) && !yes(key.at(3)) && !yes(key.at(4))))
+            << QVariant(key).toStringList().join(u' ').toStdString();
     const auto role = ask(QStringLiteral(
         "SELECT rolsuper, rolcreaterole, rolcreatedb, rolbypassrls, has_schema_privilege('public', 'CREATE'), "
         "has_database_privilege(current_database(), 'CREATE') FROM pg_roles WHERE rolname = current_user"));

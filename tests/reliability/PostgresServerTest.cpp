@@ -1,0 +1,289 @@
+// A shared PostgreSQL server as a hostile clerk, a careless administrator
+// and a false server meet it: the setup tool leaves existing roles alone, a
+// clerk's lock ends the others' wait with a message, the database alone
+// makes the movement keys, no password goes to a server that has not proven
+// itself nor comes from the environment, and the address shows no password.
+#include "platform/appserver/BackendErrors.h"
+#include "platform/appserver/PgConnectOptions.h"
+#include "platform/rtl/Exception.h"
+#include "tests/platform/appserver/BackendTargets.h"
+#include "tests/reliability/CaseCount.h"
+#include "tests/reliability/ChildClerk.h"
+#include "tests/reliability/ClerkSession.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QUrl>
+#include <arpa/inet.h>
+#include <libpq-fe.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace servertest;
+
+namespace {
+
+QString messageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const rtl::Exception& error) {
+        return error.message();
+    }
+    return {};
+}
+
+// A libpq connection of its own, as a clerk or administrator with psql would have.
+class RawSession {
+public:
+    RawSession(const QString& uri, const QString& user, const QString& password)
+    {
+        const QByteArray target = uri.toUtf8(), name = user.toUtf8(), secret = password.toUtf8();
+        const char* keys[] = {"dbname", "user", "password", "passfile", nullptr};
+        const char* values[] = {target.constData(), name.constData(), secret.constData(), "/dev/null", nullptr};
+        conn_ = PQconnectdbParams(keys, values, 1);
+    }
+    ~RawSession() { PQfinish(conn_); }
+    bool connected() const { return PQstatus(conn_) == CONNECTION_OK; }
+    // The SQLSTATE of the statement's error, empty when it ran.
+    QByteArray run(const QString& sql)
+    {
+        PGresult* result = PQexec(conn_, sql.toUtf8().constData());
+        const ExecStatusType status = PQresultStatus(result);
+        const QByteArray state = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK
+            ? QByteArray() : QByteArray(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+        PQclear(result);
+        return state;
+    }
+
+private:
+    pg_conn* conn_ = nullptr;
+};
+
+class PostgresServerTest : public testing::Test {
+protected:
+    PgCluster& cluster() { return Targets::shared().pg(); }
+
+    // A database without the schema, for the setup tool to fill.
+    Targets::Target emptyDatabase()
+    {
+        static int count = 0;
+        const QString name = QStringLiteral("vacia%1").arg(++count);
+        db::openWriter(cluster().adminTarget(), false)->script(QStringLiteral("CREATE DATABASE ") + name);
+        return {cluster().clerkUri().replace(QStringLiteral("/postgres"), QLatin1Char('/') + name),
+                cluster().adminTarget().replace(QStringLiteral("dbname=postgres"), QStringLiteral("dbname=") + name)};
+    }
+
+    void admin(const QString& sql) { db::openWriter(cluster().adminTarget(), false)->script(sql); }
+
+    struct Run {
+        int exitCode;
+        QString output;
+    };
+    Run setupTool(const QString& target, const QString& user, const QString& password)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ZELVAR_PASSWORD"), password);
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(ZELVAR_DB_PATH), {"--server", target, "--movements", "5", "--user", user});
+        process.waitForFinished(120000);
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardError() + process.readAllStandardOutput())};
+    }
+};
+
+// Existing roles keep their passwords and attributes; the superuser, a role
+// that may administer the server and reserved names are refused.
+TEST_F(PostgresServerTest, TheSetupToolNeverChangesAnExistingRole)
+{
+    reliability::CaseCount cases;
+    const QString demoPassword = QStringLiteral("contraseña de demostración");
+    admin(QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'luis') THEN "
+                         "CREATE ROLE luis LOGIN PASSWORD 'clave de luis' CONNECTION LIMIT 3; END IF; END $$;"
+                         "ALTER ROLE postgres PASSWORD 'clave del administrador';"
+                         "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'jefa') THEN "
+                         "CREATE ROLE jefa LOGIN CREATEROLE PASSWORD 'clave de jefa'; END IF; END $$;"));
+    const Targets::Target forLuis = emptyDatabase();
+    const Run luis = setupTool(forLuis.admin, QStringLiteral("luis"), demoPassword);
+    EXPECT_TRUE(cases.count(luis.exitCode == 0 && luis.output.contains(QStringLiteral("ya existía")))) << luis.output.toStdString();
+    EXPECT_TRUE(cases.count(RawSession(forLuis.clerk, QStringLiteral("luis"), QStringLiteral("clave de luis")).connected()));
+    EXPECT_TRUE(cases.count(!RawSession(forLuis.clerk, QStringLiteral("luis"), demoPassword).connected()));
+    RawSession administrator(forLuis.clerk, QStringLiteral("postgres"), QStringLiteral("clave del administrador"));
+    EXPECT_TRUE(cases.count(administrator.run(QStringLiteral(
+        "DO $$ BEGIN IF (SELECT rolconnlimit FROM pg_roles WHERE rolname = 'luis') <> 3 THEN RAISE 'changed'; END IF; END $$"))
+        .isEmpty())) << "luis's attributes changed";
+    EXPECT_TRUE(cases.count(messageOf([&] { open(forLuis.clerk, QStringLiteral("luis"), QStringLiteral("clave de luis")); }).isEmpty()));
+
+    for (const char* name : {"postgres", "jefa", "pg_monitor", "public", "current_user", "a;b"}) {
+        const Targets::Target target = emptyDatabase();
+        const Run refused = setupTool(target.admin, QLatin1String(name), demoPassword);
+        EXPECT_TRUE(cases.count(refused.exitCode != 0)) << name << ": " << refused.output.toStdString();
+    }
+    EXPECT_TRUE(cases.count(RawSession(forLuis.clerk, QStringLiteral("postgres"), QStringLiteral("clave del administrador")).connected()));
+    EXPECT_TRUE(cases.count(!RawSession(forLuis.clerk, QStringLiteral("postgres"), demoPassword).connected()));
+    EXPECT_TRUE(cases.count(RawSession(forLuis.clerk, QStringLiteral("jefa"), QStringLiteral("clave de jefa")).connected()));
+}
+
+// A clerk holding the movements locked in a session of his own: the others'
+// reads end after the lock timeout with the message, and work once he lets go.
+TEST_F(PostgresServerTest, AClerksLockEndsTheOthersWaitWithAMessage)
+{
+    reliability::CaseCount cases;
+    const Targets::Target target = Targets::shared().fresh(Kind::Postgres, 10);
+    qputenv("ZELVAR_PG_LOCK_TIMEOUT", "1");
+    reliability::ClerkSession other(target.clerk, kPassword);
+    qunsetenv("ZELVAR_PG_LOCK_TIMEOUT");
+    RawSession locker(target.clerk, QStringLiteral("demo"), kPassword);
+    ASSERT_TRUE(locker.connected());
+    ASSERT_EQ(locker.run(QStringLiteral("BEGIN")), QByteArray());
+    ASSERT_EQ(locker.run(QStringLiteral("LOCK TABLE nm_dmovs IN ACCESS EXCLUSIVE MODE")), QByteArray());
+    const QString waited = messageOf([&] { other.movements(); });
+    EXPECT_TRUE(cases.count(waited.contains(QStringLiteral("bloqueada por otro usuario")))) << waited.toStdString();
+    EXPECT_TRUE(cases.count(locker.run(QStringLiteral("TRUNCATE nm_dmovs")) == "42501")) << "a clerk may truncate";
+    locker.run(QStringLiteral("ROLLBACK"));
+    EXPECT_TRUE(cases.count(messageOf([&] { other.movements(); }).isEmpty()));
+}
+
+// ID_DMOV is the database's: a clerk's own session cannot insert a chosen
+// key, not even with OVERRIDING SYSTEM VALUE, and the program's inserts
+// keep working afterwards.
+TEST_F(PostgresServerTest, TheDatabaseAloneMakesTheMovementKeys)
+{
+    reliability::CaseCount cases;
+    const Targets::Target target = Targets::shared().fresh(Kind::Postgres, 10);
+    RawSession clerk(target.clerk, QStringLiteral("demo"), kPassword);
+    ASSERT_TRUE(clerk.connected());
+    const QString columns = QStringLiteral("(ID_DMOV, COD_EMPR, COD_EMPL, TIP_APLI, FEC_PROC, MOV_REFE)");
+    for (const char* form : {"INSERT INTO NM_DMOVS %1 VALUES (%2, 3, 1, 'N', '2024-08-31', 'X')",
+                             "INSERT INTO NM_DMOVS %1 OVERRIDING SYSTEM VALUE VALUES (%2, 3, 1, 'N', '2024-08-31', 'X')",
+                             "UPDATE NM_DMOVS SET ID_DMOV = %2 WHERE COD_EMPR = 3 -- %1"}) {
+        const QByteArray state = clerk.run(QString::fromLatin1(form).arg(columns).arg(1000000));
+        EXPECT_TRUE(cases.count(state == "42501")) << form << ": " << state.toStdString();
+    }
+    reliability::ClerkSession program(target.clerk, kPassword);
+    const auto movements = program.movements();
+    reliability::postBatch(*movements, QStringLiteral("CLAVE"), 0, 3);
+    EXPECT_TRUE(cases.count(messageOf([&] { movements->ApplyUpdates(0); }).isEmpty()));
+    EXPECT_TRUE(cases.count(reliability::batchInDatabase(program, QStringLiteral("CLAVE")) == reliability::BatchInDatabase{0, 3}));
+}
+
+int freeLoopbackPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+// A false server on loopback, run by an ordinary user, asks for the password
+// in clear: it gets nothing. Where a server is elsewhere the connection
+// demands proof unless the target verifies TLS or the administrator said so.
+TEST_F(PostgresServerTest, NoPasswordGoesToAServerThatHasNotProvenItself)
+{
+    reliability::CaseCount cases;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the false server must run as another, ordinary user: run as root";
+    const int port = freeLoopbackPort();
+    const QString secret = QStringLiteral("Secreto-Para-Nadie-91");
+    reliability::ChildClerk fake({QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"),
+                                  QStringLiteral(ZREL_CLERK_PATH), QStringLiteral("fakepg"), QString::number(port)},
+                                 QString(), QStringLiteral("runuser"));
+    ASSERT_EQ(fake.nextLine(), QStringLiteral("escuchando"));
+    const QString refused = messageOf([&] { open(QStringLiteral("postgresql://127.0.0.1:%1/zelvar").arg(port), QStringLiteral("demo"), secret); });
+    EXPECT_TRUE(cases.count(refused.contains(QStringLiteral("no demostró su identidad")))) << refused.toStdString();
+    const QString received = fake.nextLine();
+    EXPECT_TRUE(cases.count(received.startsWith(QLatin1String("recibido"))
+                            && !QByteArray::fromHex(received.mid(9).toLatin1()).contains(secret.toUtf8())))
+        << received.toStdString();
+
+    const auto demandsProof = [](const QString& target) {
+        for (const appserver::ConnectOption& option : appserver::pgConnectOptions(target))
+            if (option.first == "channel_binding")
+                return option.second == "require";
+        return false;
+    };
+    const struct {
+        const char* target;
+        bool trusted;
+        bool proof;
+    } places[] = {
+        {"host=nominas.example.com dbname=zelvar", false, true},
+        {"postgresql://nominas.example.com/zelvar", false, true},
+        {"postgresql://nominas.example.com/zelvar?sslmode=verify-full", false, false},
+        {"host=nominas.example.com dbname=zelvar", true, false},
+        {"host=/var/run/postgresql dbname=zelvar", false, false},
+        {"dbname=zelvar", false, false},
+    };
+    for (const auto& place : places) {
+        if (place.trusted)
+            qputenv("ZELVAR_PG_TRUST_SERVER", "1");
+        EXPECT_TRUE(cases.count(demandsProof(QLatin1String(place.target)) == place.proof)) << place.target;
+        qunsetenv("ZELVAR_PG_TRUST_SERVER");
+    }
+    // The test cluster runs as the postgres system account: its own.
+    EXPECT_TRUE(cases.count(!demandsProof(cluster().clerkUri())));
+}
+
+// An empty password stays empty: neither PGPASSWORD nor a password file
+// signs the clerk in.
+TEST_F(PostgresServerTest, AnEmptyPasswordNeverFallsBackOnTheEnvironment)
+{
+    reliability::CaseCount cases;
+    const Targets::Target target = Targets::shared().fresh(Kind::Postgres, 5);
+    QTemporaryDir home;
+    QFile passfile(home.filePath(QStringLiteral(".pgpass")));
+    ASSERT_TRUE(passfile.open(QIODevice::WriteOnly));
+    passfile.write(QStringLiteral("*:*:*:demo:%1\n").arg(kPassword).toUtf8());
+    passfile.close();
+    passfile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray oldHome = qgetenv("HOME");
+    for (const char* source : {"PGPASSWORD", "HOME"}) {
+        if (QByteArray(source) == "PGPASSWORD")
+            qputenv("PGPASSWORD", kPassword.toUtf8());
+        else
+            qputenv("HOME", home.path().toUtf8());
+        const QString message = messageOf([&] { open(target.clerk, QStringLiteral("demo"), QString()); });
+        EXPECT_TRUE(cases.count(message == appserver::ELoginRefused().message())) << source << ": " << message.toStdString();
+        qunsetenv("PGPASSWORD");
+        qputenv("HOME", oldHome);
+    }
+}
+
+// A password written into the address: --print-session and the message of a
+// server that does not answer show it masked.
+TEST_F(PostgresServerTest, ThePasswordInTheAddressIsMaskedEverywhere)
+{
+    reliability::CaseCount cases;
+    const Targets::Target target = Targets::shared().fresh(Kind::Postgres, 5);
+    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(kPassword));
+    const QString withPassword = QString(target.clerk).replace(QStringLiteral("postgresql://"),
+                                                               QStringLiteral("postgresql://demo:%1@").arg(encoded));
+    const QString keyValue = QStringLiteral("host=127.0.0.1 port=1 dbname=zelvar password='%1'").arg(kPassword);
+    for (const QString& server : {withPassword, QString(withPassword).replace(QRegularExpression(QStringLiteral(":\\d+/")), QStringLiteral(":1/")), keyValue}) {
+        QProcess host;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ZELVAR_PASSWORD"), kPassword);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        host.setProcessEnvironment(environment);
+        host.start(QStringLiteral(ZELVAR_HOST_PATH), {"--print-session", "--server", server, "--user", "demo", "--company", "3"});
+        host.closeWriteChannel();
+        host.waitForFinished(60000);
+        const QString output = QString::fromUtf8(host.readAllStandardOutput() + host.readAllStandardError());
+        const bool shown = output.contains(QLatin1String("gStParSrv")) || output.contains(QLatin1String("conectar"))
+            || output.contains(QLatin1String("base de datos"));
+        EXPECT_TRUE(cases.count(shown && !output.contains(kPassword) && !output.contains(encoded))) << output.toStdString();
+    }
+}
+
+} // namespace
