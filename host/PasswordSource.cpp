@@ -6,16 +6,19 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QLineEdit>
-#include <QTextStream>
 
 #include <cstdio>
+#include <iostream>
+#include <string>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
 
-std::optional<QString> askAtTerminal()
+std::optional<QString> askAtTerminal(const QString& refusal)
 {
+    if (!refusal.isEmpty())
+        std::fprintf(stderr, "%s\n", refusal.toLocal8Bit().constData());
     std::fputs("Contraseña: ", stderr);
     std::fflush(stderr);
     termios saved{};
@@ -25,22 +28,28 @@ std::optional<QString> askAtTerminal()
         silent.c_lflag &= ~tcflag_t(ECHO);
         tcsetattr(STDIN_FILENO, TCSANOW, &silent);
     }
-    QTextStream in(stdin);
-    const QString line = in.readLine();
+    // One line only: a later try reads the next one.
+    std::string line;
+    const bool read = bool(std::getline(std::cin, line));
     if (terminal) {
         tcsetattr(STDIN_FILENO, TCSANOW, &saved);
         std::fputs("\n", stderr);
     }
-    if (line.isNull())
+    if (!read)
         return std::nullopt;
-    return line;
+    return QString::fromLocal8Bit(line);
 }
 
-std::optional<QString> askInDialog(const QString& user)
+std::optional<QString> askInDialog(const QString& user, const QString& refusal)
 {
     QDialog dialog;
     dialog.setWindowTitle(QStringLiteral("Ingreso a Zelvar"));
     auto* form = new QFormLayout(&dialog);
+    if (!refusal.isEmpty()) {
+        auto* why = new QLabel(refusal, &dialog);
+        why->setObjectName(QStringLiteral("refusal"));
+        form->addRow(why);
+    }
     form->addRow(QStringLiteral("Usuario:"), new QLabel(user, &dialog));
     auto* password = new QLineEdit(&dialog);
     password->setEchoMode(QLineEdit::Password);
@@ -58,9 +67,14 @@ std::optional<QString> askInDialog(const QString& user)
 
 } // namespace
 
-std::optional<QString> obtainPassword(const QString& user, bool headless)
+bool passwordFromEnvironment()
 {
-    if (qEnvironmentVariableIsSet("ZELVAR_PASSWORD"))
+    return qEnvironmentVariableIsSet("ZELVAR_PASSWORD");
+}
+
+std::optional<QString> obtainPassword(const QString& user, bool headless, const QString& refusal)
+{
+    if (passwordFromEnvironment())
         return qEnvironmentVariable("ZELVAR_PASSWORD");
-    return headless ? askAtTerminal() : askInDialog(user);
+    return headless ? askAtTerminal(refusal) : askInDialog(user, refusal);
 }

@@ -6,5 +6,9 @@
 #include <QString>
 #include <optional>
 
-// Empty optional when the user cancels the login.
-std::optional<QString> obtainPassword(const QString& user, bool headless);
+// Empty optional when the user cancels the login. refusal, when not empty, is
+// why the previous password was not taken; the prompt shows it.
+std::optional<QString> obtainPassword(const QString& user, bool headless, const QString& refusal = {});
+
+// True when the password comes from the environment and cannot be asked again.
+bool passwordFromEnvironment();

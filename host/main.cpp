@@ -7,9 +7,9 @@
 #include "framework/norma/ExceptionDisplay.h"
 #include "host/HeadlessReport.h"
 #include "host/HostOptions.h"
+#include "host/HostStart.h"
 #include "host/HostWindow.h"
 #include "host/ModuleLoader.h"
-#include "host/PasswordSource.h"
 #include "host/SessionReport.h"
 #include "platform/appserver/ServerFactory.h"
 #include "platform/report/PageExporter.h"
@@ -48,7 +48,7 @@ void saveScreenshot(HostWindow& window, const QString& path)
         throw rtl::Exception(QStringLiteral("No se pudo guardar la imagen en %1").arg(path));
 }
 
-int run(QApplication& app, const HostOptions& options, const QString& password)
+int run(QApplication& app, const HostOptions& options)
 {
     // Opened first: a bad format or folder, or the database itself as the
     // destination, stops the host before the module runs.
@@ -59,11 +59,11 @@ int run(QApplication& app, const HostOptions& options, const QString& password)
         = options.exportPath.isEmpty() ? nullptr : std::make_unique<kit::GridExportFile>(options.exportPath);
     HostWindow window;
     ModuleLoader module(options.modulePath);
-    const HWND handle = module.start(HWND(window.taskArea()->winId()), options, password);
-    QWidget* screen = QWidget::find(WId(handle));
-    if (!screen)
-        throw rtl::Exception(QStringLiteral("El módulo no devolvió una ventana válida"));
-    window.embed(screen, [&module](int width, int height) { module.resize(width, height); });
+    QWidget* screen = startInWindow(window, module, options);
+    if (!screen) {
+        std::fputs("Ingreso cancelado.\n", stderr);
+        return 1;
+    }
 
     if (options.printSession) {
         std::fputs(sessionJson().constData(), stdout);
@@ -102,13 +102,8 @@ int main(int argc, char** argv)
     const HostOptions options = parseHostOptions(app.arguments());
     setExceptionDisplayHeadless(options.headless());
 
-    const std::optional<QString> password = obtainPassword(options.user, options.headless());
-    if (!password) {
-        std::fputs("Ingreso cancelado.\n", stderr);
-        return 1;
-    }
     try {
-        return run(app, options, *password);
+        return run(app, options);
     } catch (const std::exception& error) {
         showException(error);
         return 1;

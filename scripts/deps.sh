@@ -9,7 +9,7 @@ packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libgl-dev fonts-l
 case "$level" in
   test|bench|run|fuzz)
     packages+=(libgtest-dev libgmock-dev postgresql poppler-utils unrtf imagemagick xauth xvfb
-                libreoffice-writer-nogui libreoffice-calc-nogui cups printer-driver-cups-pdf) ;;
+                libreoffice-writer-nogui libreoffice-calc-nogui cups printer-driver-cups-pdf locales-all) ;;
 esac
 case "$level" in
   bench) packages+=(libbenchmark-dev) ;;

@@ -16,11 +16,29 @@ QString withoutPadding(QString text)
     return text;
 }
 
+// Where a position of the shown text falls in the edit text: the edit text
+// is the shown one less some characters (group separators), so the two are
+// walked side by side and the dropped characters skipped.
+int carriedPosition(const QString& shown, const QString& edited, int position)
+{
+    int at = 0;
+    for (int i = 0; i < position && i < shown.size(); ++i) {
+        if (at < edited.size() && shown.at(i) == edited.at(at))
+            ++at;
+    }
+    return at;
+}
+
+bool editable(const dataset::Field* field)
+{
+    return !field || (field->FieldKind() == dataset::fkData && !field->ReadOnly());
+}
+
 } // namespace
 
 TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent), link_(new kit::FieldLink(this))
 {
-    connect(link_, &kit::FieldLink::refresh, this, &TDBEdit::showValue);
+    connect(link_, &kit::FieldLink::refresh, this, &TDBEdit::followField);
     connect(link_, &kit::FieldLink::updateData, this, &TDBEdit::writeBack);
     connect(this, &QLineEdit::textEdited, this, [this] { typed_ = true; });
     connect(this, &QLineEdit::returnPressed, this, &TDBEdit::writeBack);
@@ -29,6 +47,18 @@ TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent), link_(new kit::FieldLink(
 void TDBEdit::SetMaxLength(int length)
 {
     setMaxLength(length > 0 ? length : 32767);
+}
+
+void TDBEdit::SetReadOnly(bool readOnly)
+{
+    readOnly_ = readOnly;
+    followField();
+}
+
+void TDBEdit::followField()
+{
+    setReadOnly(readOnly_ || !editable(link_->field()));
+    showValue();
 }
 
 void TDBEdit::showValue()
@@ -67,14 +97,35 @@ bool TDBEdit::changesText(const QKeyEvent* event) const
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
 }
 
+// Starting the edit shows the edit format; the clerk's selection, or caret,
+// moves with the characters it was on.
+bool TDBEdit::startEditKeepingSelection()
+{
+    if (link_->editing())
+        return true;
+    const QString shown = text();
+    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int end = hasSelectedText() ? selectionEnd() : cursorPosition();
+    const bool caretAtStart = hasSelectedText() && cursorPosition() == start;
+    if (!link_->startEdit())
+        return false;
+    const QString edited = text();
+    const int from = carriedPosition(shown, edited, start);
+    const int to = end == shown.size() ? int(edited.size()) : carriedPosition(shown, edited, end);
+    if (from == to)
+        setCursorPosition(from);
+    else if (caretAtStart)
+        setSelection(to, from - to);
+    else
+        setSelection(from, to - from);
+    return true;
+}
+
 void TDBEdit::keyPressEvent(QKeyEvent* event)
 {
-    if (!isReadOnly() && changesText(event) && link_->field()) {
-        const dataset::Field* field = link_->field();
-        if (field->ReadOnly() || !link_->startEdit()) {
-            event->accept();
-            return;
-        }
+    if (!isReadOnly() && changesText(event) && link_->field() && !startEditKeepingSelection()) {
+        event->accept();
+        return;
     }
     QLineEdit::keyPressEvent(event);
 }

@@ -3,7 +3,10 @@
 // display format when browsing, the edit format when editing, fixed-width
 // text without its padding), starts an edit when the user types, and writes
 // the text back on leaving, on Enter and before a post. A value the field
-// refuses is reported and the field's previous value shown again.
+// refuses is reported and the field's previous value shown again. The key
+// that starts an edit acts on the text and selection the clerk saw, carried
+// over to the edit format. A field only the dataset computes (a name beside
+// a code) is read-only: no caret, no typing.
 
 #include "framework/kit/FieldLink.h"
 
@@ -21,8 +24,8 @@ public:
     void SetDataField(const QString& name) { link_->SetDataField(name); }
     // 0: no limit of its own (the field's size still applies when it has one).
     void SetMaxLength(int length);
-    bool ReadOnly() const { return isReadOnly(); }
-    void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool readOnly);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -32,7 +35,10 @@ private:
     void showValue();
     void writeBack();
     bool changesText(const QKeyEvent* event) const;
+    bool startEditKeepingSelection();
+    void followField();
 
     kit::FieldLink* link_;
     bool typed_ = false;
+    bool readOnly_ = false;
 };

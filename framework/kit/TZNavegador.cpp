@@ -72,8 +72,9 @@ TZNavegador::TZNavegador(QWidget* parent) : QWidget(parent)
         connect(button, &QToolButton::clicked, this, [this, which = declaration.which] { BtnClick(which); });
         const QKeySequence key = declaration.standardKey != QKeySequence::UnknownKey ? QKeySequence(declaration.standardKey)
                                                                               : QKeySequence(declaration.key);
-        auto* shortcut = new QShortcut(key, this, [button] { if (button->isEnabled() && button->isVisible()) button->click(); });
+        auto* shortcut = new QShortcut(key, this, [button] { button->click(); });
         keys_.append(key);
+        shortcuts_.append(shortcut);
         shortcut->setContext(Qt::WindowShortcut);
         row->addWidget(button);
         buttons_.append(button);
@@ -110,6 +111,15 @@ void TZNavegador::SetVisibleButtons(TButtonSet buttons)
     visible_ = buttons;
     for (int i = 0; i < int(std::size(declarations)); ++i)
         buttons_.at(i)->setVisible(buttons.testFlag(declarations[i].which));
+    followButtons();
+}
+
+// A key belongs to its button only while the button is shown and enabled;
+// otherwise it reaches the window, as Esc reaches a dialog's Cancel.
+void TZNavegador::followButtons()
+{
+    for (int i = 0; i < int(std::size(declarations)); ++i)
+        shortcuts_.at(i)->setEnabled(visible_.testFlag(declarations[i].which) && buttons_.at(i)->isEnabled());
 }
 
 void TZNavegador::SetFlat(bool flat)
@@ -133,6 +143,7 @@ void TZNavegador::updateButtons()
     const DataSet* data = source_ ? source_->DataSet() : nullptr;
     for (int i = 0; i < int(std::size(declarations)); ++i)
         buttons_.at(i)->setEnabled(enabledIn(declarations[i].when, data));
+    followButtons();
 }
 
 bool TZNavegador::confirmDelete()

@@ -12,6 +12,8 @@
 class QToolButton;
 #include "platform/dataset/DataSource.h"
 
+class QShortcut;
+
 class TZNavegador : public QWidget {
     Q_OBJECT
 
@@ -44,11 +46,13 @@ signals:
 
 private:
     void updateButtons();
+    void followButtons();
     bool confirmDelete();
 
     QPointer<dataset::DataSource> source_;
     QList<QToolButton*> buttons_;
     QList<QKeySequence> keys_;
+    QList<QShortcut*> shortcuts_;
     TButtonSet visible_;
     bool flat_ = false;
     QStringList hints_;

@@ -28,13 +28,16 @@ TZsFecha::TZsFecha(QWidget* parent)
 
 void TZsFecha::followState()
 {
-    setEnabled(link_->field() && link_->editing());
+    const dataset::Field* field = link_->field();
+    setEnabled(field && !field->ReadOnly());
 }
 
 void TZsFecha::popup()
 {
+    if (dataset::DataSource* source = link_->DataSource())
+        emit source->updateData();   // the text an edit holds goes to the field first
     const dataset::Field* field = link_->field();
-    if (!field || !link_->editing())
+    if (!field || !link_->startEdit())
         return;
     const QDateTime current = field->AsDateTime();
     calendar_->setSelectedDate(current.isValid() ? current.date() : QDate::currentDate());
@@ -45,5 +48,5 @@ void TZsFecha::popup()
 
 bool TZsFecha::choose(const QDate& date)
 {
-    return link_->editing() && link_->write([&date](dataset::Field& field) { field.SetAsDateTime(QDateTime(date, QTime(0, 0))); });
+    return link_->write([&date](dataset::Field& field) { field.SetAsDateTime(QDateTime(date, QTime(0, 0))); });
 }

@@ -1,8 +1,9 @@
 #pragma once
 // TZsFecha: the date button. It opens a calendar on the date of its field
-// and writes the chosen day into the field of its data source. It works only
-// while the record is edited or inserted: a browsed record is not changed by
-// a date picked in passing, so the button is disabled then.
+// and writes the chosen day into the field of its data source. Like typing
+// in an edit, a click on a browsed record starts its edit (the record's
+// rules may refuse it); a date typed and not yet written goes to the field
+// first, so the calendar opens on what the clerk sees.
 
 #include "framework/kit/FieldLink.h"
 
@@ -22,8 +23,8 @@ public:
     void SetDatField(const QString& name) { link_->SetDataField(name); }
 
     QCalendarWidget* calendar() const { return calendar_; }
-    // Writes date into the field; false when the record is not being edited
-    // or the field refuses it.
+    // Writes date into the field, starting the edit when browsing; false when
+    // the edit or the field refuses it.
     bool choose(const QDate& date);
 
 private:

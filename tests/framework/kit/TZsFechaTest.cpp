@@ -1,10 +1,11 @@
-// The date button: it offers the date of its field, writes the chosen day
-// only while the record is being edited or inserted, and is enabled only
-// then.
+// The date button: it offers the date of its field and writes the chosen
+// day, starting the edit of a browsed record as typing does.
 
 #include "framework/kit/TZsFecha.h"
 
+#include "framework/kit/ErrorDisplay.h"
 #include "platform/dataset/Field.h"
+#include "platform/rtl/Exception.h"
 #include "tests/platform/dataset/MemoryServer.h"
 
 #include <QCalendarWidget>
@@ -38,21 +39,29 @@ protected:
 
 } // namespace
 
-TEST_F(TZsFechaTest, WritesTheChosenDayOnlyWhileEditingOrInserting)
+TEST_F(TZsFechaTest, AChosenDayStartsTheEditAsTypingDoesUnlessTheRecordRefusesIt)
 {
-    const struct { const char* name; void (dataset::DataSet::*start)(); bool written; } cases[] = {
-        {"browse", nullptr, false}, {"edit", &dataset::DataSet::Edit, true}, {"insert", &dataset::DataSet::Insert, true}};
-    for (const auto& state : cases) {
-        if (state.start)
-            (data.*state.start)();
-        const auto before = data.State();
-        EXPECT_EQ(button.isEnabled(), state.written) << state.name;
-        EXPECT_EQ(button.choose(chosen), state.written) << state.name;
-        EXPECT_EQ(data.State(), before) << state.name << ": the button starts no edit";
-        EXPECT_EQ(stored() == chosen, state.written) << state.name;
-        if (state.start)
-            data.Cancel();
+    const struct { const char* name; void (dataset::DataSet::*start)(); bool refused; dataset::TDataSetState after; } cases[] = {
+        {"browse", nullptr, false, dataset::dsEdit},
+        {"edit", &dataset::DataSet::Edit, false, dataset::dsEdit},
+        {"insert", &dataset::DataSet::Insert, false, dataset::dsInsert},
+        {"browse, edit refused", nullptr, true, dataset::dsBrowse},
+    };
+    kit::setErrorDisplay([](const std::exception&) {});
+    for (const auto& c : cases) {
+        data.BeforeEdit = [&c](dataset::DataSet&) {
+            if (c.refused)
+                throw rtl::Exception(QStringLiteral("No se puede editar"));
+        };
+        if (c.start)
+            (data.*c.start)();
+        EXPECT_TRUE(button.isEnabled()) << c.name;
+        EXPECT_EQ(button.choose(chosen), !c.refused) << c.name;
+        EXPECT_EQ(data.State(), c.after) << c.name;
+        EXPECT_EQ(stored() == chosen, !c.refused) << c.name;
+        data.Cancel();
     }
+    kit::setErrorDisplay(nullptr);
     EXPECT_EQ(stored(), QDate(2024, 3, 15));
 }
 
@@ -67,5 +76,5 @@ TEST_F(TZsFechaTest, TheCalendarOpensOnTheFieldsDateAndItsChoiceIsWritten)
     EXPECT_EQ(stored(), chosen);
     data.Post();
     EXPECT_EQ(stored(), chosen);
-    EXPECT_FALSE(button.isEnabled()) << "browsing again";
+    EXPECT_TRUE(button.isEnabled()) << "browsing again, ready to start the next edit";
 }
