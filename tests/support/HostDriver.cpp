@@ -70,12 +70,14 @@ QWidget* HostDriver::findWidget(const QString& name) const
 
 QWidget* HostDriver::focused() const
 {
-    // A window manager gives the focus back to the window under a dialog
-    // that closes; the offscreen platform leaves no window active.
-    if (!QApplication::activeWindow()) {
-        QWidget* top = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : window_.get();
+    // Keys go to the window on top, as a window manager makes it active:
+    // the open dialog, else the host's window. The offscreen platform
+    // activates nothing by itself when a dialog opens or closes.
+    QWidget* top = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : window_.get();
+    if (QApplication::activeWindow() != top) {
         top->activateWindow();
-        settle();
+        if (!QTest::qWaitForWindowActive(top, 2000))
+            ADD_FAILURE() << "the window on top does not become active";
     }
     QWidget* widget = QApplication::focusWidget();
     if (!widget)
@@ -162,6 +164,7 @@ void HostDriver::answer(QWidget& dialog)
 {
     const QPointer<QWidget> previous = answering_;
     answering_ = &dialog;
+    focused();   // the dialog active before anything is typed into it
     if (!steps_.empty()) {
         const auto step = std::move(steps_.front());
         steps_.pop_front();
