@@ -37,7 +37,7 @@ QString typedDate(const QDate& day, bool fourDigits)
     return day.toString(format);
 }
 
-class ClerkSessionTest : public ::testing::Test {
+class HostWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -92,7 +92,7 @@ protected:
     std::unique_ptr<HostDriver> host;
 };
 
-TEST_F(ClerkSessionTest, ADateTypedWithATwoOrFourDigitYearIsStoredAsShown)
+TEST_F(HostWindowTest, ADateTypedWithATwoOrFourDigitYearIsStoredAsShown)
 {
     HostDriver& driver = started();
     const struct { QDate day; bool fourDigits; } cases[] = {{QDate(2024, 10, 31), false}, {QDate(2023, 1, 5), true},
@@ -112,7 +112,7 @@ TEST_F(ClerkSessionTest, ADateTypedWithATwoOrFourDigitYearIsStoredAsShown)
     driver.screenshot(QStringLiteral("date-typed"));
 }
 
-TEST_F(ClerkSessionTest, ARefusedDateNamesTheFieldAsTheClerkSeesIt)
+TEST_F(HostWindowTest, ARefusedDateNamesTheFieldAsTheClerkSeesIt)
 {
     HostDriver& driver = started();
     const Snapshot before = snapshot();
@@ -127,7 +127,7 @@ TEST_F(ClerkSessionTest, ARefusedDateNamesTheFieldAsTheClerkSeesIt)
     EXPECT_TRUE(snapshot() == before) << "the database is unchanged";
 }
 
-TEST_F(ClerkSessionTest, AnAmountRetypedOverItsSelectionOrTypedAtTheCaretIsStoredAsTyped)
+TEST_F(HostWindowTest, AnAmountRetypedOverItsSelectionOrTypedAtTheCaretIsStoredAsTyped)
 {
     HostDriver& driver = started();
     Snapshot before = snapshot();
@@ -145,7 +145,7 @@ TEST_F(ClerkSessionTest, AnAmountRetypedOverItsSelectionOrTypedAtTheCaretIsStore
     EXPECT_EQ(driver.messages().join(QLatin1Char('\n')).toStdString(), "") << "messages shown";
 }
 
-TEST_F(ClerkSessionTest, TheNameBesideACodeTakesNoTyping)
+TEST_F(HostWindowTest, TheNameBesideACodeTakesNoTyping)
 {
     HostDriver& driver = started();
     const Snapshot before = snapshot();
@@ -161,7 +161,7 @@ TEST_F(ClerkSessionTest, TheNameBesideACodeTakesNoTyping)
     EXPECT_TRUE(snapshot() == before) << "the database is unchanged";
 }
 
-TEST_F(ClerkSessionTest, EscCancelsTheCaptureDialogAndEnterAcceptsIt)
+TEST_F(HostWindowTest, EscCancelsTheCaptureDialogAndEnterAcceptsIt)
 {
     HostDriver& driver = started();
     QDialog* captura = nullptr;
@@ -193,7 +193,7 @@ TEST_F(ClerkSessionTest, EscCancelsTheCaptureDialogAndEnterAcceptsIt)
     EXPECT_EQ(driver.messages().join(QLatin1Char('\n')).toStdString(), "") << "messages shown";
 }
 
-TEST_F(ClerkSessionTest, TheDateButtonStartsTheEditAsTypingDoes)
+TEST_F(HostWindowTest, TheDateButtonStartsTheEditAsTypingDoes)
 {
     HostDriver& driver = started();
     auto* button = driver.find("ZsFecha1");
@@ -210,7 +210,7 @@ TEST_F(ClerkSessionTest, TheDateButtonStartsTheEditAsTypingDoes)
     EXPECT_EQ(driver.messages().join(QLatin1Char('\n')).toStdString(), "") << "messages shown";
 }
 
-TEST_F(ClerkSessionTest, AWrongPasswordIsAskedForAgainAndTheRightOneSignsIn)
+TEST_F(HostWindowTest, AWrongPasswordIsAskedForAgainAndTheRightOneSignsIn)
 {
     host = std::make_unique<HostDriver>(database, HostDriver::Start{QStringLiteral("3"), QString(), false});
     QString refusal;
@@ -230,7 +230,7 @@ TEST_F(ClerkSessionTest, AWrongPasswordIsAskedForAgainAndTheRightOneSignsIn)
     EXPECT_TRUE(host->unexpectedDialogs().isEmpty());
 }
 
-TEST_F(ClerkSessionTest, ThreeWrongPasswordsEndTheStartWithTheMessage)
+TEST_F(HostWindowTest, ThreeWrongPasswordsEndTheStartWithTheMessage)
 {
     host = std::make_unique<HostDriver>(database, HostDriver::Start{QStringLiteral("3"), QString(), false});
     int asked = 0;
