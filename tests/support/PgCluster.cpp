@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <pwd.h>
@@ -12,7 +13,26 @@
 
 namespace {
 
-const QString kBin = QStringLiteral("/usr/lib/postgresql/15/bin/");
+// The folder of the server's programs: pg_config's, else the newest
+// installed cluster version's; empty when no initdb is found.
+QString findServerBinaries()
+{
+    QStringList candidates;
+    QProcess pgConfig;
+    pgConfig.start(QStringLiteral("pg_config"), {QStringLiteral("--bindir")});
+    if (pgConfig.waitForFinished(10000) && pgConfig.exitStatus() == QProcess::NormalExit && pgConfig.exitCode() == 0)
+        candidates << QString::fromLocal8Bit(pgConfig.readAllStandardOutput()).trimmed();
+    QDir versions(QStringLiteral("/usr/lib/postgresql"));
+    QStringList installed = versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(installed.begin(), installed.end(),
+              [](const QString& a, const QString& b) { return a.toInt() > b.toInt(); });
+    for (const QString& version : std::as_const(installed))
+        candidates << versions.filePath(version + QStringLiteral("/bin"));
+    for (const QString& folder : std::as_const(candidates))
+        if (!folder.isEmpty() && QFile::exists(folder + QStringLiteral("/initdb")))
+            return folder + QLatin1Char('/');
+    return {};
+}
 
 int freeLoopbackPort()
 {
@@ -61,8 +81,10 @@ QString PgCluster::start()
 {
     if (!dir_.isValid())
         return QStringLiteral("no se pudo crear la carpeta temporal");
-    if (!QFile::exists(kBin + QStringLiteral("initdb")))
-        return QStringLiteral("no está instalado PostgreSQL 15 (%1initdb)").arg(kBin);
+    if (bin_.isEmpty())
+        bin_ = findServerBinaries();
+    if (bin_.isEmpty())
+        return QStringLiteral("no está instalado el servidor PostgreSQL (ni pg_config --bindir ni /usr/lib/postgresql/*/bin tienen initdb)");
     if (runningAsRoot()) {
         const passwd* postgres = ::getpwnam("postgres");
         if (!postgres)
@@ -72,7 +94,7 @@ QString PgCluster::start()
     }
     const QString data = dir_.path() + QStringLiteral("/data");
     if (!initialized_) {
-        const QString error = run({kBin + QStringLiteral("initdb"), QStringLiteral("-D"), data, QStringLiteral("-U"),
+        const QString error = run({bin_ + QStringLiteral("initdb"), QStringLiteral("-D"), data, QStringLiteral("-U"),
                                    QStringLiteral("postgres"), QStringLiteral("-E"), QStringLiteral("UTF8"),
                                    QStringLiteral("--locale=C"), QStringLiteral("--auth-local=trust"),
                                    QStringLiteral("--auth-host=scram-sha-256")});
@@ -103,7 +125,7 @@ QString PgCluster::startServer(const QString& data) const
 {
     const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off")
                                 .arg(port_).arg(dir_.path());
-    const QString error = run({kBin + QStringLiteral("pg_ctl"), QStringLiteral("-D"), data, QStringLiteral("-l"),
+    const QString error = run({bin_ + QStringLiteral("pg_ctl"), QStringLiteral("-D"), data, QStringLiteral("-l"),
                                dir_.path() + QStringLiteral("/log"), QStringLiteral("-o"), options,
                                QStringLiteral("-w"), QStringLiteral("start")});
     if (error.isEmpty())
@@ -118,7 +140,7 @@ QString PgCluster::stop()
     if (!running_)
         return {};
     running_ = false;
-    return run({kBin + QStringLiteral("pg_ctl"), QStringLiteral("-D"), dir_.path() + QStringLiteral("/data"),
+    return run({bin_ + QStringLiteral("pg_ctl"), QStringLiteral("-D"), dir_.path() + QStringLiteral("/data"),
                 QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")});
 }
 

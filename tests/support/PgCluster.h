@@ -1,5 +1,6 @@
 #pragma once
-// A throw-away PostgreSQL cluster for tests: initdb into a temporary folder
+// A throw-away PostgreSQL cluster for tests: initdb (found through pg_config
+// --bindir or the installed cluster versions) into a temporary folder
 // (as the postgres user when the test runs as root), started on a free
 // loopback port, stopped and removed when the object goes. Local socket
 // connections are trusted (the administrator's); TCP ones need a password
@@ -28,6 +29,7 @@ private:
     QString run(const QStringList& command) const;
     QString startServer(const QString& data) const;
     QTemporaryDir dir_;
+    QString bin_;          // the server's programs, with a trailing slash
     int port_ = 0;
     bool initialized_ = false;
     bool running_ = false;
