@@ -1,10 +1,10 @@
-// The twelve exports of CNmDmovs.odzl. Each copies the host's texts on entry
-// and hands plain values to the lifecycle; none catches exceptions, so every
-// failure reaches the host.
+// The twelve exports of CNmDmovs.odzl. Each reads the host's texts in their
+// boundary form and hands them on (module/ModuleEntry.h), which copies them;
+// none catches exceptions, so every failure reaches the host. Only the
+// standard library is used here, so that the boundary builds on its own.
 
-#include "module/ModuleLifecycle.h"
+#include "module/ModuleEntry.h"
 #include "module/ServerIdentity.h"
-#include "platform/rtl/Conversions.h"
 #include "platform/win/Bstr.h"
 #include "platform/win/CallingConventions.h"
 #include "platform/win/RuntimeString.h"
@@ -20,10 +20,8 @@ ZEXPORT HWND ZREGISTER ZOpLoadDll(HWND taskWindow, BSTR protocol, BSTR alias,
 #endif
 )
 {
-    return startModule({taskWindow, bstrToQString(protocol), bstrToQString(alias),
-                        bstrToQString(server), bstrToQString(user), bstrToQString(password),
-                        bstrToQString(company), bstrToQString(parameters),
-                        bstrToQString(versionAndDate)});
+    return enterStart({taskWindow, bstrView(protocol), bstrView(alias), bstrView(server), bstrView(user),
+                       bstrView(password), bstrView(company), bstrView(parameters), bstrView(versionAndDate)});
 }
 
 ZEXPORT HWND ZSTDCALL ZOpLoadDllW(HWND taskWindow, const char16_t* protocol, const char16_t* alias,
@@ -31,47 +29,46 @@ ZEXPORT HWND ZSTDCALL ZOpLoadDllW(HWND taskWindow, const char16_t* protocol, con
                                   const char16_t* company, const char16_t* parameters,
                                   const char16_t* versionAndDate)
 {
-    return startModule({taskWindow, wideToQString(protocol), wideToQString(alias),
-                        wideToQString(server), wideToQString(user), wideToQString(password),
-                        wideToQString(company), wideToQString(parameters),
-                        wideToQString(versionAndDate)});
+    return enterStart({taskWindow, wideView(protocol), wideView(alias), wideView(server), wideView(user),
+                       wideView(password), wideView(company), wideView(parameters), wideView(versionAndDate)});
 }
 
 ZEXPORT void ZOpUnLoadDll()
 {
-    stopModule();
+    enterStop();
 }
 
-ZEXPORT void ZREGISTER CambiarAltura(qint32 height)
+ZEXPORT void ZREGISTER CambiarAltura(std::int32_t height)
 {
-    resizeModuleHeight(height);
+    enterResizeHeight(height);
 }
 
-ZEXPORT void ZREGISTER CambiarTamano(qint32 width, qint32 height)
+ZEXPORT void ZREGISTER CambiarTamano(std::int32_t width, std::int32_t height)
 {
-    resizeModule(width, height);
+    enterResize(width, height);
 }
 
 ZEXPORT void ZSTDCALL CambiarTamanoW(const char16_t* width, const char16_t* height)
 {
-    const qint32 first = rtl::strToInt(runtimeStringToQString(width));
-    const qint32 second = rtl::strToInt(runtimeStringToQString(height));
-    resizeModule(first, second);
+    // The height is not looked at when the width is no number.
+    const std::int32_t first = enterTextToInt(runtimeStringView(width));
+    const std::int32_t second = enterTextToInt(runtimeStringView(height));
+    enterResize(first, second);
 }
 
 ZEXPORT void ZREGISTER getServerGuidNet(BSTR* result)
 {
-    assignBstr(result, QString::fromUtf16(serveridentity::kNetGuid));
+    assignBstr(result, serveridentity::kNetGuid);
 }
 
 ZEXPORT void ZREGISTER getServerNameNet(BSTR* result)
 {
-    assignBstr(result, QString::fromUtf16(serveridentity::kNetName));
+    assignBstr(result, serveridentity::kNetName);
 }
 
 ZEXPORT void ZREGISTER getServerPublicT(BSTR* result)
 {
-    assignBstr(result, QString::fromUtf16(serveridentity::kPublicKeyToken));
+    assignBstr(result, serveridentity::kPublicKeyToken);
 }
 
 namespace {

@@ -15,7 +15,7 @@
 #include "framework/norma/FrameworkGlobals.h"
 #include "framework/session/ClerkSession.h"
 #include "platform/report/ReportPreview.h"
-#include "platform/win/Bstr.h"
+#include "platform/win/QtTextForms.h"
 #include "screen/AccountCondition.h"
 #include "screen/ConceptCaption.h"
 #include "screen/FieldPickers.h"

@@ -9,7 +9,8 @@ packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libgl-dev fonts-l
 case "$level" in
   test|bench|run|fuzz)
     packages+=(libgtest-dev libgmock-dev postgresql poppler-utils unrtf imagemagick xauth xvfb
-                libreoffice-writer-nogui libreoffice-calc-nogui cups printer-driver-cups-pdf locales-all) ;;
+                libreoffice-writer-nogui libreoffice-calc-nogui cups printer-driver-cups-pdf locales-all
+                g++-mingw-w64-i686) ;;
 esac
 case "$level" in
   bench) packages+=(libbenchmark-dev) ;;

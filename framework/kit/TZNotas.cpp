@@ -8,6 +8,7 @@
 #include "framework/kit/SClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/rtl/Exception.h"
+#include "platform/win/QtTextForms.h"
 
 TZNotas::TZNotas(QWidget* parent) : QToolButton(parent)
 {

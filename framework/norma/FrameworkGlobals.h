@@ -3,7 +3,7 @@
 // module loaded in the process. Start fills them; they keep their values
 // after stop.
 
-#include "platform/win/Bstr.h"
+#include "platform/win/QtTextForms.h"
 #include "platform/win/WindowHandle.h"
 
 #include <QString>

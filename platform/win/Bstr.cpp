@@ -25,11 +25,6 @@ BSTR zSysAllocStringLen(const char16_t* chars, std::uint32_t length)
     return text;
 }
 
-BSTR zSysAllocString(const QString& text)
-{
-    return zSysAllocStringLen(reinterpret_cast<const char16_t*>(text.utf16()), std::uint32_t(text.size()));
-}
-
 void zSysFreeString(BSTR text)
 {
     if (text)
@@ -45,17 +40,14 @@ std::uint32_t zSysStringLen(BSTR text)
     return bytes / sizeof(char16_t);
 }
 
-QString bstrToQString(BSTR text)
+std::u16string_view bstrView(BSTR text)
 {
-    if (!text)
-        return QString();
-    // Code units as they are; a leading U+FEFF is text, not a byte order mark.
-    return QStringView(text, qsizetype(zSysStringLen(text))).toString();
+    return text ? std::u16string_view(text, zSysStringLen(text)) : std::u16string_view();
 }
 
-void assignBstr(BSTR* variable, const QString& text)
+void assignBstr(BSTR* variable, std::u16string_view text)
 {
-    BSTR copy = zSysAllocString(text);
+    BSTR copy = zSysAllocStringLen(text.data(), std::uint32_t(text.size()));
     zSysFreeString(*variable);
     *variable = copy;
 }

@@ -21,4 +21,10 @@
 #  define ZREGISTER_STACK_ARGS_REVERSED 0
 #endif
 
-#define ZEXPORT extern "C" __attribute__((visibility("default")))
+// The module is built with hidden visibility: only what ZEXPORT marks is seen
+// by the host. A Windows build names its exports in the .def file instead.
+#if defined(_WIN32)
+#  define ZEXPORT extern "C"
+#else
+#  define ZEXPORT extern "C" __attribute__((visibility("default")))
+#endif

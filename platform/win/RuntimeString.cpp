@@ -2,23 +2,23 @@
 
 #include <cstring>
 
-QString runtimeStringToQString(const char16_t* text)
+std::u16string_view runtimeStringView(const char16_t* text)
 {
     if (!text)
-        return QString();
+        return {};
     RuntimeStringHeader header;
     std::memcpy(&header, reinterpret_cast<const std::uint8_t*>(text) - sizeof header, sizeof header);
-    // Code units as they are; a leading U+FEFF is text, not a byte order mark.
-    return QStringView(text, header.length < 0 ? 0 : header.length).toString();
+    return std::u16string_view(text, header.length < 0 ? 0 : std::size_t(header.length));
 }
 
-RuntimeStringConstant::RuntimeStringConstant(const QString& text)
+RuntimeStringConstant::RuntimeStringConstant(std::u16string_view text)
 {
-    const std::size_t bytes = std::size_t(text.size()) * sizeof(char16_t);
+    const std::size_t bytes = text.size() * sizeof(char16_t);
     block_.reset(new std::uint8_t[sizeof(RuntimeStringHeader) + bytes + sizeof(char16_t)]);
     const RuntimeStringHeader header{1200, 2, -1, std::int32_t(text.size())};
     std::memcpy(block_.get(), &header, sizeof header);
-    std::memcpy(block_.get() + sizeof header, text.utf16(), bytes);
+    if (bytes)
+        std::memcpy(block_.get() + sizeof header, text.data(), bytes);
     std::memset(block_.get() + sizeof header + bytes, 0, sizeof(char16_t));
 }
 

@@ -3,9 +3,9 @@
 // preceded by a 12-byte header (code page, element size, reference count,
 // length in characters); the characters are null-terminated.
 
-#include <QString>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 struct RuntimeStringHeader {
     std::uint16_t codePage;     // 1200 for UTF-16
@@ -15,14 +15,14 @@ struct RuntimeStringHeader {
 };
 static_assert(sizeof(RuntimeStringHeader) == 12);
 
-// Reads a runtime string; null is an empty text. The length comes from the header.
-QString runtimeStringToQString(const char16_t* text);
+// The characters of a runtime string, as many as its header says; null is an empty text.
+std::u16string_view runtimeStringView(const char16_t* text);
 
 // A constant runtime string that owns its storage, for callers that must hand
 // one to the module (the host, tests).
 class RuntimeStringConstant {
 public:
-    explicit RuntimeStringConstant(const QString& text);
+    explicit RuntimeStringConstant(std::u16string_view text);
     const char16_t* chars() const;
 
 private:

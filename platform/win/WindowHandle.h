@@ -1,6 +1,6 @@
 #pragma once
-// A window handle is the toolkit's native window id.
+// A window handle is the toolkit's native window id, as wide as a pointer.
 
-#include <QtGlobal>
+#include <cstdint>
 
-using HWND = quintptr;
+using HWND = std::uintptr_t;

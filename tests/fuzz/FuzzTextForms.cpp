@@ -3,9 +3,7 @@
 // accepts exactly the optionally signed decimals that fit 32 bits.
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exception.h"
-#include "platform/win/Bstr.h"
-#include "platform/win/RuntimeString.h"
-#include "platform/win/WideText.h"
+#include "platform/win/QtTextForms.h"
 #include "tests/fuzz/FuzzInput.h"
 
 #include <QRegularExpression>
@@ -62,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString wide = wideToQString(reinterpret_cast<const char16_t*>(text.utf16()));
     fuzz::check(wide == (nul < 0 ? text : text.left(nul)), "el texto ancho termina en el primer NUL", text);
 
-    const RuntimeStringConstant runtime(text);
+    const RuntimeStringConstant runtime(toView(text));
     const QString read = runtimeStringToQString(runtime.chars());
     fuzz::check(read == text, "la cadena del runtime conserva el texto", text);
     checkConversion(read);

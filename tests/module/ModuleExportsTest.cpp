@@ -4,8 +4,7 @@
 #include "framework/norma/Application.h"
 #include "framework/norma/FrameworkGlobals.h"
 #include "platform/rtl/Exception.h"
-#include "platform/win/Bstr.h"
-#include "platform/win/RuntimeString.h"
+#include "platform/win/QtTextForms.h"
 
 #include <QDir>
 #include <QLibrary>
@@ -60,9 +59,14 @@ protected:
                                        u"3", w(params), w(version));
     }
 
-    QObject* moduleReference(const char* name)
+    // The module's object of that name among the application's components:
+    // the module shows the host nothing but its exports.
+    static QObject* moduleObject(const char* name)
     {
-        return *reinterpret_cast<QObject**>(library->resolve(name));
+        for (QObject* o : Application->components())
+            if (o->objectName() == QLatin1String(name))
+                return o;
+        return nullptr;
     }
 
     static QStringList names(const QList<QObject*>& objects)
@@ -124,7 +128,7 @@ TEST_F(Module, StartSetsEveryGlobalBeforeTheFirstObjectAndReturnsTheScreen)
 
     QWidget* screen = QWidget::find(WId(handle));
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen, moduleReference("FrmNmDmovs"));
+    EXPECT_EQ(screen, moduleObject("FrmNmDmovs"));
     EXPECT_FALSE(screen->isVisible());
 }
 
@@ -138,7 +142,7 @@ TEST_F(Module, StopFreesInOrderAndASecondStopDoesNothing)
     fn<Unload>("ZOpUnLoadDll")();
     EXPECT_EQ(freed, (QStringList{"DtmGnLibre", "FrmNmDmovs", "Captura", "DtmNmDmovs"}));
     EXPECT_TRUE(Application->components().isEmpty());
-    EXPECT_EQ(moduleReference("FrmNmDmovs"), nullptr);
+    EXPECT_EQ(moduleObject("FrmNmDmovs"), nullptr);
 
     fn<Unload>("ZOpUnLoadDll")();
     EXPECT_TRUE(freed.size() == 4);
@@ -148,12 +152,12 @@ TEST_F(Module, StopFreesInOrderAndASecondStopDoesNothing)
 TEST_F(Module, AFailingScreenCreationLeavesItsReferenceEmptyAndStopFreesTheDataModule)
 {
     EXPECT_THROW(startW(QString()), rtl::Exception);
-    EXPECT_EQ(moduleReference("FrmNmDmovs"), nullptr);
-    EXPECT_NE(moduleReference("DtmNmDmovs"), nullptr);
+    EXPECT_EQ(moduleObject("FrmNmDmovs"), nullptr);
+    EXPECT_NE(moduleObject("DtmNmDmovs"), nullptr);
     EXPECT_EQ(names(Application->components()), QStringList{QStringLiteral("DtmNmDmovs")});
 
     fn<Unload>("ZOpUnLoadDll")();
-    EXPECT_EQ(moduleReference("DtmNmDmovs"), nullptr);
+    EXPECT_EQ(moduleObject("DtmNmDmovs"), nullptr);
     EXPECT_TRUE(Application->components().isEmpty());
 }
 
@@ -168,7 +172,7 @@ TEST_F(Module, ASecondStartWithoutAStopIsRefusedAndChangesNothing)
         EXPECT_TRUE(error.message().contains(QStringLiteral("ya está iniciado"))) << error.what();
     }
     EXPECT_EQ(Application->components(), objects);
-    EXPECT_EQ(QWidget::find(WId(first)), moduleReference("FrmNmDmovs"));
+    EXPECT_EQ(QWidget::find(WId(first)), moduleObject("FrmNmDmovs"));
     EXPECT_EQ(gStParUsu, QStringLiteral("ADMIN"));
     ASSERT_NE(gSlParams, nullptr);
     EXPECT_EQ(*gSlParams, QStringList{QStringLiteral("12")});
@@ -288,25 +292,25 @@ TEST_F(Module, CambiarTamanoWConvertsBothTextsThenResizesAsCambiarTamano)
     QWidget* screen = QWidget::find(WId(startW(QStringLiteral("ADMIN"))));
     ASSERT_NE(screen, nullptr);
 
-    fn<ResizeText>("CambiarTamanoW")(RuntimeStringConstant(QStringLiteral("800")).chars(),
-                                     RuntimeStringConstant(QStringLiteral("600")).chars());
+    fn<ResizeText>("CambiarTamanoW")(RuntimeStringConstant(u"800").chars(),
+                                     RuntimeStringConstant(u"600").chars());
     EXPECT_EQ(screen->size(), QSize(800, 600));
 
     fn<ResizeTwo>("CambiarTamano")(-5, 7);
     const QSize numeric = screen->size();
     fn<ResizeTwo>("CambiarTamano")(800, 600);
-    fn<ResizeText>("CambiarTamanoW")(RuntimeStringConstant(QStringLiteral("-5")).chars(),
-                                     RuntimeStringConstant(QStringLiteral("+7")).chars());
+    fn<ResizeText>("CambiarTamanoW")(RuntimeStringConstant(u"-5").chars(),
+                                     RuntimeStringConstant(u"+7").chars());
     EXPECT_EQ(screen->size(), numeric);
     EXPECT_EQ(screen->height(), 7);
 
     fn<ResizeTwo>("CambiarTamano")(800, 600);
     UnreadableText second;
-    EXPECT_THROW(fn<ResizeText>("CambiarTamanoW")(RuntimeStringConstant(QStringLiteral("ochocientos")).chars(),
+    EXPECT_THROW(fn<ResizeText>("CambiarTamanoW")(RuntimeStringConstant(u"ochocientos").chars(),
                                                   second.chars()),
                  rtl::EConvertError);
-    EXPECT_THROW(fn<ResizeText>("CambiarTamanoW")(RuntimeStringConstant(QStringLiteral("800")).chars(),
-                                                  RuntimeStringConstant(QStringLiteral("2147483648")).chars()),
+    EXPECT_THROW(fn<ResizeText>("CambiarTamanoW")(RuntimeStringConstant(u"800").chars(),
+                                                  RuntimeStringConstant(u"2147483648").chars()),
                  rtl::EConvertError);
     EXPECT_EQ(screen->size(), QSize(800, 600));
 

@@ -28,7 +28,7 @@
 #include "platform/dataset/Parameters.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/rtl/Exception.h"
-#include "platform/win/Bstr.h"
+#include "platform/win/QtTextForms.h"
 #include "tests/platform/appserver/ServerTestSupport.h"
 
 #include <QAction>

@@ -39,7 +39,7 @@ protected:
         button.TituloForma = QStringLiteral("Movimiento Detallado Contable Interfaz Orvan");
         button.Campo = QStringLiteral("COD_EMPL");
         button.Empresa = 3;
-        assignBstr(&button.Usuario, QStringLiteral("demo"));
+        assignBstr(&button.Usuario, u"demo");
     }
     void TearDown() override { kit::setErrorDisplay(nullptr); }
 

@@ -1,9 +1,7 @@
 // The three text forms of the module boundary keep every code unit: NULs
 // inside a BSTR or runtime string, lone surrogates, and a leading U+FEFF or
 // U+FFFE, which a UTF-16 decoder would take for a byte order mark.
-#include "platform/win/Bstr.h"
-#include "platform/win/RuntimeString.h"
-#include "platform/win/WideText.h"
+#include "platform/win/QtTextForms.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +36,7 @@ TEST(TextFormsTest, ABstrKeepsEveryCodeUnit)
 TEST(TextFormsTest, ARuntimeStringKeepsEveryCodeUnit)
 {
     for (const QString& text : kTexts)
-        EXPECT_EQ(runtimeStringToQString(RuntimeStringConstant(text).chars()), text) << text.toStdString();
+        EXPECT_EQ(runtimeStringToQString(RuntimeStringConstant(toView(text)).chars()), text) << text.toStdString();
 }
 
 TEST(TextFormsTest, WideTextEndsAtTheFirstNul)
