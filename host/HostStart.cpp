@@ -16,12 +16,15 @@ std::optional<HWND> signIn(ModuleLoader& module, HWND taskWindow, const HostOpti
 {
     QString refusal;
     for (int attempt = 1;; ++attempt) {
-        const std::optional<QString> password = obtainPassword(options.user, options.headless(), refusal);
+        std::optional<QString> password = obtainPassword(options.user, options.headless(), refusal);
         if (!password)
             return std::nullopt;
         try {
-            return module.start(taskWindow, options, *password);
+            const HWND handle = module.start(taskWindow, options, *password);
+            wipePassword(*password);
+            return handle;
         } catch (const appserver::ELoginRefused& error) {
+            wipePassword(*password);
             module.stop();   // frees what the refused start made
             if (attempt == kLoginTries || passwordFromEnvironment())
                 throw;

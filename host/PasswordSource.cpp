@@ -8,8 +8,11 @@
 #include <QLineEdit>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
+#include <sodium.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -65,16 +68,45 @@ std::optional<QString> askInDialog(const QString& user, const QString& refusal)
     return password->text();
 }
 
+// The variable's value, then the variable gone from the environment and its
+// text overwritten where the process keeps it: child processes, /proc and a
+// memory dump no longer show it.
+std::optional<QString> takeFromEnvironment(const char* name)
+{
+    const size_t length = std::strlen(name);
+    for (char** entry = environ; entry && *entry; ++entry) {
+        if (std::strncmp(*entry, name, length) != 0 || (*entry)[length] != '=')
+            continue;
+        char* value = *entry + length + 1;
+        const QString text = QString::fromLocal8Bit(value);
+        sodium_memzero(value, std::strlen(value));
+        ::unsetenv(name);
+        return text;
+    }
+    return std::nullopt;
+}
+
+bool tookFromEnvironment = false;
+
 } // namespace
 
 bool passwordFromEnvironment()
 {
-    return qEnvironmentVariableIsSet("ZELVAR_PASSWORD");
+    return tookFromEnvironment || qEnvironmentVariableIsSet("ZELVAR_PASSWORD");
 }
 
 std::optional<QString> obtainPassword(const QString& user, bool headless, const QString& refusal)
 {
-    if (passwordFromEnvironment())
-        return qEnvironmentVariable("ZELVAR_PASSWORD");
+    if (std::optional<QString> given = takeFromEnvironment("ZELVAR_PASSWORD")) {
+        tookFromEnvironment = true;
+        return given;
+    }
     return headless ? askAtTerminal(refusal) : askInDialog(user, refusal);
+}
+
+void wipePassword(QString& password)
+{
+    if (!password.isEmpty())
+        sodium_memzero(password.data(), size_t(password.size()) * sizeof(QChar));
+    password.clear();
 }

@@ -63,6 +63,11 @@ QByteArray standInHash()
 bool verifyPassword(const QByteArray& hash, const QString& password)
 {
     ensureSodium();
+    // A stored hash of another cost than the one hashPassword uses is no
+    // password's: an extreme one would hold the login for as long as it asks.
+    if (crypto_pwhash_str_needs_rehash(hash.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                       crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        return false;
     const ClearText clear(password);
     return crypto_pwhash_str_verify(hash.constData(), clear.data(), clear.size()) == 0;
 }

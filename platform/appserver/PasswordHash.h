@@ -8,6 +8,8 @@
 namespace appserver {
 
 QByteArray hashPassword(const QString& password);
+// False for a hash of another algorithm or cost than hashPassword's, before
+// any hashing.
 bool verifyPassword(const QByteArray& hash, const QString& password);
 
 // A hash no password matches, made without hashing, for checking a password

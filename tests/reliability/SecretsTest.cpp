@@ -136,6 +136,103 @@ TEST(SecretsTest, AnotherProcessGetsThePasswordOnItsInputNotItsArguments)
     EXPECT_TRUE(cases.count(clerk.nextLine() == QLatin1String("aplicando")));
 }
 
+// Stored hashes of other costs than the program's own, the extreme ones that
+// would hold a login for hours among them: refused as a wrong password, and
+// the user signs in again once the hash is the program's.
+TEST(SecretsTest, AHashOfAnotherCostIsRefusedWithoutHashing)
+{
+    reliability::CaseCount cases;
+    const QString path = Targets::shared().fresh(Kind::Sqlite, 5).admin;
+    const auto storedHash = [&](const QByteArray& hash) {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.toUtf8().constData(), &db);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, hash.isNull() ? "SELECT USU_CLAV FROM GN_USUAR WHERE USU_CODI = 'demo'"
+                                             : "UPDATE GN_USUAR SET USU_CLAV = ?1 WHERE USU_CODI = 'demo'", -1, &stmt, nullptr);
+        if (!hash.isNull())
+            sqlite3_bind_text(stmt, 1, hash.constData(), int(hash.size()), SQLITE_TRANSIENT);
+        QByteArray answer;
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            answer = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return answer;
+    };
+    const QByteArray own = storedHash(QByteArray());
+    ASSERT_TRUE(own.startsWith("$argon2id$v=19$m=65536,t=2,p=1$")) << own.toStdString();
+    for (const char* cost : {"m=4194304,t=4000,p=1", "m=65536,t=100000,p=1", "m=8,t=1,p=1", "m=65536,t=2,p=64"}) {
+        QByteArray hostile = own;
+        hostile.replace("m=65536,t=2,p=1", cost);
+        storedHash(hostile);
+        const QString message = messageOf([&] { open(path, QStringLiteral("demo"), kPassword); });
+        EXPECT_TRUE(cases.count(message == QStringLiteral("Usuario o contraseña incorrectos"))) << cost << ": " << message.toStdString();
+    }
+    storedHash(own);
+    EXPECT_TRUE(cases.count(messageOf([&] { open(path, QStringLiteral("demo"), kPassword); }).isEmpty()));
+}
+
+// Every copy of the password a running host's memory holds, as UTF-8 and as
+// UTF-16, read through /proc; the count of the initial environment apart.
+struct CopiesInMemory {
+    int environment = 0;
+    int utf8 = 0;
+    int utf16 = 0;
+};
+
+CopiesInMemory copiesIn(qint64 pid, const QString& secret)
+{
+    CopiesInMemory copies;
+    const QByteArray narrow = secret.toUtf8();
+    const QByteArray wide(reinterpret_cast<const char*>(secret.utf16()), secret.size() * 2);
+    QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+    if (environ.open(QIODevice::ReadOnly))
+        copies.environment = int(environ.readAll().count(narrow));
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    QFile memory(QStringLiteral("/proc/%1/mem").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly) || !memory.open(QIODevice::ReadOnly))
+        return copies;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 2 || !fields.at(1).startsWith("rw"))
+            continue;
+        const QList<QByteArray> range = fields.at(0).split('-');
+        const qint64 start = range.value(0).toLongLong(nullptr, 16), end = range.value(1).toLongLong(nullptr, 16);
+        if (!memory.seek(start))
+            continue;
+        const QByteArray bytes = memory.read(end - start);
+        copies.utf8 += int(bytes.count(narrow));
+        copies.utf16 += int(bytes.count(wide));
+    }
+    return copies;
+}
+
+// A host signed in with ZELVAR_PASSWORD and left running: its environment no
+// longer holds the password, nor does its memory as UTF-8 text; as UTF-16
+// only the framework's session globals keep it (one text, shared).
+TEST(SecretsTest, ARunningHostKeepsThePasswordOutOfItsEnvironment)
+{
+    reliability::CaseCount cases;
+    const QString path = Targets::shared().fresh(Kind::Sqlite, 5).admin;
+    db::grantUser(*db::openWriter(path, false), QStringLiteral("ana"), kSecret, {3});
+    QProcess host;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZELVAR_PASSWORD"), kSecret);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    host.setProcessEnvironment(environment);
+    host.start(QStringLiteral(ZELVAR_HOST_PATH), {"--server", path, "--user", "ana", "--company", "3"});
+    host.closeWriteChannel();
+    ASSERT_TRUE(host.waitForStarted(10000));
+    // Signed in and showing the screen: it waits for the clerk.
+    QThread::sleep(3);
+    ASSERT_EQ(host.state(), QProcess::Running) << host.readAllStandardError().toStdString();
+    const CopiesInMemory copies = copiesIn(host.processId(), kSecret);
+    host.kill();
+    host.waitForFinished(10000);
+    EXPECT_TRUE(cases.count(copies.environment == 0)) << copies.environment << " in /proc/environ";
+    EXPECT_TRUE(cases.count(copies.utf8 == 0)) << copies.utf8 << " as UTF-8";
+    EXPECT_TRUE(cases.count(copies.utf16 == 1)) << copies.utf16 << " as UTF-16";
+}
+
 // PostgreSQL answers booleans as "t" and "f".
 bool yes(const QVariant& value)
 {
