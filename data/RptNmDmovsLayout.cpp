@@ -111,7 +111,8 @@ constexpr DetailCell detailCells[] = {
     {codeLeft, 30, codeWidth, "COD_TERC", DetailCell::Field},
     {secondLeft, 30, 89, "DtfNmbTerce", DetailCell::Field},
     {rightLabelLeft, 30, 18, "Relacionado:", DetailCell::Label},   // up to the value: the bold label is wider than 13
-    {rightValueLeft, 30, rightValueWidth, "TER_CODA", DetailCell::Field},
+    // The bold label takes 17.7 mm: its value starts a little further right, to keep a gap.
+    {rightValueLeft + 1, 30, rightValueWidth - 1, "TER_CODA", DetailCell::Field},
 
     {labelLeft, 34, labelWidth, "Descripción:", DetailCell::Label},
     {codeLeft, 34, 111, "MOV_DESC", DetailCell::Field},

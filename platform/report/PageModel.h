@@ -6,21 +6,31 @@
 #include "platform/report/ReportDefinition.h"
 
 #include <QImage>
+#include <QMarginsF>
 #include <QRectF>
 #include <QString>
 #include <vector>
 
 namespace report {
 
+inline constexpr QChar pageNumberMark{0xE000};
+inline constexpr QChar pageCountMark{0xE001};
+
 struct PageItem {
     ObjectKind kind = ObjectKind::Text;
     BandKind band = BandKind::MasterData;
     QRectF rectMm;        // pictures: the fitted, centred rectangle
     QString text;
+    // A text with [PAGE#] or [TOTALPAGES#]: the text with pageNumberMark and
+    // pageCountMark in their places, for documents that write them as fields.
+    QString fieldText;
     FontSpec font;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
     qreal lineWidthMm = 0;
     QImage image;
+    // Texts: wrapped at the frame's width; otherwise one line, already made
+    // to fit (a number shrunk, anything else cut with an ellipsis).
+    bool wordWrap = false;
 };
 
 // Where a band landed, for readers that care about the layout and not the ink.
@@ -34,6 +44,7 @@ struct PlacedBand {
 struct Page {
     int number = 0;       // from 1
     QSizeF sizeMm;
+    QMarginsF marginsMm;
     std::vector<PageItem> items;
     std::vector<PlacedBand> bands;
 };

@@ -32,7 +32,7 @@ public:
             if (item.text.isEmpty())
                 return;
             useFont(item.font);
-            painter_.drawText(rect, int(item.alignment) | wrapFor(rect), item.text);
+            painter_.drawText(rect, int(item.alignment) | (item.wordWrap ? int(Qt::TextWordWrap) : 0), item.text);
             break;
         case ObjectKind::Line:
             painter_.setPen(QPen(Qt::black, item.lineWidthMm * dotsPerMm_));
@@ -53,21 +53,12 @@ private:
             return;
         current_ = font;
         painter_.setFont(toQFont(font, pointScale_));
-        lineSpacing_ = QFontMetricsF(painter_.font(), painter_.device()).lineSpacing();
-    }
-
-    // A box one line high keeps a long text on that line, cut at its right
-    // edge: wrapped, the box would show the top of the second line.
-    int wrapFor(const QRectF& rect) const
-    {
-        return rect.height() < 2 * lineSpacing_ ? 0 : int(Qt::TextWordWrap);
     }
 
     QPainter& painter_;
     qreal dotsPerMm_;
     qreal pointScale_;
     std::optional<FontSpec> current_;
-    qreal lineSpacing_ = 0;
 };
 
 } // namespace

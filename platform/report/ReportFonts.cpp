@@ -22,6 +22,16 @@ const QImage& referenceDevice()
     return device;
 }
 
+qreal toMm(qreal dots)
+{
+    return dots / referenceDpi * mmPerInch;
+}
+
+qreal toDots(qreal mm)
+{
+    return mm / mmPerInch * referenceDpi;
+}
+
 } // namespace
 
 QFont toQFont(const FontSpec& font, qreal pointScale)
@@ -36,9 +46,34 @@ QFont toQFont(const FontSpec& font, qreal pointScale)
 qreal wrappedTextHeightMm(const QString& text, const FontSpec& font, qreal widthMm)
 {
     const QFontMetricsF metrics(toQFont(font), &referenceDevice());
-    const qreal widthDots = widthMm / mmPerInch * referenceDpi;
-    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, widthDots, 1e9), Qt::TextWordWrap, text);
-    return bounds.height() / referenceDpi * mmPerInch;
+    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, toDots(widthMm), 1e9), Qt::TextWordWrap, text);
+    return toMm(bounds.height());
+}
+
+qreal textWidthMm(const QString& text, const FontSpec& font)
+{
+    return toMm(QFontMetricsF(toQFont(font), &referenceDevice()).horizontalAdvance(text));
+}
+
+qreal lineHeightMm(const FontSpec& font)
+{
+    return toMm(QFontMetricsF(toQFont(font), &referenceDevice()).lineSpacing());
+}
+
+QString elidedText(const QString& text, const FontSpec& font, qreal widthMm)
+{
+    const QFontMetricsF metrics(toQFont(font), &referenceDevice());
+    const QString cut = metrics.elidedText(text, Qt::ElideRight, toDots(widthMm));
+    if (cut == text || cut.size() < 2)
+        return cut;
+    const QString kept = cut.chopped(1);   // without the ellipsis
+    const qsizetype blank = kept.lastIndexOf(QLatin1Char(' '));
+    if (blank > 0 && text.at(kept.size()) != QLatin1Char(' ')) {
+        const QString words = kept.left(blank).trimmed();
+        if (!words.isEmpty() && metrics.horizontalAdvance(words) >= toDots(widthMm) / 2)
+            return words + QChar(0x2026);
+    }
+    return cut;
 }
 
 } // namespace report

@@ -14,5 +14,10 @@ namespace report {
 QFont toQFont(const FontSpec& font, qreal pointScale = 1);
 
 qreal wrappedTextHeightMm(const QString& text, const FontSpec& font, qreal widthMm);
+qreal textWidthMm(const QString& text, const FontSpec& font);
+qreal lineHeightMm(const FontSpec& font);
+// The text cut to widthMm with an ellipsis: at the last blank when what
+// stays fills at least half the width, else between letters.
+QString elidedText(const QString& text, const FontSpec& font, qreal widthMm);
 
 } // namespace report

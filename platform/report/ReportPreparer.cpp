@@ -7,13 +7,75 @@
 #include "platform/report/ValueFormat.h"
 #include "platform/rtl/FormatSettings.h"
 
+#include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 
 namespace report {
 namespace {
 
 constexpr qreal mmPerDesignerPixel = 25.4 / 96;
 constexpr qreal toleranceMm = 0.001;
+
+// What renderers may differ by from the reference measure, in millimetres.
+constexpr qreal fitMarginMm = 0.3;
+constexpr qreal smallestPointSize = 3;
+
+// Line feeds and other control characters of a one-line text become blanks,
+// so nothing is drawn over the line below.
+QString onOneLine(QString text)
+{
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    return text;
+}
+
+// Amounts, counts and codes of digits, whatever their separators.
+bool looksLikeNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^[-+(]?[$\\s]*\\d[\\d.,'\\s]*\\)?$"));
+    return number.match(text.trimmed()).hasMatch();
+}
+
+// A number is never cut: it is drawn smaller until it fits its frame.
+void shrinkToFit(PageItem& item, qreal widthMm)
+{
+    const qreal needed = textWidthMm(item.text, item.font);
+    qreal size = std::floor(item.font.pointSize * widthMm / needed * 10) / 10;
+    for (item.font.pointSize = std::max(size, smallestPointSize);
+         item.font.pointSize > smallestPointSize && textWidthMm(item.text, item.font) > widthMm;)
+        item.font.pointSize = std::max(smallestPointSize, item.font.pointSize - 0.1);
+}
+
+QString withoutTrailingBlanks(QString text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    text.truncate(end);
+    return text;
+}
+
+// The blanks that pad a fixed text are not measured: they draw nothing.
+void fitOnOneLine(const ReportObject& object, PageItem& item)
+{
+    item.text = onOneLine(std::move(item.text));
+    const qreal widthMm = object.rectMm.width() - fitMarginMm;
+    const QString visible = withoutTrailingBlanks(item.text);
+    if (visible.isEmpty() || textWidthMm(visible, item.font) <= widthMm)
+        return;
+    item.text = visible;
+    if (looksLikeNumber(item.text))
+        shrinkToFit(item, widthMm);
+    else
+        item.text = elidedText(item.text, item.font, widthMm);
+}
+
+bool overlapsAcross(const QRectF& a, const QRectF& b)
+{
+    return a.left() < b.right() && b.left() < a.right();
+}
 
 QRectF fitCentred(QSizeF image, const QRectF& frame)
 {
@@ -94,7 +156,8 @@ void ReportPreparer::printBand(const BandPlan* bandPlan)
     if (!bandPlan)
         return;
     BandLayout layout = layOut(*bandPlan);
-    if (!fits(layout.heightMm) && dataOnPage_) {
+    // The blank below a band's last text may run into the bottom margin.
+    if (!fits(layout.contentHeightMm) && dataOnPage_) {
         finishPage();
         if (stopped_)
             return;
@@ -107,7 +170,7 @@ void ReportPreparer::printBand(const BandPlan* bandPlan)
 
 void ReportPreparer::startPage()
 {
-    page_ = Page{++pageNumber_, report_.definition().page.orientedSizeMm(), {}, {}};
+    page_ = Page{++pageNumber_, report_.definition().page.orientedSizeMm(), report_.definition().page.marginsMm, {}, {}};
     cursorMm_ = 0;
     dataOnPage_ = false;
     for (BandKind kind : {BandKind::PageHeader, BandKind::ColumnHeader})
@@ -146,9 +209,10 @@ ReportPreparer::BandLayout ReportPreparer::layOut(const BandPlan& bandPlan)
     const Band& band = *bandPlan.band;
     BandLayout layout;
     layout.heightMm = band.heightMm;
+    std::vector<const ReportObject*> objects;   // the object of each item
     for (size_t i = 0; i < band.objects.size(); ++i) {
         const ReportObject& object = band.objects[i];
-        PageItem item{object.kind, band.kind, object.rectMm, {}, object.font, object.alignment, 0, {}};
+        PageItem item{object.kind, band.kind, object.rectMm, {}, {}, object.font, object.alignment, 0, {}};
         switch (object.kind) {
         case ObjectKind::Text:
             layOutText(object, bandPlan.texts[i], item);
@@ -162,16 +226,52 @@ ReportPreparer::BandLayout ReportPreparer::layOut(const BandPlan& bandPlan)
                 continue;
             break;
         }
+        layout.items.push_back(std::move(item));
+        objects.push_back(&object);
+    }
+    pushDownBelowGrownTexts(objects, layout.items);
+    layout.contentHeightMm = 0;
+    for (const PageItem& item : layout.items) {
+        layout.contentHeightMm = std::max(layout.contentHeightMm, item.rectMm.bottom());
         if (band.stretch)
             layout.heightMm = std::max(layout.heightMm, item.rectMm.bottom());
-        layout.items.push_back(std::move(item));
     }
     return layout;
+}
+
+// A text grown downwards moves what lies below it, across its width, by as
+// much as it grew.
+void ReportPreparer::pushDownBelowGrownTexts(const std::vector<const ReportObject*>& objects, std::vector<PageItem>& items)
+{
+    std::vector<qreal> shifts(items.size(), 0);
+    bool grown = false;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const QRectF& designed = objects[i]->rectMm;
+        const qreal growth = items[i].rectMm.height() - designed.height();
+        if (objects[i]->kind != ObjectKind::Text || growth <= toleranceMm)
+            continue;
+        grown = true;
+        for (size_t j = 0; j < items.size(); ++j)
+            if (j != i && objects[j]->rectMm.top() >= designed.bottom() - toleranceMm
+                && overlapsAcross(objects[j]->rectMm, designed))
+                shifts[j] += growth;
+    }
+    if (!grown)
+        return;
+    for (size_t j = 0; j < items.size(); ++j)
+        items[j].rectMm.translate(0, shifts[j]);
 }
 
 void ReportPreparer::layOutText(const ReportObject& object, const TextTemplate& text, PageItem& item)
 {
     item.text = evaluate(text, object.displayFormat);
+    if (usesSegment(text, TextSegment::Kind::Page) || usesSegment(text, TextSegment::Kind::TotalPages))
+        item.fieldText = evaluate(text, object.displayFormat, PageFields::Marked);
+    item.wordWrap = object.growDown || object.rectMm.height() >= 2 * lineHeightMm(object.font);
+    if (!item.wordWrap) {
+        fitOnOneLine(object, item);
+        return;
+    }
     if (object.growDown && !item.text.isEmpty()) {
         const qreal needed = wrappedTextHeightMm(item.text, object.font, object.rectMm.width());
         item.rectMm.setHeight(std::max(object.rectMm.height(), needed));
@@ -193,11 +293,17 @@ void ReportPreparer::layOutPicture(const ReportObject& object, PageItem& item)
     item.rectMm = fitCentred(picture_.size(), object.rectMm);
 }
 
-QString ReportPreparer::evaluate(const TextTemplate& text, const QString& displayFormat) const
+QString ReportPreparer::evaluate(const TextTemplate& text, const QString& displayFormat, PageFields pageFields) const
 {
     QString result;
-    for (const TextSegment& segment : text)
-        result += segment.kind == TextSegment::Kind::Literal ? segment.first : evaluate(segment, displayFormat);
+    for (const TextSegment& segment : text) {
+        if (pageFields == PageFields::Marked && segment.kind == TextSegment::Kind::Page)
+            result += pageNumberMark;
+        else if (pageFields == PageFields::Marked && segment.kind == TextSegment::Kind::TotalPages)
+            result += pageCountMark;
+        else
+            result += segment.kind == TextSegment::Kind::Literal ? segment.first : evaluate(segment, displayFormat);
+    }
     return result;
 }
 

@@ -28,6 +28,7 @@ private:
     struct BandLayout {
         std::vector<PageItem> items;
         qreal heightMm = 0;
+        qreal contentHeightMm = 0;   // to the lowest item's bottom
     };
 
     bool pass(const PageSink& sink);
@@ -38,9 +39,12 @@ private:
     void place(const BandPlan& plan, BandLayout&& layout);
     bool fits(qreal heightMm) const;
     BandLayout layOut(const BandPlan& plan);
+    static void pushDownBelowGrownTexts(const std::vector<const ReportObject*>& objects, std::vector<PageItem>& items);
     void layOutText(const ReportObject& object, const TextTemplate& text, PageItem& item);
     void layOutPicture(const ReportObject& object, PageItem& item);
-    QString evaluate(const TextTemplate& text, const QString& displayFormat) const;
+    enum class PageFields { Evaluated, Marked };
+    QString evaluate(const TextTemplate& text, const QString& displayFormat,
+                     PageFields pageFields = PageFields::Evaluated) const;
     QString evaluate(const TextSegment& segment, const QString& displayFormat) const;
     ReportDataSource& source(const QString& name) const;
     const BandPlan* plan(BandKind kind) const;

@@ -1,28 +1,27 @@
-// Writing prepared pages as an RTF document, one section per page.
+// Writing prepared pages as a flowing RTF document.
 #include "platform/report/RtfExporter.h"
 
 #include "platform/report/ExportFile.h"
-#include "platform/report/RtfText.h"
+#include "platform/report/RtfFlow.h"
 
 namespace report {
+
 RtfExporter::RtfExporter(const QString& path) : file_(path)
 {
     openForWriting(file_);
-    writeAll(file_, rtf::documentStart());
 }
 
 void RtfExporter::addPage(const Page& page)
 {
-    QByteArray rtf = rtf::sectionStart(page, firstPage_);
-    for (const PageItem& item : page.items)
-        rtf += rtf::item(item);
-    writeAll(file_, rtf);
+    if (firstPage_)
+        writeAll(file_, rtf::documentStart(page));
+    writeAll(file_, rtf::body(page, firstPage_));
     firstPage_ = false;
 }
 
 void RtfExporter::commit()
 {
-    writeAll(file_, "}\n");
+    writeAll(file_, rtf::documentEnd());
     commitFile(file_);
 }
 

@@ -1,8 +1,7 @@
 #pragma once
-// RTF by our own small writer: one section per page, every text in a frame
-// at its place on the page (the page header and footer bands too, as text of
-// their page, so each page keeps its own page number), pictures as PNG and
-// lines as drawing objects. Written page by page to the file as they come.
+// RTF by our own small writer, as a document that flows (see RtfFlow.h):
+// header and footer once, each page's bands as paragraphs at their places.
+// Written page by page to the file as they come.
 
 #include "platform/report/PageExporter.h"
 

@@ -1,4 +1,4 @@
-// RTF control words for the page model: frames anchored to the page.
+// RTF control words for the page model.
 #include "platform/report/RtfText.h"
 
 #include <QBuffer>
@@ -27,25 +27,42 @@ QByteArray alignment(Qt::Alignment flags)
     return "\\ql";
 }
 
-QByteArray text(const PageItem& item)
+QByteArray fontOf(const FontSpec& font)
 {
-    QByteArray font = "\\f0\\fs" + number(qRound(item.font.pointSize * 2));
-    if (item.font.bold)
-        font += "\\b";
-    if (item.font.italic)
-        font += "\\i";
-    return frame(item.rectMm) + alignment(item.alignment) + font + ' ' + escaped(item.text) + "\\par\n";
+    QByteArray words = "\\f0\\fs" + number(qRound(font.pointSize * 2));
+    if (font.bold)
+        words += "\\b";
+    if (font.italic)
+        words += "\\i";
+    return words;
 }
 
-QByteArray picture(const PageItem& item)
+QByteArray field(const char* instruction, const QString& shown)
 {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    item.image.save(&buffer, "PNG");
-    return frame(item.rectMm) + "\\qc{\\pict\\pngblip\\picw" + number(item.image.width()) + "\\pich" +
-           number(item.image.height()) + "\\picwgoal" + number(twips(item.rectMm.width())) + "\\pichgoal" +
-           number(twips(item.rectMm.height())) + '\n' + png.toHex() + "}\\par\n";
+    return QByteArray("{\\field{\\*\\fldinst ") + instruction + "}{\\fldrslt " + escaped(shown) + "}}";
+}
+
+// The marked text with its marks as fields; each field shows the digits the
+// evaluated text has in its place.
+QByteArray withFields(const PageItem& item)
+{
+    QByteArray result;
+    QString literal;
+    qsizetype shown = 0;
+    for (const QChar c : item.fieldText) {
+        if (c != pageNumberMark && c != pageCountMark) {
+            literal += c;
+            ++shown;
+            continue;
+        }
+        result += escaped(literal);
+        literal.clear();
+        const qsizetype valueStart = shown;
+        while (shown < item.text.size() && item.text[shown].isDigit())
+            ++shown;
+        result += field(c == pageNumberMark ? "PAGE" : "NUMPAGES", item.text.mid(valueStart, shown - valueStart));
+    }
+    return result + escaped(literal);
 }
 
 QByteArray line(const PageItem& item)
@@ -82,8 +99,8 @@ QByteArray escaped(const QString& text)
             result.append('\\').append(char(u));
         else if (u == u'\n')
             result += "\\line ";
-        else if (u == u'\r')
-            continue;
+        else if (u < 0x20 || u == 0x7F)
+            result += ' ';
         else if (u < 0x80)
             result += char(u);
         else   // \u takes a signed 16-bit value, then the fallback for older readers
@@ -92,27 +109,31 @@ QByteArray escaped(const QString& text)
     return result;
 }
 
-QByteArray documentStart()
+QByteArray run(const PageItem& item)
 {
-    return "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}"
-           "{\\colortbl;\\red0\\green0\\blue0;}\n";
+    return '{' + fontOf(item.font) + ' ' + (item.fieldText.isEmpty() ? escaped(item.text) : withFields(item)) + '}';
 }
 
-QByteArray sectionStart(const Page& page, bool first)
+QByteArray pictureData(const PageItem& item)
 {
-    return QByteArray(first ? "" : "\\sect") + "\\sectd\\pgwsxn" + number(twips(page.sizeMm.width())) + "\\pghsxn" +
-           number(twips(page.sizeMm.height())) + "\\marglsxn0\\margrsxn0\\margtsxn0\\margbsxn0\\headery0\\footery0\n";
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    item.image.save(&buffer, "PNG");
+    return "{\\pict\\pngblip\\picw" + number(item.image.width()) + "\\pich" + number(item.image.height()) +
+           "\\picwgoal" + number(twips(item.rectMm.width())) + "\\pichgoal" + number(twips(item.rectMm.height())) +
+           '\n' + png.toHex() + '}';
 }
 
-QByteArray item(const PageItem& pageItem)
+QByteArray positioned(const PageItem& item)
 {
-    switch (pageItem.kind) {
+    switch (item.kind) {
     case ObjectKind::Text:
-        return pageItem.text.isEmpty() ? QByteArray() : text(pageItem);
+        return item.text.isEmpty() ? QByteArray() : frame(item.rectMm) + alignment(item.alignment) + run(item) + "\\par\n";
     case ObjectKind::Picture:
-        return picture(pageItem);
+        return frame(item.rectMm) + "\\qc" + pictureData(item) + "\\par\n";
     case ObjectKind::Line:
-        return line(pageItem);
+        return line(item);
     }
     return {};
 }

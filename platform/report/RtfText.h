@@ -1,6 +1,7 @@
 #pragma once
-// The pieces of RTF the exporter writes: escaped text, positioned text
-// frames, PNG pictures and line drawing objects, all in twips.
+// The pieces of RTF the exporter writes, in twips: escaped text, runs of
+// text in a report font (with page-number and page-count fields), frames
+// anchored to the page, PNG pictures and line drawing objects.
 
 #include "platform/report/PageModel.h"
 
@@ -10,9 +11,13 @@
 namespace report::rtf {
 
 int twips(qreal mm);
+// Control characters other than a line feed (a line break) become blanks.
 QByteArray escaped(const QString& text);
-QByteArray documentStart();
-QByteArray sectionStart(const Page& page, bool first);
-QByteArray item(const PageItem& item);
+// A group in the item's font; its fieldText's marks as PAGE and NUMPAGES
+// fields, showing this page's values until the reader updates them.
+QByteArray run(const PageItem& item);
+QByteArray pictureData(const PageItem& item);
+// An item in a frame or drawing object of its own at its place on the page.
+QByteArray positioned(const PageItem& item);
 
 } // namespace report::rtf

@@ -1,6 +1,8 @@
 // The movement report written to PDF, RTF and BMP files and read back with
 // the readers a clerk's machine has: accented labels and values intact.
 #include "tests/data/MovementFixture.h"
+#include "tests/support/OfficeConvert.h"
+#include "tests/support/PdfWords.h"
 #include "tests/support/ToolOutput.h"
 
 #include "platform/report/BmpExporter.h"
@@ -9,6 +11,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QLineF>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -67,12 +70,30 @@ TEST(RptNmDmovsExport, PdfTextReadsBackWithItsAccents)
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b")))) << info.toStdString();
 }
 
-TEST(RptNmDmovsExport, RtfOpensInAReaderWithItsAccents)
+// The words of the first page where LibreOffice lays the RTF out and where
+// the PDF has them: the same page within a millimetre and a half.
+TEST(RptNmDmovsExport, RtfOpensInAWordProcessorAsThePdfsPages)
 {
     Export test;
-    const QString path = test.write(QStringLiteral("movimientos.rtf"));
-    // unrtf writes its text in the document's code page.
-    test.expectTexts(QString::fromLatin1(testing_support::toolOutput(QStringLiteral("unrtf"), {QStringLiteral("--nopict"), QStringLiteral("--text"), path})));
+    const QString pdf = test.write(QStringLiteral("movimientos.pdf"));
+    const QString rtf = test.write(QStringLiteral("movimientos.rtf"));
+    const QString converted = testing_support::officeConvert({rtf}, QStringLiteral("pdf"), test.dir.filePath(QStringLiteral("office")))
+                                  .value(0);
+    test.expectTexts(QString::fromUtf8(testing_support::toolOutput(QStringLiteral("pdftotext"), {converted, QStringLiteral("-")})));
+    EXPECT_EQ(testing_support::pdfPageCount(converted), 2);
+
+    const std::vector<testing_support::PdfWord> office = testing_support::pdfWords(converted, 1);
+    int compared = 0;
+    for (const testing_support::PdfWord& word : testing_support::pdfWords(pdf, 1)) {
+        SCOPED_TRACE(word.text.toStdString());
+        qreal nearest = 1e9;
+        for (const testing_support::PdfWord& other : office)
+            if (other.text == word.text)
+                nearest = std::min(nearest, QLineF(other.boxMm.topLeft(), word.boxMm.topLeft()).length());
+        EXPECT_LE(nearest, 1.5);
+        ++compared;
+    }
+    EXPECT_GT(compared, 100);
 }
 
 TEST(RptNmDmovsExport, BmpDecodesOnePageImageOfLetterSizeAtTheStatedResolution)

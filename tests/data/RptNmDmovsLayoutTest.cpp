@@ -4,22 +4,11 @@
 
 #include "platform/report/ReportFonts.h"
 
-#include <QFontMetricsF>
-#include <QImage>
 #include <gtest/gtest.h>
 
 using namespace report;
 
 namespace {
-
-qreal textWidthMm(const QString& text, const FontSpec& font)
-{
-    constexpr int dpi = 1200;
-    QImage device(1, 1, QImage::Format_RGB32);
-    device.setDotsPerMeterX(qRound(dpi / 25.4 * 1000));
-    device.setDotsPerMeterY(qRound(dpi / 25.4 * 1000));
-    return QFontMetricsF(toQFont(font), &device).horizontalAdvance(text) / dpi * 25.4;
-}
 
 TEST(RptNmDmovsLayout, EveryFixedTextFitsItsFrameOnOneLine)
 {

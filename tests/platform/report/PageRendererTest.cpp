@@ -14,7 +14,7 @@ namespace {
 constexpr qreal dotsPerMm = 600 / 25.4;
 
 // One 8 pt text in a box 40 mm wide at 10, 10 mm, drawn on white.
-QImage drawnText(const QString& text, qreal boxHeightMm)
+QImage drawnText(const QString& text, qreal boxHeightMm, bool wordWrap = false)
 {
     Page page;
     page.sizeMm = QSizeF(60, 30);
@@ -22,6 +22,7 @@ QImage drawnText(const QString& text, qreal boxHeightMm)
     item.rectMm = QRectF(10, 10, 40, boxHeightMm);
     item.text = text;
     item.font = FontSpec{QStringLiteral("Arial"), 8, false, false};
+    item.wordWrap = wordWrap;
     page.items.push_back(item);
     QImage image(qRound(60 * dotsPerMm), qRound(30 * dotsPerMm), QImage::Format_RGB32);
     image.setDotsPerMeterX(qRound(dotsPerMm * 1000));
@@ -55,7 +56,7 @@ TEST(PageRenderer, AOneLineBoxKeepsALongTextOnItsLineUpToTheEdge)
 
 TEST(PageRenderer, ABoxOfSeveralLinesWrapsTheText)
 {
-    const QImage image = drawnText(kLongText, 12);
+    const QImage image = drawnText(kLongText, 12, true);
     EXPECT_TRUE(inkBetween(image, 14, 17)) << "a second line";
     EXPECT_FALSE(inkBetween(image, 10, 22, 50, 60)) << "nothing beyond the box";
 }

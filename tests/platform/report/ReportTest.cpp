@@ -124,7 +124,42 @@ TEST(Report, ALongCompanyNameGrowsTheStretchingHeaderAndPushesTheBandsDown)
     const auto name = std::find_if(page.items.begin(), page.items.end(),
                                    [](const PageItem& item) { return item.text.startsWith(u"Compañía"); });
     ASSERT_NE(name, page.items.end());
-    EXPECT_NEAR(name->rectMm.bottom(), header.topMm + header.heightMm, 1e-9);
+    EXPECT_LE(name->rectMm.bottom(), header.topMm + header.heightMm + 1e-9);
+    // What lay below the name across its width moved down with it; what lay beside it stayed.
+    const auto startingWith = [&page](const char* start) {
+        return std::find_if(page.items.begin(), page.items.end(),
+                            [start](const PageItem& item) { return item.text.startsWith(QString::fromUtf8(start)); });
+    };
+    const auto nit = startingWith("NIT:");
+    ASSERT_NE(nit, page.items.end());
+    EXPECT_NEAR(nit->rectMm.top(), name->rectMm.bottom(), 1e-9) << "the NIT starts where the name ends";
+    EXPECT_NEAR(nit->rectMm.bottom(), header.topMm + header.heightMm, 1e-9);
+    const auto pageNumber = startingWith("Página:");
+    ASSERT_NE(pageNumber, page.items.end());
+    EXPECT_NEAR(pageNumber->rectMm.top(), header.topMm + 8, 1e-9) << "beside the name: not moved";
+}
+
+TEST(Report, ASummaryWhoseTextsFitUnderTheLastBandStaysOnItsPage)
+{
+    for (const auto& [textHeightMm, pages] : {std::pair{2.0, 1}, std::pair{4.0, 2}}) {
+        SCOPED_TRACE(textHeightMm);
+        SampleReport sample(SampleReport::bandsPerPage);   // a full page: 2.4 mm left under the last band
+        for (Band& band : sample.report.definition().bands)
+            if (band.kind == BandKind::Summary)
+                for (ReportObject& object : band.objects)
+                    object.rectMm = QRectF(object.rectMm.left(), 0, object.rectMm.width(), textHeightMm);
+        const std::vector<Page> prepared = sample.report.preparePages();
+        ASSERT_EQ(int(prepared.size()), pages);
+        const Page& last = prepared.back();
+        const auto summary = std::find_if(last.bands.begin(), last.bands.end(),
+                                          [](const PlacedBand& band) { return band.kind == BandKind::Summary; });
+        ASSERT_NE(summary, last.bands.end());
+        const auto footer = std::find_if(last.bands.begin(), last.bands.end(),
+                                         [](const PlacedBand& band) { return band.kind == BandKind::PageFooter; });
+        for (const PageItem& item : last.items)
+            EXPECT_TRUE(item.band != BandKind::Summary || item.rectMm.bottom() <= footer->topMm + 1e-9)
+                << "nothing of it over the footer";
+    }
 }
 
 TEST(Report, TheLogoIsScaledToFitAndCentredAndAnEmptyOneIsLeftOut)

@@ -1,7 +1,10 @@
-// The RTF export read back with unrtf: body frames, header and footer as text of their page,
-// accents intact; and the escaping of the writer.
+// The RTF export as a word processor opens it (LibreOffice headless): the
+// report's pages and texts, the page number and count as fields of the one
+// header; read back with unrtf too; and the escaping of the writer.
 #include "ExportCheck.h"
 #include "SampleReport.h"
+#include "tests/support/OfficeConvert.h"
+#include "tests/support/PdfWords.h"
 #include "tests/support/ToolOutput.h"
 
 #include "platform/report/ReportExport.h"
@@ -14,7 +17,7 @@
 using namespace report;
 using namespace report::testing;
 
-TEST(RtfExporter, OpensInAReaderWithEveryTextAndThePictureAsPng)
+TEST(RtfExporter, OpensInAWordProcessorAsTheReportsPagesWithEveryText)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("movimientos.rtf"));
@@ -22,16 +25,34 @@ TEST(RtfExporter, OpensInAReaderWithEveryTextAndThePictureAsPng)
     RtfExporter exporter(path);
     ASSERT_TRUE(exportReport(sample.report, exporter));
 
-    // unrtf writes its text in the document's code page.
-    const QString text = QString::fromLatin1(testing_support::toolOutput(QStringLiteral("unrtf"), {QStringLiteral("--text"), path}));
+    const QStringList converted = testing_support::officeConvert({path}, QStringLiteral("pdf"), dir.path());
+    ASSERT_EQ(converted.size(), 1);
+    EXPECT_EQ(testing_support::pdfPageCount(converted.first()), 2) << "the report's two pages, no more";
+    const QString text = QString::fromUtf8(testing_support::toolOutput(QStringLiteral("pdftotext"), {converted.first(), QStringLiteral("-")}));
     for (const QString& expected : expectedTexts())
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Página: 2 de 2"))) << "the second page numbers itself";
 
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray rtf = file.readAll();
-    EXPECT_EQ(rtf.count("\\pngblip"), 2);       // the logo on each page
-    EXPECT_EQ(rtf.count("\\sectd"), 2);
+    EXPECT_EQ(rtf.count("{\\header "), 1);
+    EXPECT_EQ(rtf.count("\\pngblip"), 1) << "the logo once, in the header";
+    EXPECT_EQ(rtf.count("\\pagebb"), 1) << "one break, where the report breaks";
+    EXPECT_EQ(rtf.count("{\\*\\fldinst PAGE}"), 1);
+    EXPECT_EQ(rtf.count("{\\*\\fldinst NUMPAGES}"), 1);
+}
+
+TEST(RtfExporter, ABodyWithoutFramesReadsInOrderInAPlainReader)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("movimientos.rtf"));
+    SampleReport sample(3);
+    RtfExporter exporter(path);
+    ASSERT_TRUE(exportReport(sample.report, exporter));
+    const QString text = QString::fromLatin1(testing_support::toolOutput(QStringLiteral("unrtf"), {QStringLiteral("--nopict"), QStringLiteral("--text"), path}));
+    EXPECT_EQ(text.count(QStringLiteral("Identificaci")), 3);
+    EXPECT_TRUE(text.contains(QStringLiteral("Muñoz Peña 1"))) << text.toStdString();
 }
 
 TEST(RtfText, EscapesControlCharactersAndWritesUnicodeAsSignedValues)
@@ -39,4 +60,14 @@ TEST(RtfText, EscapesControlCharactersAndWritesUnicodeAsSignedValues)
     EXPECT_EQ(rtf::escaped(QStringLiteral("a{b}\\c")), QByteArray("a\\{b\\}\\\\c"));
     EXPECT_EQ(rtf::escaped(QStringLiteral("Año\n€")), QByteArray("A\\u241\\'f1o\\line \\u8364?"));
     EXPECT_EQ(rtf::escaped(QString(QChar(0xFFFD))), QByteArray("\\u-3?"));
+    EXPECT_EQ(rtf::escaped(QStringLiteral("a\tb\x01" "c\x1b" "d\x7f")), QByteArray("a b c d ")) << "no control character raw";
+}
+
+TEST(RtfText, PageFieldsShowTheValuesOfTheirPage)
+{
+    PageItem item;
+    item.text = QStringLiteral("Página: 12 de 30");
+    item.fieldText = QStringLiteral("Página: ") + pageNumberMark + QStringLiteral(" de ") + pageCountMark;
+    EXPECT_EQ(rtf::run(item), QByteArray("{\\f0\\fs16 P\\u225\\'e1gina: {\\field{\\*\\fldinst PAGE}{\\fldrslt 12}} de "
+                                         "{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 30}}}"));
 }

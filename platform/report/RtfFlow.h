@@ -1,0 +1,21 @@
+#pragma once
+// The report as a document that flows, which a word processor lays out in
+// time proportional to its pages: the page header and column header bands
+// as the document's header, the page footer band as its footer (frames at
+// their places, the page number and count as fields), and every other band
+// as paragraphs, one per line of texts, with tab stops at the texts' places
+// in millimetres, exact line heights, blank paragraphs of exact height for
+// the space between lines, and a page break where the report breaks.
+
+#include "platform/report/PageModel.h"
+
+#include <QByteArray>
+
+namespace report::rtf {
+
+// From the first page: the page size and margins, the header and the footer.
+QByteArray documentStart(const Page& first);
+QByteArray body(const Page& page, bool first);
+QByteArray documentEnd();
+
+} // namespace report::rtf
