@@ -1,6 +1,6 @@
 // A clerk's session through the host's window with the real module on a demo
 // database: dates, amounts and names typed in the edit area, the date button,
-// the capture dialog's keys and the login. Every input is a
+// the query-by-example editor, the capture dialog's keys and the login. Every input is a
 // key or mouse event on the widget that has focus, and every result is read
 // back from the database through a connection of its own.
 
@@ -11,11 +11,13 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -159,6 +161,60 @@ TEST_F(HostWindowTest, TheNameBesideACodeTakesNoTyping)
     EXPECT_TRUE(name->isReadOnly());
     EXPECT_EQ(driver.messages().join(QLatin1Char('\n')).toStdString(), "") << "messages shown";
     EXPECT_TRUE(snapshot() == before) << "the database is unchanged";
+}
+
+TEST_F(HostWindowTest, TheQueryByExampleEditorFindsTheDaysTypedWithEitherYear)
+{
+    HostDriver& driver = started();
+    const auto day = [&](const char* aggregate) {
+        return QDate::fromString(database.value(QStringLiteral("SELECT %1(FEC_PROC) FROM NM_DMOVS WHERE COD_EMPR = 3")
+                                                    .arg(QLatin1String(aggregate))).toString().left(10), Qt::ISODate);
+    };
+    const QDate first = day("MIN"), last = day("MAX");
+    ASSERT_TRUE(first.isValid() && last.isValid());
+    const QDate monthStart(first.year(), first.month(), 1);
+    const QDate monthEnd = monthStart.addMonths(1).addDays(-1);
+    const auto rowsBetween = [&](const QDate& from, const QDate& to) {
+        return database.value(QStringLiteral("SELECT COUNT(*) FROM NM_DMOVS WHERE COD_EMPR = 3 AND FEC_PROC >= '%1' AND FEC_PROC < '%2'")
+                                  .arg(from.toString(Qt::ISODate), to.addDays(1).toString(Qt::ISODate)))
+            .toInt();
+    };
+    auto* grid = driver.find<QAbstractItemView>("DBGFrm");
+    const struct { const char* op; QString value; QString upper; int expected; } cases[] = {
+        {"Entre", typedDate(monthStart, false), typedDate(monthEnd, false), rowsBetween(monthStart, monthEnd)},
+        {"Entre", typedDate(monthStart, true), typedDate(monthEnd, true), rowsBetween(monthStart, monthEnd)},
+        {"Mayor que", typedDate(last, false), QString(), 0},
+        {"Mayor que", typedDate(first.addDays(-1), true), QString(), rowsBetween(first, last)},
+    };
+    ASSERT_GT(cases[0].expected, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.op) + " " + c.value.toStdString() + " " + c.upper.toStdString());
+        driver.whenDialog([&](QWidget& dialog) {
+            auto* table = dialog.findChild<QTableWidget*>();
+            ASSERT_NE(table, nullptr);
+            // The processing date is the last of the two "Fecha" rows; the first is the audit stamp.
+            int row = table->rowCount() - 1;
+            while (row >= 0 && table->item(row, 0)->text() != QStringLiteral("Fecha"))
+                --row;
+            ASSERT_GE(row, 0);
+            auto* op = static_cast<QComboBox*>(table->cellWidget(row, 1));
+            driver.click(op);                              // the operator's list opens
+            driver.press(Qt::Key_Home);
+            driver.type(QString::fromUtf8(c.op).left(3));  // chosen by its first letters
+            driver.press(Qt::Key_Return);
+            ASSERT_EQ(op->currentText(), QString::fromUtf8(c.op));
+            for (const auto& [column, text] : {std::pair{2, c.value}, {3, c.upper}}) {
+                driver.click(table->cellWidget(row, column));
+                driver.press(Qt::Key_A, Qt::ControlModifier);   // over what the last query left
+                driver.type(text.isEmpty() ? QStringLiteral(" ") : text);
+            }
+            driver.press(Qt::Key_Return);
+        });
+        driver.click(driver.find("DBQbe1"));
+        EXPECT_EQ(grid->model()->rowCount(), c.expected);
+    }
+    EXPECT_EQ(driver.messages().join(QLatin1Char('\n')).toStdString(), "") << "messages shown";
+    EXPECT_TRUE(driver.unexpectedDialogs().isEmpty());
 }
 
 TEST_F(HostWindowTest, EscCancelsTheCaptureDialogAndEnterAcceptsIt)

@@ -70,18 +70,20 @@ QWidget* HostDriver::findWidget(const QString& name) const
 
 QWidget* HostDriver::focused() const
 {
-    // Keys go to the window on top, as a window manager makes it active:
-    // the open dialog, else the host's window. The offscreen platform
-    // activates nothing by itself when a dialog opens or closes.
-    QWidget* top = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : window_.get();
-    if (QApplication::activeWindow() != top) {
+    // Keys go to the focus of the window on top: an open pop-up list, else
+    // the open dialog, else the host's window, as a window manager makes the
+    // top one active. The offscreen platform activates nothing by itself, so
+    // the window's own focus child is asked, not the application's.
+    QWidget* top = QApplication::activePopupWidget();
+    if (!top)
+        top = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : window_.get();
+    if (QApplication::activeWindow() != top && !QApplication::activePopupWidget()) {
         top->activateWindow();
-        if (!QTest::qWaitForWindowActive(top, 2000))
-            ADD_FAILURE() << "the window on top does not become active";
+        settle();
     }
-    QWidget* widget = QApplication::focusWidget();
-    if (!widget)
-        ADD_FAILURE() << "nothing has focus";
+    QWidget* widget = top->focusWidget() ? top->focusWidget() : top;
+    if (!widget->isVisible())
+        ADD_FAILURE() << "the focus is on a hidden widget";
     return widget;
 }
 
