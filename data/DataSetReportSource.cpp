@@ -3,6 +3,8 @@
 
 #include "platform/dataset/DataSet.h"
 
+#include <exception>
+
 QVariant presentedValue(const dataset::Field& field, const QVariant& value)
 {
     if (value.isNull() || field.DataType() == dataset::FieldType::Blob)
@@ -11,6 +13,24 @@ QVariant presentedValue(const dataset::Field& field, const QVariant& value)
 }
 
 DataSetReportSource::DataSetReportSource(QString name, dataset::DataSet& data) : name_(std::move(name)), data_(data) {}
+
+void DataSetReportSource::walkStarted()
+{
+    startedAt_ = data_.RecNo();
+    data_.DisableControls();
+}
+
+// Observers hear of the one move back, not of the walk. A record that can no
+// longer be reached leaves the dataset where the walk ended.
+void DataSetReportSource::walkEnded()
+{
+    data_.EnableControls();
+    try {
+        if (data_.Active() && startedAt_ > 0 && startedAt_ <= data_.RecordCount())
+            data_.SetRecNo(startedAt_);
+    } catch (const std::exception&) {
+    }
+}
 
 void DataSetReportSource::first()
 {

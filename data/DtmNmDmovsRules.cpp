@@ -61,9 +61,11 @@ void TDtmNmDmovs::QryNmDmovsFEC_PROCValidate(dataset::Field& Sender)
     numericDate.SetAsFloat(double(date.year()) * 10000 + date.month() * 100 + date.day());
 }
 
+// The screen hears nothing of the records a report walks past.
 void TDtmNmDmovs::QryNmDmovsAfterScroll(dataset::DataSet&)
 {
-    RefrescarPantalla();
+    if (!QryNmDmovs->ControlsDisabled())
+        RefrescarPantalla();
 }
 
 void TDtmNmDmovs::QryNmDmovsAfterCancel(dataset::DataSet&)

@@ -1,18 +1,15 @@
 // A movement-sized report to PDF against drawing the same positioned texts
 // straight onto a QPdfWriter, and the peak memory of the report per page
 // (pages are written and released as they go, so it stays small).
+#include "benchmarks/support/DirectPdf.h"
 #include "benchmarks/support/RatioMain.h"
 #include "platform/report/MemoryDataSource.h"
 #include "platform/report/PageModel.h"
 #include "platform/report/PdfExporter.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportExport.h"
-#include "platform/report/ReportFonts.h"
 
-#include <QFile>
 #include <QGuiApplication>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <fstream>
@@ -157,30 +154,8 @@ void BM_DirectPdf(benchmark::State& state)
     const std::vector<Page> pages = bench.report.preparePages();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("directo.pdf"));
-    constexpr int dpi = 600;
-    for (auto _ : state) {
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&file);
-        writer.setResolution(dpi);
-        writer.setPageSize(QPageSize(pages.front().sizeMm, QPageSize::Millimeter));
-        writer.setPageMargins(QMarginsF());
-        QPainter painter(&writer);
-        const QFont regular = toQFont({}), bold = toQFont({QStringLiteral("Arial"), 8, true, false});
-        const qreal dotsPerMm = dpi / 25.4;
-        for (const Page& page : pages) {
-            if (&page != &pages.front())
-                writer.newPage();
-            for (const PageItem& item : page.items) {
-                if (item.kind != ObjectKind::Text)
-                    continue;
-                painter.setFont(item.font.bold ? bold : regular);
-                const QRectF& r = item.rectMm;
-                painter.drawText(QRectF(r.x() * dotsPerMm, r.y() * dotsPerMm, r.width() * dotsPerMm, r.height() * dotsPerMm),
-                                 int(item.alignment) | Qt::TextWordWrap, item.text);
-            }
-        }
-    }
+    for (auto _ : state)
+        benchsupport::drawTextsDirectly(pages, path);
 }
 
 } // namespace

@@ -14,6 +14,10 @@ public:
 
     // The name expressions use: [NAME."FIELD"].
     virtual QString name() const = 0;
+    // Around the walk of a band: a source may detach what observes it while
+    // the report moves through it, and put things back afterwards.
+    virtual void walkStarted() {}
+    virtual void walkEnded() {}
     virtual void first() = 0;
     virtual void next() = 0;
     virtual bool eof() const = 0;

@@ -141,6 +141,11 @@ void ReportPreparer::printMasterData()
     ReportDataSource& data = source(master->band->dataSet);
     const PrepareProgress& progress = report_.prepareProgress();
     const int recordCount = progress ? data.recordCount() : -1;
+    struct Walk {
+        ReportDataSource& data;
+        explicit Walk(ReportDataSource& walked) : data(walked) { data.walkStarted(); }
+        ~Walk() { data.walkEnded(); }
+    } walk(data);
     for (data.first(); !data.eof() && !stopped_; data.next()) {
         if (master->band->beforePrint)
             master->band->beforePrint();

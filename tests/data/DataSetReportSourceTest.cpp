@@ -3,6 +3,7 @@
 #include "data/DataSetReportSource.h"
 
 #include "platform/dataset/DatabaseError.h"
+#include "platform/dataset/DataSource.h"
 #include "platform/rtl/FormatSettings.h"
 #include "tests/platform/dataset/MemoryServer.h"
 
@@ -91,3 +92,25 @@ TEST(DataSetReportSource, ABlobKeepsItsBytes)
 }
 
 } // namespace
+
+// A report walks the dataset with its controls detached: a control on it
+// hears one move back to the record it showed, not one per record.
+TEST(DataSetReportSource, AReportWalkIsNotShownToTheControlsAndEndsWhereItStarted)
+{
+    Movements movements;
+    movements.data.SetRecNo(2);
+    dataset::DataSource control;
+    control.SetDataSet(&movements.data);
+    int moves = 0;
+    QObject::connect(&control, &dataset::DataSource::recordMoved, [&moves] { ++moves; });
+
+    movements.source.walkStarted();
+    EXPECT_EQ(movements.walk(QStringLiteral("COD_EMPL")), (QStringList{"79123456", "2", "3"}));
+    EXPECT_EQ(moves, 0);
+    movements.source.walkEnded();
+
+    EXPECT_EQ(movements.data.RecNo(), 2);
+    EXPECT_FALSE(movements.data.ControlsDisabled());
+    EXPECT_GE(moves, 1);
+    EXPECT_LE(moves, 2);
+}

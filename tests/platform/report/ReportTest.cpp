@@ -2,6 +2,8 @@
 // once, footers, expressions, variables and growing bands, on the page model.
 #include "SampleReport.h"
 
+#include "platform/report/MemoryDataSource.h"
+#include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +212,40 @@ TEST(Report, ASinkThatStopsEndsPreparing)
     int pages = 0;
     EXPECT_FALSE(sample.report.prepare([&pages](Page&&) { return ++pages < 2; }));
     EXPECT_EQ(pages, 2);
+}
+
+// A source told when the master band's walk starts and ends.
+class WalkRecorder : public MemoryDataSource {
+public:
+    WalkRecorder() : MemoryDataSource(QStringLiteral("Datos"), {QStringLiteral("VALOR")})
+    {
+        for (int i = 0; i < 80; ++i)
+            append({i});
+    }
+    void walkStarted() override { events << QStringLiteral("inicio"); }
+    void walkEnded() override { events << QStringLiteral("fin"); }
+    void first() override
+    {
+        events << QStringLiteral("primero");
+        MemoryDataSource::first();
+    }
+    QStringList events;
+};
+
+TEST(Report, TheMasterSourceIsToldWhenItsWalkStartsAndEndsEvenWhenPreparingStops)
+{
+    WalkRecorder data;
+    Report report;
+    report.definition() = {QStringLiteral("frxPrueba"), {},
+                           {{BandKind::MasterData, QStringLiteral("MasterData1"), 10, false, QStringLiteral("Datos"),
+                             {{.rectMm = QRectF(0, 0, 50, 4), .text = QStringLiteral("[Datos.\"VALOR\"]")}}, {}}}};
+    report.addDataSource(data);
+    report.preparePages();
+    EXPECT_EQ(data.events, (QStringList{"inicio", "primero", "fin"}));
+
+    data.events.clear();
+    EXPECT_FALSE(report.prepare([](Page&&) { return false; }));
+    EXPECT_EQ(data.events, (QStringList{"inicio", "primero", "fin"}));
 }
 
 } // namespace
