@@ -150,6 +150,7 @@ Field& DataSet::addField(const FieldDeclaration& declaration)
 
 void DataSet::indexFields()
 {
+    indexes_->forgetKeys();
     fieldList_.clear();
     fieldsByName_.clear();
     storeColumn_.assign(fields_.size(), -1);

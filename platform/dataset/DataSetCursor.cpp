@@ -170,26 +170,41 @@ QVariant DataSet::Lookup(const QString& keyFields, const QVariant& keyValues, co
 // a text code searched in a numeric column.
 int DataSet::findFirst(const QString& keyFields, const QVariant& keyValues, TLocateOptions options) const
 {
-    const QStringList names = fieldNames(keyFields);
+    const std::vector<KeyColumn>& keys = searchKeys(keyFields);
     const bool list = keyValues.typeId() == QMetaType::QVariantList || keyValues.typeId() == QMetaType::QStringList;
     const QVariantList values = list ? keyValues.toList() : QVariantList{keyValues};
-    if (names.isEmpty() || names.size() != values.size())
+    if (keys.size() != size_t(values.size()))
         throw DatabaseError(named(QStringLiteral("La búsqueda por '%1' no trae un valor por campo").arg(keyFields)));
-    std::vector<KeyColumn> keys;
     QVariantList converted;
-    for (int i = 0; i < names.size(); ++i) {
-        const Field& field = FieldByName(names[i]);
-        if (field.FieldKind() != fkData)
-            throw DatabaseError(named(QStringLiteral("No se puede buscar por el campo calculado '%1'").arg(field.FieldName())));
-        keys.push_back(KeyColumn{storeColumn_[field.Index()], field.DataType()});
+    converted.reserve(values.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
         try {
-            converted.append(values::toFieldType(field.DataType(), values[i]));
+            converted.append(values::toFieldType(keys[i].type, values[qsizetype(i)]));
         } catch (const rtl::Exception&) {
             return -1;
         }
     }
     const KeyMatch match{options.testFlag(loCaseInsensitive), options.testFlag(loPartialKey)};
     return indexes_->find(keys, converted, match, *store_, *view_);
+}
+
+// The stored columns of a list of key field names, resolved once per list.
+const std::vector<KeyColumn>& DataSet::searchKeys(const QString& keyFields) const
+{
+    if (const std::vector<KeyColumn>* known = indexes_->knownKeys(keyFields))
+        return *known;
+    const QStringList names = fieldNames(keyFields);
+    if (names.isEmpty())
+        throw DatabaseError(named(QStringLiteral("La búsqueda por '%1' no trae un valor por campo").arg(keyFields)));
+    std::vector<KeyColumn> keys;
+    for (const QString& name : names) {
+        const Field& field = FieldByName(name);
+        if (field.FieldKind() != fkData)
+            throw DatabaseError(named(QStringLiteral("No se puede buscar por el campo calculado '%1'").arg(field.FieldName())));
+        keys.push_back(KeyColumn{storeColumn_[field.Index()], field.DataType()});
+    }
+    indexes_->rememberKeys(keyFields, std::move(keys));
+    return *indexes_->knownKeys(keyFields);
 }
 
 // ---- grid reads

@@ -4,6 +4,7 @@
 #include "platform/dataset/RowView.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <algorithm>
 #include <climits>
 
@@ -64,14 +65,6 @@ QString encode(const std::vector<KeyColumn>& keys, const QVariantList& values, b
     return key;
 }
 
-QString indexName(const std::vector<KeyColumn>& keys, bool caseInsensitive)
-{
-    QString name = caseInsensitive ? QStringLiteral("i") : QStringLiteral("s");
-    for (const KeyColumn& key : keys)
-        name += QLatin1Char(':') + QString::number(key.column);
-    return name;
-}
-
 } // namespace
 
 class LocateIndexes::Index {
@@ -88,13 +81,15 @@ public:
         }
         std::sort(entries_.begin(), entries_.end());
         buildMinimumTree();
+        // Sorted by key and then position: the first entry of each key holds
+        // its first position.
+        firstOf_.reserve(qsizetype(entries_.size()));
+        for (size_t i = 0; i < entries_.size(); ++i)
+            if (i == 0 || entries_[i].first != entries_[i - 1].first)
+                firstOf_.insert(entries_[i].first, entries_[i].second);
     }
 
-    int findExact(const QString& key) const
-    {
-        const auto found = std::lower_bound(entries_.begin(), entries_.end(), Entry{key, INT_MIN});
-        return found != entries_.end() && found->first == key ? found->second : -1;
-    }
+    int findExact(const QString& key) const { return firstOf_.value(key, -1); }
 
     int findPrefix(const QString& prefix) const
     {
@@ -134,21 +129,52 @@ private:
 
     std::vector<Entry> entries_;
     std::vector<int> tree_;
+    QHash<QString, int> firstOf_;
 };
 
 LocateIndexes::LocateIndexes() = default;
 LocateIndexes::~LocateIndexes() = default;
 
+LocateIndexes::Index& LocateIndexes::indexFor(const std::vector<KeyColumn>& keys, bool caseInsensitive,
+                                             const RowStore& store, const RowView& view)
+{
+    const auto sameColumns = [&keys](const std::vector<int>& columns) {
+        return std::equal(columns.begin(), columns.end(), keys.begin(), keys.end(),
+                          [](int column, const KeyColumn& key) { return column == key.column; });
+    };
+    for (const Built& built : indexes_)
+        if (built.caseInsensitive == caseInsensitive && sameColumns(built.columns))
+            return *built.index;
+    std::vector<int> columns;
+    for (const KeyColumn& key : keys)
+        columns.push_back(key.column);
+    indexes_.push_back({caseInsensitive, std::move(columns), std::make_shared<Index>(keys, caseInsensitive, store, view)});
+    return *indexes_.back().index;
+}
+
 int LocateIndexes::find(const std::vector<KeyColumn>& keys, const QVariantList& values, KeyMatch match,
                         const RowStore& store, const RowView& view)
 {
-    const QString name = indexName(keys, match.caseInsensitive);
-    std::shared_ptr<Index>& index = indexes_[name];
-    if (!index)
-        index = std::make_shared<Index>(keys, match.caseInsensitive, store, view);
+    const Index& index = indexFor(keys, match.caseInsensitive, store, view);
     const QString key = encode(keys, values, match.caseInsensitive);
     const bool partial = match.partial && isTextKey(keys.back().type) && !values.back().isNull();
-    return partial ? index->findPrefix(key) : index->findExact(key);
+    return partial ? index.findPrefix(key) : index.findExact(key);
+}
+
+const std::vector<KeyColumn>* LocateIndexes::knownKeys(const QString& keyFields) const
+{
+    for (const auto& [names, keys] : knownKeys_)
+        if (names == keyFields)
+            return &keys;
+    return nullptr;
+}
+
+void LocateIndexes::rememberKeys(const QString& keyFields, std::vector<KeyColumn> keys)
+{
+    constexpr size_t kKept = 16;
+    if (knownKeys_.size() >= kKept)
+        knownKeys_.erase(knownKeys_.begin());
+    knownKeys_.emplace_back(keyFields, std::move(keys));
 }
 
 } // namespace dataset

@@ -8,7 +8,6 @@
 
 #include "platform/dataset/ServerInterface.h"
 
-#include <QHash>
 #include <QString>
 #include <QVariantList>
 #include <memory>
@@ -40,9 +39,24 @@ public:
              const RowStore& store, const RowView& view);
     void clear() { indexes_.clear(); }
 
+    // The key columns a list of field names was resolved to, so that a
+    // search repeated many times resolves its names once; null when not
+    // known. Forgotten when the fields change.
+    const std::vector<KeyColumn>* knownKeys(const QString& keyFields) const;
+    void rememberKeys(const QString& keyFields, std::vector<KeyColumn> keys);
+    void forgetKeys() { knownKeys_.clear(); }
+
 private:
     class Index;
-    QHash<QString, std::shared_ptr<Index>> indexes_;
+    struct Built {
+        bool caseInsensitive;
+        std::vector<int> columns;
+        std::shared_ptr<Index> index;   // shared: its deleter is made where Index is complete
+    };
+    Index& indexFor(const std::vector<KeyColumn>& keys, bool caseInsensitive, const RowStore& store, const RowView& view);
+
+    std::vector<Built> indexes_;   // a dataset has few; a scan finds one without hashing a name
+    std::vector<std::pair<QString, std::vector<KeyColumn>>> knownKeys_;
 };
 
 } // namespace dataset

@@ -170,6 +170,23 @@ TEST_F(DataSetCursorTest, ABadSearchIsAnError)
     EXPECT_THROW(data.Locate(kCode + ";" + kKind, 1), DatabaseError);
 }
 
+// A search repeated after the dataset reopened on other columns reads the
+// new columns, not those its names were first resolved to.
+TEST_F(DataSetCursorTest, ASearchAfterReopeningOnOtherColumnsReadsTheNewOnes)
+{
+    ASSERT_TRUE(data.Locate(kName, QStringLiteral("ICBF")));
+    data.Close();
+    server.providers[QStringLiteral("DtsPPrueba")] = {
+        {{kName, FieldType::FixedChar, 40}, {QStringLiteral("OTRO"), FieldType::String, 10}, {kCode, FieldType::SmallInt}},
+        {{QStringLiteral("Fondo Nacional"), QStringLiteral("x"), 50}, {QStringLiteral("ICBF"), QStringLiteral("y"), 60}}};
+    data.Open();
+    ASSERT_TRUE(data.Locate(kName, QStringLiteral("ICBF")));
+    EXPECT_EQ(data.FieldByName(kCode).AsInteger(), 60);
+    EXPECT_FALSE(data.Locate(kName, QStringLiteral("Cesantías Porvenir")));
+    EXPECT_TRUE(data.Locate(kCode, 50));
+    EXPECT_EQ(name(), QStringLiteral("Fondo Nacional"));
+}
+
 // The index against a scan of the same rows, on many random searches.
 TEST_F(DataSetCursorTest, IndexFindsTheRowAScanFinds)
 {
