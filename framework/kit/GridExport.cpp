@@ -7,7 +7,6 @@
 #include "platform/rtl/Exception.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace kit {
 
@@ -17,21 +16,18 @@ GridExportFile::GridExportFile(const QString& path)
     writer_ = suffix == QStringLiteral("csv") ? &writeCsv : suffix == QStringLiteral("xlsx") ? &writeXlsx : nullptr;
     if (!writer_)
         throw rtl::Exception(QStringLiteral("Formato de exportación no reconocido: %1 (se admiten CSV y XLSX)").arg(path));
-    file_ = std::make_unique<QSaveFile>(path);
-    if (!file_->open(QIODevice::WriteOnly))
-        throw rtl::Exception(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(path, file_->errorString()));
+    file_ = std::make_unique<report::ExportFile>(path);
 }
 
 GridExportFile::~GridExportFile() = default;
 
 bool GridExportFile::write(const QTableView& grid, const GridProgress& progress)
 {
-    if (!writer_(grid, *file_, progress)) {
-        file_->cancelWriting();
+    if (!writer_(grid, file_->device(), progress)) {
+        file_.reset();
         return false;
     }
-    if (!file_->commit())
-        throw rtl::Exception(QStringLiteral("No se pudo guardar el archivo %1: %2").arg(file_->fileName(), file_->errorString()));
+    file_->commit();
     return true;
 }
 

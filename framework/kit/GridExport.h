@@ -8,8 +8,11 @@
 #include <memory>
 
 class QIODevice;
-class QSaveFile;
 class QTableView;
+
+namespace report {
+class ExportFile;
+}
 
 namespace kit {
 
@@ -43,7 +46,7 @@ public:
 
 private:
     bool (*writer_)(const QTableView&, QIODevice&, const GridProgress&);
-    std::unique_ptr<QSaveFile> file_;
+    std::unique_ptr<report::ExportFile> file_;
 };
 
 bool exportGrid(const QTableView& grid, const QString& path, const GridProgress& progress = {});

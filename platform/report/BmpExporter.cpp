@@ -1,4 +1,4 @@
-// Rendering pages into BMP images, kept in temporary files until committed.
+// Rendering pages into BMP images, each written to its unnamed file at once.
 #include "platform/report/BmpExporter.h"
 
 #include "platform/report/ExportFile.h"
@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <sys/resource.h>
+#include <unordered_map>
 
 namespace report {
 namespace {
@@ -30,9 +32,47 @@ QImage renderedPage(const Page& page, int dpi)
     return image;
 }
 
-[[noreturn]] void fail(const QString& path, const QString& reason)
+// The page with a palette of exactly its colours when it has at most 256,
+// as it is otherwise.
+QImage withPaletteWhenFew(const QImage& image)
 {
-    throw ReportError(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(path, reason));
+    constexpr size_t kPalette = 256;
+    std::unordered_map<QRgb, uchar> index;
+    QList<QRgb> palette;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb colour = line[x] | 0xff000000u;
+            if (index.count(colour))
+                continue;
+            if (index.size() == kPalette)
+                return image;
+            index.emplace(colour, uchar(index.size()));
+            palette << colour;
+        }
+    }
+    QImage indexed(image.size(), QImage::Format_Indexed8);
+    indexed.setColorTable(palette);
+    indexed.setDotsPerMeterX(image.dotsPerMeterX());
+    indexed.setDotsPerMeterY(image.dotsPerMeterY());
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        uchar* target = indexed.scanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            target[x] = index.at(line[x] | 0xff000000u);
+    }
+    return indexed;
+}
+
+// Every page holds its descriptor until the set is committed: a long set
+// may need more than the soft limit allows.
+void allowOpenFiles(size_t count)
+{
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < count + 64 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
 }
 
 } // namespace
@@ -40,9 +80,12 @@ QImage renderedPage(const Page& page, int dpi)
 BmpExporter::BmpExporter(QString path, int dpi) : path_(std::move(path)), dpi_(dpi)
 {
     if (!QFileInfo(QFileInfo(path_).absolutePath()).isDir())
-        fail(path_, QStringLiteral("la carpeta no existe"));
+        throw ReportError(QStringLiteral("No se pudo escribir el archivo %1: la carpeta no existe").arg(path_));
     refuseProtectedFile(path_);
+    refuseReadOnlyFile(path_);
 }
+
+BmpExporter::~BmpExporter() = default;
 
 QString BmpExporter::pagePath(const QString& path, int pageNumber)
 {
@@ -54,26 +97,30 @@ QString BmpExporter::pagePath(const QString& path, int pageNumber)
 
 void BmpExporter::addPage(const Page& page)
 {
-    auto file = std::make_unique<QTemporaryFile>(path_ + QStringLiteral(".XXXXXX"));
-    if (!file->open())
-        fail(path_, file->errorString());
-    if (!renderedPage(page, dpi_).save(file.get(), "BMP") || !file->flush())
-        fail(path_, file->errorString());
-    file->close();
+    allowOpenFiles(pages_.size() + 1);
+    auto file = std::make_unique<ExportFile>(pagePath(path_, int(pages_.size()) + 1));
+    if (!withPaletteWhenFew(renderedPage(page, dpi_)).save(&file->device(), "BMP"))
+        throw ReportError(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(file->path(), file->device().errorString()));
     pages_.push_back(std::move(file));
 }
 
+// The pages of an earlier, longer set that this one does not replace are
+// checked before any page is put in place and removed after the last.
 void BmpExporter::commit()
 {
-    for (size_t i = 0; i < pages_.size(); ++i) {
-        const QString target = pagePath(path_, int(i) + 1);
-        refuseProtectedFile(target);
-        QFile::remove(target);
-        if (!pages_[i]->rename(target))
-            fail(target, pages_[i]->errorString());
-        pages_[i]->setAutoRemove(false);
+    QStringList stale;
+    for (int number = int(pages_.size()) + 1; QFileInfo::exists(pagePath(path_, number)); ++number)
+        stale << pagePath(path_, number);
+    for (const QString& page : std::as_const(stale)) {
+        refuseProtectedFile(page);
+        refuseReadOnlyFile(page);
     }
+    for (const std::unique_ptr<ExportFile>& page : pages_)
+        page->commit();
     pages_.clear();
+    for (const QString& page : std::as_const(stale))
+        if (!QFile::remove(page))
+            throw ReportError(QStringLiteral("No se pudo borrar la página anterior %1").arg(page));
 }
 
 } // namespace report

@@ -21,10 +21,7 @@ QPageLayout layoutFor(const Page& page)
 
 } // namespace
 
-PdfExporter::PdfExporter(const QString& path) : file_(path)
-{
-    openForWriting(file_);
-}
+PdfExporter::PdfExporter(const QString& path) : file_(path) {}
 
 PdfExporter::~PdfExporter()
 {
@@ -35,7 +32,7 @@ PdfExporter::~PdfExporter()
 void PdfExporter::addPage(const Page& page)
 {
     if (!writer_) {
-        writer_ = std::make_unique<QPdfWriter>(&file_);
+        writer_ = std::make_unique<QPdfWriter>(&file_.device());
         writer_->setResolution(resolutionDpi);
         writer_->setCreator(QStringLiteral("ZelvaR"));
         writer_->setPageLayout(layoutFor(page));
@@ -51,7 +48,7 @@ void PdfExporter::commit()
 {
     if (painter_.isActive())
         painter_.end();
-    commitFile(file_);
+    file_.commit();
 }
 
 } // namespace report

@@ -6,7 +6,7 @@
 #include "platform/report/PageExporter.h"
 
 #include <QPainter>
-#include <QSaveFile>
+#include "platform/report/ExportFile.h"
 #include <memory>
 
 class QPdfWriter;
@@ -22,7 +22,7 @@ public:
     void commit() override;
 
 private:
-    QSaveFile file_;
+    ExportFile file_;
     std::unique_ptr<QPdfWriter> writer_;
     QPainter painter_;
 };

@@ -6,23 +6,20 @@
 
 namespace report {
 
-RtfExporter::RtfExporter(const QString& path) : file_(path)
-{
-    openForWriting(file_);
-}
+RtfExporter::RtfExporter(const QString& path) : file_(path) {}
 
 void RtfExporter::addPage(const Page& page)
 {
     if (firstPage_)
-        writeAll(file_, rtf::documentStart(page));
-    writeAll(file_, rtf::body(page, firstPage_));
+        file_.write(rtf::documentStart(page));
+    file_.write(rtf::body(page, firstPage_));
     firstPage_ = false;
 }
 
 void RtfExporter::commit()
 {
-    writeAll(file_, rtf::documentEnd());
-    commitFile(file_);
+    file_.write(rtf::documentEnd());
+    file_.commit();
 }
 
 } // namespace report

@@ -5,7 +5,7 @@
 
 #include "platform/report/PageExporter.h"
 
-#include <QSaveFile>
+#include "platform/report/ExportFile.h"
 
 namespace report {
 
@@ -17,7 +17,7 @@ public:
     void commit() override;
 
 private:
-    QSaveFile file_;
+    ExportFile file_;
     bool firstPage_ = true;
 };
 

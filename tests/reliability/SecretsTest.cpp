@@ -6,6 +6,7 @@
 #include "tests/platform/appserver/BackendTargets.h"
 #include "tests/reliability/CaseCount.h"
 #include "tests/reliability/ChildClerk.h"
+#include "tests/support/ToolOutput.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -112,7 +113,11 @@ TEST(SecretsTest, TheHostShowsAndKeepsThePasswordNowhere)
     for (QDirIterator file(folder.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); file.hasNext();) {
         QFile left(file.next());
         ASSERT_TRUE(left.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(cases.count(!holdsSecret(left.readAll()))) << left.fileName().toStdString();
+        QByteArray content = left.readAll();
+        // A PDF's page text is compressed: read as its reader shows it.
+        if (left.fileName().endsWith(QLatin1String(".pdf")))
+            content += testing_support::toolOutput(QStringLiteral("pdftotext"), {left.fileName(), QStringLiteral("-")});
+        EXPECT_TRUE(cases.count(!holdsSecret(content))) << left.fileName().toStdString();
     }
 }
 
