@@ -1,5 +1,6 @@
-// The grid's model. Row counts and columns are re-read on record-level
-// changes; a field change repaints only its cell.
+// The grid's model. A row inserted or removed by the clerk is announced as
+// such; other changes in the rows or columns (open, close, a new statement)
+// reset the model; a field change repaints only its record's row.
 
 #include "framework/kit/DataSetModel.h"
 
@@ -21,6 +22,8 @@ void DataSetModel::SetDataSource(dataset::DataSource* source)
         connect(source, &dataset::DataSource::dataChanged, this, &DataSetModel::onDataChanged);
         connect(source, &dataset::DataSource::stateChanged, this, [this] { onDataChanged(nullptr); });
         connect(source, &dataset::DataSource::recordMoved, this, [this] { emit currentRecordMoved(currentRow()); });
+        connect(source, &dataset::DataSource::rowInserted, this, &DataSetModel::onRowInserted);
+        connect(source, &dataset::DataSource::rowRemoved, this, &DataSetModel::onRowRemoved);
     }
     rebuild();
 }
@@ -70,6 +73,28 @@ void DataSetModel::rebuild()
     endResetModel();
 }
 
+void DataSetModel::onRowInserted(int row)
+{
+    if (row < 0 || row > rows_ || rowsInView() != rows_ + 1) {
+        rebuild();
+        return;
+    }
+    beginInsertRows({}, row, row);
+    ++rows_;
+    endInsertRows();
+}
+
+void DataSetModel::onRowRemoved(int row)
+{
+    if (row < 0 || row >= rows_ || rowsInView() != rows_ - 1) {
+        rebuild();
+        return;
+    }
+    beginRemoveRows({}, row, row);
+    --rows_;
+    endRemoveRows();
+}
+
 void DataSetModel::onDataChanged(dataset::Field* field)
 {
     const int rows = rowsInView();
@@ -78,10 +103,15 @@ void DataSetModel::onDataChanged(dataset::Field* field)
         return;
     }
     const int current = currentRow();
-    if (field && current >= 0)
+    if (field && current >= 0) {
         emit dataChanged(index(current, 0), index(current, columnCount() - 1));
-    else if (rows > 0)
+        return;
+    }
+    if (rows > 0)
         emit dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
+    // A record-level change may put another record in front of the clerk
+    // (an insert begun, a delete): views follow it.
+    emit currentRecordMoved(current);
 }
 
 const GridColumn* DataSetModel::columnAt(int column) const

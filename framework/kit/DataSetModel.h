@@ -2,8 +2,9 @@
 // DataSetModel: a table model over a data source. It reads a cell only when
 // a view asks for it (so calculated fields are computed for the rows in
 // view, not for all), takes column titles from display labels, writes edits
-// through the dataset, and follows its data changes. While a record is being
-// inserted it has a row of its own at the place the record will take.
+// through the dataset, and follows its data changes, announcing the rows the
+// clerk inserts and deletes. While a record is being inserted it has a row
+// of its own at the place the record will take.
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -59,6 +60,8 @@ private:
     int rowsInView() const;
     void rebuild();
     void onDataChanged(dataset::Field* field);
+    void onRowInserted(int row);
+    void onRowRemoved(int row);
 
     QPointer<dataset::DataSource> source_;
     QList<GridColumn> declared_;

@@ -433,12 +433,16 @@ void DataSet::tellSources(Notify notify)
         notify(*source);
 }
 
-void DataSet::setState(TDataSetState state)
+void DataSet::setState(TDataSetState state, RowChange rowChange)
 {
-    if (state_ == state)
-        return;
+    const bool changed = state_ != state;
     state_ = state;
-    tellSources([](DataSource& source) { source.notifyStateChanged(); });
+    if (rowChange.kind == RowChange::Inserted)
+        tellSources([&rowChange](DataSource& source) { source.notifyRowInserted(rowChange.row); });
+    else if (rowChange.kind == RowChange::Removed)
+        tellSources([&rowChange](DataSource& source) { source.notifyRowRemoved(rowChange.row); });
+    if (changed)
+        tellSources([](DataSource& source) { source.notifyStateChanged(); });
 }
 
 void DataSet::notifyDataChanged(Field* field)

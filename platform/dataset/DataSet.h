@@ -55,6 +55,13 @@ struct PendingChange {
     QVariantList original;   // the declared stored fields as read (Modify, Delete)
 };
 
+// A row that appears or goes with a dataset's new state, told to its sources
+// before the state itself: the inserted record's row, a deleted one.
+struct RowChange {
+    enum { None, Inserted, Removed } kind = None;
+    int row = -1;
+};
+
 class DataSet : public QObject {
 public:
     using Event = std::function<void(DataSet&)>;
@@ -186,7 +193,7 @@ private:
 
     void requireActive() const;
     void fire(const Event& event) { if (event) event(*this); }
-    void setState(TDataSetState state);
+    void setState(TDataSetState state, RowChange rowChange = {});
     void notifyDataChanged(Field* field);
     void notifyRecordMoved();
     void notifyUpdateData();

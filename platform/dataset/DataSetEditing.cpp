@@ -31,14 +31,15 @@ void DataSet::beginInsert(bool append)
     auto buffer = std::make_unique<EditBuffer>();
     buffer->values = QVariantList(qsizetype(dataFields_.size()));
     buffer->insertPosition = append || position_ < 0 ? view_->count() : position_;
+    const int row = buffer->insertPosition;
     edit_ = std::move(buffer);
-    setState(dsInsert);
+    setState(dsInsert, {RowChange::Inserted, row});
     try {
         readCurrent();
         fire(OnNewRecord);
     } catch (...) {
         edit_.reset();
-        setState(dsBrowse);
+        setState(dsBrowse, {RowChange::Removed, row});
         readCurrent();
         throw;
     }
@@ -127,8 +128,9 @@ void DataSet::Cancel()
     if (!edit_)
         return;
     fire(BeforeCancel);
+    const int inserted = InsertRow();
     edit_.reset();
-    setState(dsBrowse);
+    setState(dsBrowse, inserted >= 0 ? RowChange{RowChange::Removed, inserted} : RowChange{});
     showCurrent(nullptr);
     fire(AfterCancel);
 }
@@ -145,10 +147,11 @@ void DataSet::Delete()
     fire(BeforeDelete);
     fire(BeforeScroll);
     const int row = currentRow();
+    const int removed = position_;
     log_->deleted(row, storedValues(row));
     view_->hide(row);
     edit_.reset();
-    setState(dsBrowse);
+    setState(dsBrowse, {RowChange::Removed, removed});
     position_ = IsEmpty() ? -1 : std::min(position_, view_->count() - 1);
     bof_ = eof_ = IsEmpty();
     rowsChanged();

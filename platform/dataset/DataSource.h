@@ -1,8 +1,9 @@
 #pragma once
 // DataSource: what data-aware controls and grids observe of a dataset. The
 // dataset tells it when data changed (a field, or with no field the record
-// or the rows), when the current record moved, when the state changed, and
-// before a post, so that controls write back the text they hold. It knows
+// or the rows), when a row appeared or went, when the current record moved,
+// when the state changed, and before a post, so that controls write back
+// the text they hold. It knows
 // nothing of widgets.
 
 #include <QObject>
@@ -30,6 +31,11 @@ public:
 
 signals:
     void dataChanged(dataset::Field* field);   // null: the record or the rows
+    // One row (0-based, in cursor order) appeared or went: the record being
+    // inserted, an insert cancelled, a record deleted. Other changes in the
+    // number of rows (open, close, refresh) come as dataChanged(null).
+    void rowInserted(int row);
+    void rowRemoved(int row);
     void recordMoved();
     void stateChanged();
     void updateData();                         // before a post
@@ -40,6 +46,8 @@ private:
     void notifyRecordMoved();
     void notifyStateChanged();
     void notifyUpdateData();
+    void notifyRowInserted(int row) { emit rowInserted(row); }
+    void notifyRowRemoved(int row) { emit rowRemoved(row); }
     void detach() { dataSet_ = nullptr; }
 
     dataset::DataSet* dataSet_ = nullptr;
