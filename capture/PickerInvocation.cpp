@@ -27,15 +27,6 @@ bool hasWhere(const QStringList& sql)
     return false;
 }
 
-// The lines as one text, each ended by a line break.
-QString statementText(const QStringList& sql)
-{
-    QString text;
-    for (const QString& line : sql)
-        text += line + QStringLiteral("\r\n");
-    return text;
-}
-
 void prepareDateFormat(TZSDBQbe& qbe)
 {
     QString& format = rtl::formatSettings().shortDateFormat;
@@ -71,7 +62,7 @@ bool EjecutarCaptura(SDCOMConnection* remoteServer, dataset::DataSet* dataSet, c
     SClientDataSet& pick = *dialog.CdsTmp;
     pick.RemoteServer = remoteServer;
     pick.SetCommandText(QString());
-    pick.SetCommandText(statementText(SQL));
+    pick.SetCommandText(SClientDataSet::commandTextOf(SQL));
     dialog.ZSDBQbe1->SetDataset(&pick);
     TitulosActuales = &Titulos;
     dialog.ZSDBQbe1->Tag = hasWhere(SQL) ? 1 : 0;

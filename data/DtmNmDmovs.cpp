@@ -6,10 +6,11 @@
 
 #include "data/DataSetDeclarations.h"
 #include "data/MovementRecord.h"
+#include "data/MovementScreen.h"
 #include "data/RptNmDmovs.h"
 #include "framework/kit/SClientDataSet.h"
 #include "framework/kit/SDCOMConnection.h"
-#include "data/MovementScreen.h"
+#include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exception.h"
 
 TDtmNmDmovs::TDtmNmDmovs(QObject* owner) : QObject(owner)
@@ -93,8 +94,5 @@ dataset::Field& TDtmNmDmovs::movementField(const char* name) const
 
 QString TDtmNmDmovs::movementType() const
 {
-    QString type = movementField("TIP_APLI").AsString();
-    while (type.endsWith(QLatin1Char(' ')))
-        type.chop(1);
-    return type;
+    return rtl::withoutPadding(movementField("TIP_APLI").AsString());
 }

@@ -8,6 +8,7 @@
 #include "framework/kit/TZPField.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Parameters.h"
+#include "platform/rtl/Conversions.h"
 
 #include <QStringList>
 
@@ -112,10 +113,7 @@ const CodedList& costCentreList(const QString& relCcos)
 // column's width (TIP_APLI is two wide and holds one letter).
 QString codeOf(const dataset::Field& field)
 {
-    QString code = field.AsString();
-    while (code.endsWith(QLatin1Char(' ')))
-        code.chop(1);
-    return code;
+    return rtl::withoutPadding(field.AsString());
 }
 
 void writeCodedList(TZPField& picker, const CodedList& list, int company)

@@ -5,13 +5,18 @@
 
 SClientDataSet::SClientDataSet(QObject* owner) : dataset::DataSet(owner) {}
 
-void SClientDataSet::SetSQL(const QStringList& lines)
+QString SClientDataSet::commandTextOf(const QStringList& lines)
 {
-    sql_ = lines;
     QString text;
     for (const QString& line : lines)
         text += line + QStringLiteral("\r\n");
-    SetCommandText(text);
+    return text;
+}
+
+void SClientDataSet::SetSQL(const QStringList& lines)
+{
+    sql_ = lines;
+    SetCommandText(commandTextOf(lines));
 }
 
 dataset::ServerInterface& SClientDataSet::appServer() const

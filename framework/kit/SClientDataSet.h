@@ -19,6 +19,10 @@ public:
     const QStringList& SQL() const { return sql_; }
     void SetSQL(const QStringList& lines);   // also sets CommandText
 
+    // The command text of statement lines: each line followed by a carriage
+    // return and a line feed.
+    static QString commandTextOf(const QStringList& lines);
+
     SDCOMConnection* RemoteServer = nullptr;
     int Company = 0;
     QString SMainTable;

@@ -4,17 +4,11 @@
 
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/rtl/Conversions.h"
 
 #include <QKeyEvent>
 
 namespace {
-
-QString withoutPadding(QString text)
-{
-    while (!text.isEmpty() && text.back() == QLatin1Char(' '))
-        text.chop(1);
-    return text;
-}
 
 // Where a position of the shown text falls in the edit text: the edit text
 // is the shown one less some characters (group separators), so the two are
@@ -72,7 +66,7 @@ void TDBEdit::showValue()
         return;
     }
     // Leave an unchanged text alone so that the clerk's selection survives.
-    const QString shown = withoutPadding(link_->editing() ? field->Text() : field->DisplayText());
+    const QString shown = rtl::withoutPadding(link_->editing() ? field->Text() : field->DisplayText());
     if (shown != text())
         setText(shown);
 }

@@ -1,6 +1,7 @@
 // Client values to bound values; one place decides how each type is stored.
 #include "platform/appserver/BindValue.h"
 
+#include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exception.h"
 
 #include <QDateTime>
@@ -89,15 +90,6 @@ static QVariant toNumber(const QVariant& value, bool integral)
     return number;
 }
 
-static QString withoutPadding(QString text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    text.truncate(end);
-    return text;
-}
-
 // PostgreSQL ends a text at a NUL and would keep only what comes before it;
 // both backends refuse such a text instead.
 static QString storableText(const QVariant& value)
@@ -124,7 +116,7 @@ QVariant toBindValue(const QVariant& value, FieldType type)
     case FieldType::Blob:
         return value.toByteArray();
     case FieldType::FixedChar:
-        return isNumber(value) ? value : QVariant(withoutPadding(storableText(value)));
+        return isNumber(value) ? value : QVariant(rtl::withoutPadding(storableText(value)));
     case FieldType::String:
         return isNumber(value) ? value : QVariant(storableText(value));
     }

@@ -2,6 +2,7 @@
 
 #include "platform/dataset/RowStore.h"
 #include "platform/dataset/RowView.h"
+#include "platform/rtl/Conversions.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -24,11 +25,7 @@ QString keyText(FieldType type, const QVariant& value, bool caseInsensitive)
 {
     switch (type) {
     case FieldType::FixedChar: {
-        QString text = value.toString();
-        qsizetype end = text.size();
-        while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-            --end;
-        text.truncate(end);
+        const QString text = rtl::withoutPadding(value.toString());
         return caseInsensitive ? text.toCaseFolded() : text;
     }
     case FieldType::String:

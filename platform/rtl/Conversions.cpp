@@ -20,6 +20,14 @@ QString trim(QStringView text)
     return text.sliced(first, last - first).toString();
 }
 
+QString withoutPadding(QStringView text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == u' ')
+        --end;
+    return text.first(end).toString();
+}
+
 bool isBlank(QStringView text)
 {
     for (QChar c : text)

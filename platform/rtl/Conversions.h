@@ -11,6 +11,10 @@ namespace rtl {
 QString trim(QStringView text);
 bool isBlank(QStringView text);
 
+// A fixed-width text without the blanks that pad it to its width (only
+// trailing spaces: leading blanks and other characters are the text's own).
+QString withoutPadding(QStringView text);
+
 // Raises EConvertError ("'x' no es un valor entero válido") for anything but
 // an optionally signed decimal that fits 32 bits.
 qint32 strToInt(QStringView text);

@@ -29,13 +29,6 @@ bool isText(FieldType type)
     return type == FieldType::String || type == FieldType::FixedChar;
 }
 
-QString withoutPadding(QString text)
-{
-    while (text.endsWith(QLatin1Char(' ')))
-        text.chop(1);
-    return text;
-}
-
 // PostgreSQL runs the tests twice: as installed, and with the database's
 // standard_conforming_strings turned off, a legal setting under which
 // backslashes escape inside literals unless the connection pins it on.
@@ -103,7 +96,7 @@ protected:
         const auto all = query(kMovements);
         qsizetype count = 0;
         for (all->First(); !all->Eof(); all->Next())
-            count += withoutPadding(all->FieldByName(QStringLiteral("MOV_DESC")).AsString()) == withoutPadding(rtl::trim(value));
+            count += rtl::withoutPadding(all->FieldByName(QStringLiteral("MOV_DESC")).AsString()) == rtl::withoutPadding(rtl::trim(value));
         return count;
     }
 
@@ -144,7 +137,7 @@ void InjectionTest::storeInEveryTextField(const QString& value, double employee,
         QString cut = value.left(field->Size());
         if (!cut.isEmpty() && cut.back().isHighSurrogate())
             cut.chop(1);
-        EXPECT_EQ(withoutPadding(field->AsString()), withoutPadding(cut)) << field->FieldName().toStdString();
+        EXPECT_EQ(rtl::withoutPadding(field->AsString()), rtl::withoutPadding(cut)) << field->FieldName().toStdString();
     }
     movement->Post();
     try {
