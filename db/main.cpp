@@ -5,6 +5,8 @@
 #include "db/CreateDatabase.h"
 #include "db/DemoPassword.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/SpanishTexts.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -13,16 +15,20 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZELVAR_VERSION));
+    rtl::useSpanishFormatsByDefault();
+    rtl::useSpanishTexts();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Crea la base de datos de demostración de Zelvar"));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("Archivo SQLite o URI de PostgreSQL"),
-                                    QStringLiteral("TARGET"));
+                                    QStringLiteral("DESTINO"));
     const QCommandLineOption movements(QStringLiteral("movements"),
                                        QStringLiteral("Movimientos de demostración (0 a 1000000)"),
                                        QStringLiteral("N"), QStringLiteral("2000"));
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Usuario al que se conceden las empresas"),
-                                  QStringLiteral("NAME"), QString::fromLatin1(db::kDefaultDemoUser));
+                                  QStringLiteral("NOMBRE"), QString::fromLatin1(db::kDefaultDemoUser));
     parser.addOptions({server, movements, user});
     parser.process(app);
 
@@ -39,7 +45,7 @@ int main(int argc, char** argv)
     };
     options.say = [](const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
     if (options.target.isEmpty() || !numeric) {
-        std::fprintf(stderr, "Uso: zelvar-db --server TARGET [--movements N] [--user NAME]\n");
+        std::fprintf(stderr, "Uso: zelvar-db --server DESTINO [--movements N] [--user NOMBRE]\n");
         return 2;
     }
     try {

@@ -2,6 +2,7 @@
 // Command-line options of the host: the start arguments of the module and
 // the headless modes. The password is never an option.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,9 @@ struct HostOptions {
     bool writesFiles() const { return !reportPath.isEmpty() || !exportPath.isEmpty(); }
     bool headless() const { return printSession || !screenshotPath.isEmpty() || writesFiles(); }
 };
+
+// "PNG" or "JPEG" for a screenshot file's suffix; empty for any other.
+QByteArray screenshotFormat(const QString& path);
 
 // Parses the arguments; prints help or an error and exits on a bad command line.
 HostOptions parseHostOptions(const QStringList& arguments);

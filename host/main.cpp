@@ -5,6 +5,7 @@
 
 #include "framework/kit/GridExport.h"
 #include "framework/norma/ExceptionDisplay.h"
+#include "host/DemoDatabase.h"
 #include "host/HeadlessReport.h"
 #include "host/HostOptions.h"
 #include "host/HostStart.h"
@@ -16,6 +17,7 @@
 #include "platform/report/ReportExport.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/SpanishTexts.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -40,11 +42,21 @@ bool wantsHeadless(int argc, char** argv)
     return false;
 }
 
+// --help and --version print and exit: no window, so no display either.
+bool wantsOnlyText(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        for (const char* option : {"-h", "--help", "--help-all", "-v", "--version"})
+            if (!std::strcmp(argv[i], option))
+                return true;
+    return false;
+}
+
 void saveScreenshot(HostWindow& window, const QString& path)
 {
     window.show();
     QApplication::processEvents();
-    if (!window.grab().save(path, "PNG"))
+    if (!window.grab().save(path, screenshotFormat(path).constData()))
         throw rtl::Exception(QStringLiteral("No se pudo guardar la imagen en %1").arg(path));
 }
 
@@ -87,7 +99,7 @@ int run(QApplication& app, const HostOptions& options)
 
 int main(int argc, char** argv)
 {
-    const bool headless = wantsHeadless(argc, argv);
+    const bool headless = wantsHeadless(argc, argv) || wantsOnlyText(argc, argv);
     if (!hasDisplay()) {
         if (!headless) {
             std::fputs("No hay pantalla disponible. Ejecute el lanzador bajo Xvfb:\n"
@@ -98,11 +110,14 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    QApplication::setApplicationVersion(QStringLiteral(ZELVAR_VERSION));
     rtl::useSpanishFormatsByDefault();
-    const HostOptions options = parseHostOptions(app.arguments());
+    rtl::useSpanishTexts();
+    HostOptions options = parseHostOptions(app.arguments());
     setExceptionDisplayHeadless(options.headless());
 
     try {
+        useDemoDatabaseWithoutServer(options);
         return run(app, options);
     } catch (const std::exception& error) {
         showException(error);

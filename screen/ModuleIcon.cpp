@@ -42,15 +42,24 @@ void drawArrow(QPainter& painter, const QPointF& tip, qreal direction, const QCo
 
 } // namespace
 
-QIcon moduleIcon()
+QImage moduleIconImage(int size)
 {
-    QPixmap pixmap(kSize, kSize);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(qreal(size) / kSize, qreal(size) / kSize);
     drawSheet(painter);
     drawArrow(painter, QPointF(36, 44), 1, QColor(0x2E, 0x9E, 0x4F));
     drawArrow(painter, QPointF(43, 23), -1, QColor(0xD2, 0x45, 0x3C));
     painter.end();
-    return QIcon(pixmap);
+    return image;
+}
+
+QIcon moduleIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(QPixmap::fromImage(moduleIconImage(size)));
+    return icon;
 }

@@ -1,7 +1,12 @@
 #pragma once
-// The movement module's own 48 by 48 icon, drawn in code: a ledger sheet
-// with a debit and a credit arrow.
+// The movement module's own icon, drawn in code on a 48 by 48 grid: a ledger
+// sheet with a debit and a credit arrow. Drawn again at each size asked, so
+// that the desktop's icon sizes are as sharp as the window's.
 
 #include <QIcon>
+#include <QImage>
 
 QIcon moduleIcon();
+
+// The icon drawn on a square of the given side, transparent around the sheet.
+QImage moduleIconImage(int size);

@@ -1,16 +1,32 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only those that are missing.
-# Usage: scripts/deps.sh [build|test|bench|run|fuzz]   (each level adds to the one before)
+# Usage: scripts/deps.sh [build|run|package|test|bench|fuzz]
+#   build     the compilers and the libraries' headers
+#   run       build, and what the programs need when they run (Qt's Spanish texts)
+#   package   run, and the tools that make and check the Debian package
+#   test, bench, fuzz   package, and the test tools (bench and fuzz add their own)
 set -euo pipefail
 
 level=${1:-build}
 packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libgl-dev fonts-liberation
           libsqlite3-dev libpq-dev libsodium-dev libxlsxwriter-dev)
 case "$level" in
-  test|bench|run|fuzz)
+  run|package|test|bench|fuzz) packages+=(qt6-translations-l10n) ;;
+esac
+case "$level" in
+  package|test|bench|fuzz) packages+=(dpkg-dev desktop-file-utils appstream) ;;
+esac
+case "$level" in
+  test|bench|fuzz)
     packages+=(libgtest-dev libgmock-dev postgresql poppler-utils unrtf imagemagick xauth xvfb
                 libreoffice-writer-nogui libreoffice-calc-nogui cups printer-driver-cups-pdf locales-all
                 g++-mingw-w64-i686) ;;
+esac
+# Where Debian's wine32 can be installed (the i386 architecture enabled), the
+# 32-bit Windows boundary test also calls the exports under wine.
+case "$level" in
+  test|bench|fuzz)
+    if [[ $(apt-cache policy wine32 2>/dev/null) == *"Candidate: "[0-9]* ]]; then packages+=(wine wine32); fi ;;
 esac
 case "$level" in
   bench) packages+=(libbenchmark-dev) ;;

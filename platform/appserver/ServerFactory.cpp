@@ -8,6 +8,7 @@
 #include "platform/rtl/ProtectedFiles.h"
 
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace appserver {
 
@@ -22,7 +23,10 @@ bool isPostgresTarget(const QString& server)
 QString demoDatabasePath()
 {
     const QString configured = qEnvironmentVariable("ZELVAR_DEMO_DB");
-    return configured.isEmpty() ? QStringLiteral("var/demo.sqlite") : configured;
+    if (!configured.isEmpty())
+        return configured;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/zelvar/demo.sqlite");
 }
 
 namespace {

@@ -23,7 +23,8 @@ struct ConnectParams {
 
 bool isPostgresTarget(const QString& server);
 
-// ZELVAR_DEMO_DB when set, else var/demo.sqlite under the working folder.
+// ZELVAR_DEMO_DB when set, else the user's own demo database,
+// ~/.local/share/zelvar/demo.sqlite (never a path under the working folder).
 QString demoDatabasePath();
 
 // Marks the SQLite file the server argument names, and its side files, as

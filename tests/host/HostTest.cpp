@@ -35,7 +35,7 @@ QProcessEnvironment hostEnvironment(const QString& password)
 }
 
 // The host signs in when the screen is created: "demo.sqlite" and the demo
-// database (no --server) are real files in the host's working folder.
+// database (no --server, ZELVAR_DEMO_DB) are real files in the host's working folder.
 const QString& databaseFolder()
 {
     static QTemporaryDir folder;
@@ -59,7 +59,10 @@ const QString& databaseFolder()
 HostRun runHost(const QStringList& arguments, const QString& password = kPassword)
 {
     QProcess host;
-    host.setProcessEnvironment(hostEnvironment(password));
+    QProcessEnvironment environment = hostEnvironment(password);
+    // The demo database of a run without --server is this run's, not the user's.
+    environment.insert(QStringLiteral("ZELVAR_DEMO_DB"), QDir(databaseFolder()).filePath(QStringLiteral("var/demo.sqlite")));
+    host.setProcessEnvironment(environment);
     host.setWorkingDirectory(databaseFolder());
     host.start(QStringLiteral(ZELVAR_HOST_PATH), arguments);
     host.closeWriteChannel();

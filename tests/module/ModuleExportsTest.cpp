@@ -38,6 +38,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(QStringLiteral("var")));
         createDatabase(QStringLiteral("servidor"), {{QStringLiteral("ADMIN"), QStringLiteral("secreto")}});
         createDatabase(QStringLiteral("var/demo.sqlite"), {{QStringLiteral("ADMIN"), QString()}, {QStringLiteral("CLERK"), QString()}});
+        qputenv("ZELVAR_DEMO_DB", QDir(folder->path()).filePath(QStringLiteral("var/demo.sqlite")).toLocal8Bit());
         library = new QLibrary(QStringLiteral(CNMDMOVS_PATH));
         ASSERT_TRUE(library->load()) << library->errorString().toStdString();
     }

@@ -380,7 +380,7 @@ TEST_F(FrmNmDmovsTest, InheritedSettingsAndAddedComponents)
     EXPECT_EQ(screen->objectName(), QStringLiteral("FrmNmDmovs"));
     EXPECT_EQ(screen->windowTitle(),
               QStringLiteral("GESTION ADMON. DE REC. HUMANOS - Nómina - Movimiento Detallado Contable Interfaz Orvan"));
-    EXPECT_EQ(screen->windowIcon().availableSizes(), QList<QSize>{QSize(48, 48)});
+    EXPECT_TRUE(screen->windowIcon().availableSizes().contains(QSize(48, 48)));
     EXPECT_EQ(screen->DCOMCnction->ServerGUID, QStringLiteral("{7C2E5A10-4B8D-4E61-9F03-2A6D81C4E7B9}"));
     EXPECT_EQ(screen->DCOMCnction->ServerName, QStringLiteral("ZNmDmovs.ZNmDmovsDmr"));
     EXPECT_TRUE(screen->DBQbe1->SQLUpperCase);
