@@ -95,7 +95,7 @@ RowStore::RowStore(std::vector<FieldType> columns)
 
 int RowStore::appendRow()
 {
-    slots_.resize(slots_.size() + stride_, 0);
+    slots_.appendZeroed(size_t(stride_));
     quint64* row = rowSlots(rows_);
     for (int word = 0; word < nullWords(types_.size()); ++word)
         row[types_.size() + word] = ~quint64(0);

@@ -6,6 +6,7 @@
 // and length. A text becomes a QString only when it is read.
 
 #include "platform/dataset/ServerInterface.h"
+#include "platform/dataset/SlotBuffer.h"
 
 #include <QByteArray>
 #include <QVariant>
@@ -48,7 +49,7 @@ private:
     std::vector<FieldType> types_;
     int stride_;
     int rows_ = 0;
-    std::vector<quint64> slots_;
+    SlotBuffer slots_;
     QByteArray arena_;
 };
 
