@@ -1,6 +1,7 @@
 #include "framework/norma/FrameworkGlobals.h"
 #include "module/ParameterParser.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
 
 namespace {
@@ -12,6 +13,16 @@ struct ParserCase {
 };
 
 void PrintTo(const ParserCase& c, std::ostream* os) { *os << '[' << c.text << ']'; }
+
+// The case's number and its text with every other character than a letter
+// or a digit as "_": Case08_12__AND_COD_CCOS___10_.
+std::string caseName(const ::testing::TestParamInfo<ParserCase>& info)
+{
+    std::string name = (info.index < 10 ? "Case0" : "Case") + std::to_string(info.index) + '_';
+    for (const char* c = info.param.text; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
 
 class SepararParametrosTable : public ::testing::TestWithParam<ParserCase> {};
 
@@ -49,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SepararParametrosTable, ::testing::Values(
     ParserCase{"\"and x = 1\" \"AND y = 2\"", {}, "and x = 1"},
     ParserCase{"ab\"cd ef", {"ab\"cd", "ef"}, ""},
     ParserCase{"\"a\"b", {"a", "b"}, ""}
-));
+), caseName);
 
 TEST(SepararParametros, ReplacesTheListOfAnEarlierRun)
 {

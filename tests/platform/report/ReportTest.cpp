@@ -88,7 +88,8 @@ TEST_P(PageBreaks, NoBandCutHeadersOnEveryPageSummaryOnceFooterOnEveryPage)
     EXPECT_EQ(textAfter(pages.back(), QStringLiteral("Número de Registros de Detalle:")), QString::number(movements));
 }
 
-INSTANTIATE_TEST_SUITE_P(Movements, PageBreaks, ::testing::Values(0, 1, 4, 5, 6, 301));
+INSTANTIATE_TEST_SUITE_P(Movements, PageBreaks, ::testing::Values(0, 1, 4, 5, 6, 301),
+                         [](const ::testing::TestParamInfo<int>& movements) { return std::to_string(movements.param) + "Movements"; });
 
 TEST(Report, DetailTextsComeFromTheRecordAndTheBeforePrintStep)
 {
