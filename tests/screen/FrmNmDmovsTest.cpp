@@ -465,16 +465,16 @@ TEST_F(FrmNmDmovsTest, AClickOnTheEditAreasBlankShowsTheAboutBoxAndOnAControlDoe
     }
 }
 
-// Renders the screen of the demo company as the host shows it, beside the
-// test binary, and checks what a clerk would see wrong: an empty grid, blank
-// names, clipped captions or items, captions running into each other.
+// Renders the screen of the demo company as the host shows it, into the
+// test's folder, and checks what a clerk would see wrong: an empty grid,
+// blank names, clipped captions or items, captions running into each other.
 TEST_F(FrmNmDmovsTest, RendersTheDemoCompanyWithNamesShownAndNothingClipped)
 {
     screen->show();
     QCoreApplication::processEvents();
     screen->resize(1024, 720);
     QCoreApplication::processEvents();
-    const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/FrmNmDmovs.png");
+    const QString file = dir.filePath(QStringLiteral("FrmNmDmovs.png"));
     ASSERT_TRUE(screen->grab().save(file));
 
     EXPECT_GT(screen->DBGFrm->model()->rowCount(), 0);
