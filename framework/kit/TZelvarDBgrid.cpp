@@ -53,13 +53,16 @@ TZelvarDBgrid::TZelvarDBgrid(QWidget* parent) : QTableView(parent), model_(new k
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    verticalHeader()->setFixedWidth(12);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     connect(model_, &kit::DataSetModel::currentRecordMoved, this, &TZelvarDBgrid::followDataSet);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         sizeColumns();
+        sizeRowNumbers();
         followDataSet(model_->currentRow());
     });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &TZelvarDBgrid::sizeRowNumbers);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, &TZelvarDBgrid::sizeRowNumbers);
+    sizeRowNumbers();
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &TZelvarDBgrid::followView);
 }
 
@@ -79,14 +82,22 @@ void TZelvarDBgrid::SetDefaultColors()
 void TZelvarDBgrid::sizeColumns()
 {
     // Widths come from the fields' display widths, not from the rows: sizing
-    // by contents would read every row.
-    const int charWidth = fontMetrics().averageCharWidth();
+    // by contents would read every row. Codes are mostly digits, which are
+    // wider than the font's average character.
+    const int charWidth = qMax(fontMetrics().averageCharWidth(), fontMetrics().horizontalAdvance(QLatin1Char('0')));
     for (int column = 0; column < model_->columnCount(); ++column) {
         const dataset::Field* field = model_->fieldAt(column);
         const int chars = field ? qBound(4, field->DisplayWidth(), 40) : 10;
         const int title = fontMetrics().horizontalAdvance(model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
         setColumnWidth(column, qMax(chars * charWidth, title) + 8);
     }
+}
+
+// The row numbers take the width of the largest one.
+void TZelvarDBgrid::sizeRowNumbers()
+{
+    const QString widest = QString::number(qMax(model_->rowCount(), 9));
+    verticalHeader()->setFixedWidth(verticalHeader()->fontMetrics().horizontalAdvance(widest) + 8);
 }
 
 void TZelvarDBgrid::followDataSet(int row)

@@ -30,6 +30,7 @@ private:
     void followDataSet(int row);
     void followView(const QModelIndex& current);
     void sizeColumns();
+    void sizeRowNumbers();
 
     kit::DataSetModel* model_;
     bool following_ = false;

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QTimer>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -237,6 +238,7 @@ TEST_F(HostWindowTest, EscCancelsTheCaptureDialogAndEnterAcceptsIt)
         auto* rows = dialog.findChild<QAbstractItemView*>(QStringLiteral("DBGrid1"));
         ASSERT_NE(rows, nullptr);
         firstCode = rows->model()->index(0, 0).data().toString().trimmed();
+        driver.screenshot(QStringLiteral("capture"));
         driver.press(Qt::Key_Return);
     });
     driver.click(driver.find("ZPFldCUE_CODI"));
@@ -246,6 +248,58 @@ TEST_F(HostWindowTest, EscCancelsTheCaptureDialogAndEnterAcceptsIt)
     const QVariantMap stored = changedRow(before);
     EXPECT_EQ(stored.value("CUE_CODI").toString().trimmed(), firstCode) << "the account picked with Enter";
     EXPECT_EQ(stored.value("VAL_TRAN").toDouble(), 777.0);
+    EXPECT_EQ(driver.messages().join(QLatin1Char('\n')).toStdString(), "") << "messages shown";
+}
+
+TEST_F(HostWindowTest, EscClosesEveryDialogAndEnterOnAnotherButtonPressesThatButton)
+{
+    HostDriver& driver = started();
+    auto* grid = driver.find<QAbstractItemView>("DBGFrm");
+    const int rows = grid->model()->rowCount();
+    for (const char* opener : {"DBQbe1", "ZNotas1", "ZPFldCUE_CODI"}) {
+        SCOPED_TRACE(opener);
+        bool opened = false;
+        bool stayedOpen = false;
+        driver.whenDialog([&](QWidget& dialog) {
+            opened = true;
+            driver.press(Qt::Key_Escape);
+            // A dialog that Esc leaves open is closed later, so that the test goes on.
+            QTimer::singleShot(1000, &dialog, [&stayedOpen, &dialog] {
+                if (dialog.isVisible()) {
+                    stayedOpen = true;
+                    dialog.close();
+                }
+            });
+        });
+        driver.click(driver.find(QString::fromLatin1(opener)));
+        EXPECT_TRUE(opened) << "a dialog opened";
+        EXPECT_FALSE(stayedOpen) << "Esc closed it";
+    }
+    EXPECT_EQ(grid->model()->rowCount(), rows) << "a cancelled query runs nothing";
+
+    const Snapshot before = snapshot();
+    retype("DBEdtVAL_TRAN", QStringLiteral("777"));
+    QDialog* captura = nullptr;
+    driver.whenDialog([&](QWidget& dialog) {
+        captura = qobject_cast<QDialog*>(&dialog);
+        // The grid keeps Tab for its cells: back from the search box to the buttons.
+        driver.click(dialog.findChild<QWidget*>(QStringLiteral("edtBusqueda")));
+        for (int i = 0; i < 12 && driver.focused()->objectName() != QStringLiteral("BitBtn2"); ++i)
+            driver.press(Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(driver.focused()->objectName(), QStringLiteral("BitBtn2"));
+        driver.press(Qt::Key_Return);
+    });
+    driver.click(driver.find("ZPFldCUE_CODI"));
+    ASSERT_NE(captura, nullptr);
+    EXPECT_EQ(captura->result(), QDialog::Rejected) << "Enter on Cancelar cancels";
+    save();
+    const QVariantMap stored = changedRow(before);
+    EXPECT_EQ(stored.value("VAL_TRAN").toDouble(), 777.0);
+    bool accountKept = false;
+    for (const QVariantMap& row : before)
+        accountKept |= row.value("VAL_TRAN") != stored.value("VAL_TRAN") && row.value("CUE_CODI") == stored.value("CUE_CODI")
+            && row.value("FEC_PROC") == stored.value("FEC_PROC");
+    EXPECT_TRUE(accountKept) << "the cancelled pick wrote no account";
     EXPECT_EQ(driver.messages().join(QLatin1Char('\n')).toStdString(), "") << "messages shown";
 }
 

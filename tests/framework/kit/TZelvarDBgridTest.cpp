@@ -114,3 +114,14 @@ TEST_F(TZelvarDBgridTest, LeavingAnInsertedRowInTheGridLandsOnTheRowClicked)
         EXPECT_EQ(grid.currentIndex().row(), data.RecNo() - 1);
     }
 }
+
+TEST_F(TZelvarDBgridTest, RowNumbersAndCodesFitTheirColumns)
+{
+    const QFontMetrics header = grid.verticalHeader()->fontMetrics();
+    EXPECT_GE(grid.verticalHeader()->width(), header.horizontalAdvance(QStringLiteral("2000")));
+    // A code of as many digits as the field's display width fits its column.
+    const int digits = data.FieldByName(QStringLiteral("ID")).DisplayWidth();
+    EXPECT_GE(grid.columnWidth(0), grid.fontMetrics().horizontalAdvance(QString(digits, QLatin1Char('9'))));
+    data.Close();
+    EXPECT_LT(grid.verticalHeader()->width(), header.horizontalAdvance(QStringLiteral("2000"))) << "an empty grid narrows again";
+}
