@@ -94,6 +94,10 @@ T* TFrmNmDmovs::designControl(const char* name) const
     return control;
 }
 
+// FrmNmDmovs.cpp looks up labels too: an optimised build inlines the uses
+// here and would otherwise leave that one unresolved.
+template TLabel* TFrmNmDmovs::designControl<TLabel>(const char* name) const;
+
 void TFrmNmDmovs::buildDesign()
 {
     const double scale = layoutScale(*this);
