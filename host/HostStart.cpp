@@ -16,17 +16,17 @@ std::optional<HWND> signIn(ModuleLoader& module, HWND taskWindow, const HostOpti
 {
     QString refusal;
     for (int attempt = 1;; ++attempt) {
-        std::optional<QString> password = obtainPassword(options.user, options.headless(), refusal);
+        std::optional<GivenPassword> password = obtainPassword(options.user, options.headless(), refusal);
         if (!password)
             return std::nullopt;
         try {
-            const HWND handle = module.start(taskWindow, options, *password);
-            wipePassword(*password);
+            const HWND handle = module.start(taskWindow, options, password->text);
+            wipePassword(password->text);
             return handle;
         } catch (const appserver::ELoginRefused& error) {
-            wipePassword(*password);
+            wipePassword(password->text);
             module.stop();   // frees what the refused start made
-            if (attempt == kLoginTries || passwordFromEnvironment())
+            if (attempt == kLoginTries || password->fromEnvironment)
                 throw;
             refusal = QStringLiteral("%1. Intento %2 de %3.").arg(error.message()).arg(attempt + 1).arg(kLoginTries);
         }

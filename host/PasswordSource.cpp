@@ -86,22 +86,16 @@ std::optional<QString> takeFromEnvironment(const char* name)
     return std::nullopt;
 }
 
-bool tookFromEnvironment = false;
-
 } // namespace
 
-bool passwordFromEnvironment()
+std::optional<GivenPassword> obtainPassword(const QString& user, bool headless, const QString& refusal)
 {
-    return tookFromEnvironment || qEnvironmentVariableIsSet("ZELVAR_PASSWORD");
-}
-
-std::optional<QString> obtainPassword(const QString& user, bool headless, const QString& refusal)
-{
-    if (std::optional<QString> given = takeFromEnvironment("ZELVAR_PASSWORD")) {
-        tookFromEnvironment = true;
-        return given;
-    }
-    return headless ? askAtTerminal(refusal) : askInDialog(user, refusal);
+    if (std::optional<QString> given = takeFromEnvironment("ZELVAR_PASSWORD"))
+        return GivenPassword{*given, true};
+    const std::optional<QString> typed = headless ? askAtTerminal(refusal) : askInDialog(user, refusal);
+    if (!typed)
+        return std::nullopt;
+    return GivenPassword{*typed, false};
 }
 
 void wipePassword(QString& password)
