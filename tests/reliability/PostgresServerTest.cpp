@@ -8,7 +8,6 @@
 #include "platform/rtl/Exception.h"
 #include "tests/platform/appserver/BackendTargets.h"
 #include "tests/reliability/CaseCount.h"
-#include "tests/reliability/ChildClerk.h"
 #include "tests/reliability/ClerkSession.h"
 
 #include <QDir>
@@ -20,7 +19,9 @@
 #include <arpa/inet.h>
 #include <libpq-fe.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace servertest;
@@ -171,20 +172,97 @@ TEST_F(PostgresServerTest, TheDatabaseAloneMakesTheMovementKeys)
     EXPECT_TRUE(cases.count(reliability::batchInDatabase(program, QStringLiteral("CLAVE")) == reliability::BatchInDatabase{0, 3}));
 }
 
-int freeLoopbackPort()
+// Reads exactly n bytes, or fewer when the client goes.
+QByteArray receive(int fd, qsizetype n)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
+    QByteArray bytes;
+    char buffer[4096];
+    while (bytes.size() < n) {
+        const ssize_t got = ::recv(fd, buffer, size_t(std::min<qsizetype>(n - bytes.size(), sizeof buffer)), 0);
+        if (got <= 0)
+            break;
+        bytes.append(buffer, got);
+    }
+    return bytes;
 }
+
+quint32 bigEndian(const QByteArray& bytes, int at)
+{
+    return quint32(quint8(bytes[at])) << 24 | quint32(quint8(bytes[at + 1])) << 16 | quint32(quint8(bytes[at + 2])) << 8
+        | quint32(quint8(bytes[at + 3]));
+}
+
+// A false PostgreSQL server on loopback whose socket belongs to nobody, as
+// if another user of the machine had started it: it declines TLS and GSS
+// encryption, asks for the password in clear and keeps what comes after.
+class FalseServer {
+public:
+    FalseServer()
+    {
+        const passwd* nobody = ::getpwnam("nobody");
+        if (!nobody || ::seteuid(nobody->pw_uid) != 0)
+            return;
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(listener_, 1) == 0
+            && ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port_ = ntohs(address.sin_port);
+        if (::seteuid(0) != 0)
+            port_ = 0;
+        if (port_)
+            serving_ = std::thread([this] { serve(); });
+    }
+    ~FalseServer()
+    {
+        ::shutdown(listener_, SHUT_RDWR);
+        if (serving_.joinable())
+            serving_.join();
+        ::close(listener_);
+    }
+    int port() const { return port_; }
+    // What the client sent after the password request; call after it went.
+    QByteArray answer()
+    {
+        if (serving_.joinable())
+            serving_.join();
+        return answer_;
+    }
+
+private:
+    void serve()
+    {
+        const int client = ::accept(listener_, nullptr, nullptr);
+        if (client < 0)
+            return;
+        timeval wait{3, 0};
+        ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        for (;;) {
+            const QByteArray length = receive(client, 4);
+            if (length.size() < 4)
+                break;
+            const QByteArray body = receive(client, qsizetype(bigEndian(length, 0)) - 4);
+            if (body.size() == 4 && (bigEndian(body, 0) == 80877103 || bigEndian(body, 0) == 80877104)) {
+                ::send(client, "N", 1, 0);
+                continue;
+            }
+            const char cleartext[] = {'R', 0, 0, 0, 8, 0, 0, 0, 3};
+            ::send(client, cleartext, sizeof cleartext, 0);
+            break;
+        }
+        char buffer[4096];
+        for (ssize_t got; (got = ::recv(client, buffer, sizeof buffer, 0)) > 0;)
+            answer_.append(buffer, got);
+        ::close(client);
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread serving_;
+    QByteArray answer_;
+};
 
 // A false server on loopback, run by an ordinary user, asks for the password
 // in clear: it gets nothing. Where a server is elsewhere the connection
@@ -193,19 +271,16 @@ TEST_F(PostgresServerTest, NoPasswordGoesToAServerThatHasNotProvenItself)
 {
     reliability::CaseCount cases;
     if (::geteuid() != 0)
-        GTEST_SKIP() << "the false server must run as another, ordinary user: run as root";
-    const int port = freeLoopbackPort();
+        GTEST_SKIP() << "the false server's socket must belong to another, ordinary user: run as root";
+    FalseServer fake;
+    ASSERT_NE(fake.port(), 0) << "no socket of nobody's on loopback";
     const QString secret = QStringLiteral("Secreto-Para-Nadie-91");
-    reliability::ChildClerk fake({QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"),
-                                  QStringLiteral(ZREL_CLERK_PATH), QStringLiteral("fakepg"), QString::number(port)},
-                                 QString(), QStringLiteral("runuser"));
-    ASSERT_EQ(fake.nextLine(), QStringLiteral("escuchando"));
-    const QString refused = messageOf([&] { open(QStringLiteral("postgresql://127.0.0.1:%1/zelvar").arg(port), QStringLiteral("demo"), secret); });
+    const QString refused = messageOf([&] {
+        open(QStringLiteral("postgresql://127.0.0.1:%1/zelvar").arg(fake.port()), QStringLiteral("demo"), secret);
+    });
     EXPECT_TRUE(cases.count(refused.contains(QStringLiteral("no demostró su identidad")))) << refused.toStdString();
-    const QString received = fake.nextLine();
-    EXPECT_TRUE(cases.count(received.startsWith(QLatin1String("recibido"))
-                            && !QByteArray::fromHex(received.mid(9).toLatin1()).contains(secret.toUtf8())))
-        << received.toStdString();
+    const QByteArray received = fake.answer();
+    EXPECT_TRUE(cases.count(!received.contains(secret.toUtf8()))) << received.toHex().toStdString();
 
     const auto demandsProof = [](const QString& target) {
         for (const appserver::ConnectOption& option : appserver::pgConnectOptions(target))

@@ -62,12 +62,28 @@ struct HostRun {
     QString output;
 };
 
+// The host, its libraries and the module copied where any user may run
+// them: the build folder may lie where only root can reach.
+QString hostForEveryone()
+{
+    static QTemporaryDir folder;
+    static QString host;
+    if (host.isEmpty()) {
+        ::chmod(folder.path().toLocal8Bit().constData(), 0755);
+        const QDir built = QFileInfo(QStringLiteral(ZELVAR_HOST_PATH)).dir();
+        for (const QFileInfo& file : built.entryInfoList({"zelvar-host", "*.so*", "*.odzl"}, QDir::Files))
+            QFile::copy(file.filePath(), folder.filePath(file.fileName()));
+        host = folder.filePath(QStringLiteral("zelvar-host"));
+    }
+    return host;
+}
+
 // `plainUser`: as root, the host runs as nobody, for whom permissions hold.
 HostRun runHost(const QStringList& arguments, const QString& folder, bool plainUser = false)
 {
     QStringList command{QStringLiteral(ZELVAR_HOST_PATH)};
     if (plainUser && ::geteuid() == 0)
-        command = QStringList{"runuser", "-u", "nobody", "--"} + command;
+        command = QStringList{"runuser", "-u", "nobody", "--", hostForEveryone()};
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("ZELVAR_PASSWORD"), kPassword);
