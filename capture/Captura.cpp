@@ -5,13 +5,13 @@
 #include "capture/Captura.h"
 
 #include "capture/PickerInvocation.h"
+#include "framework/kit/ErrorDisplay.h"
 #include "framework/kit/Glyphs.h"
 #include "framework/kit/SClientDataSet.h"
 #include "framework/kit/TZNavegador.h"
 #include "framework/kit/TZSDBQbe.h"
 #include "framework/kit/TZelvarDBgrid.h"
 #include "framework/kit/TZsCmbCodigo.h"
-#include "framework/norma/ExceptionDisplay.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 
@@ -56,17 +56,6 @@ QIcon helpGlyph()
     p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("?"));
     p.end();
     return QIcon(pixmap);
-}
-
-// Runs a handler at the event boundary; its errors go to the one display.
-template <class Handler>
-void atEventBoundary(Handler&& handler)
-{
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        showException(error);
-    }
 }
 
 } // namespace
@@ -120,7 +109,7 @@ void TCaptura::buildSearchRow()
     edtBusqueda->setObjectName(QStringLiteral("edtBusqueda"));
     edtBusqueda->setGeometry(203, 23, 356, 21);
     edtBusqueda->installEventFilter(this);
-    connect(edtBusqueda, &QLineEdit::textChanged, this, [this] { atEventBoundary([this] { edtBusquedaChange(); }); });
+    connect(edtBusqueda, &QLineEdit::textChanged, this, [this] { kit::guarded([this] { edtBusquedaChange(); }); });
 
     Label5 = label(QStringLiteral("Busqueda por Valor"), this, 560, 7);
     edtValor = new QLineEdit(this);
@@ -134,7 +123,7 @@ void TCaptura::buildSearchRow()
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
     SpeedButton1->setIcon(kit::glyphIcon(kit::Glyph::Magnifier));
     SpeedButton1->setToolTip(QStringLiteral("Buscar el valor"));
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { atEventBoundary([this] { SpeedButton1Click(); }); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { kit::guarded([this] { SpeedButton1Click(); }); });
 }
 
 void TCaptura::buildGrid()
@@ -173,7 +162,7 @@ void TCaptura::buildButtons()
     BitBtnAceptar->setDefault(true);
     // The OK result holds after every Accept, also one stopped by a message.
     connect(BitBtnAceptar, &QPushButton::clicked, this, [this] {
-        atEventBoundary([this] { BitBtnAceptarClick(); });
+        kit::guarded([this] { BitBtnAceptarClick(); });
         done(QDialog::Accepted);
     });
     BitBtn2 = button(QStringLiteral("BitBtn2"), QStringLiteral("Cancelar"), kit::glyphIcon(kit::Glyph::Cancel), 43);
@@ -243,7 +232,7 @@ void TCaptura::showEvent(QShowEvent* event)
         move(screen->availableGeometry().center() - rect().center());
     // Run inside the dialog's own modal loop, so that the query-by-example
     // editor FormShow may open stacks over a dialog already shown.
-    QMetaObject::invokeMethod(this, [this] { atEventBoundary([this] { FormShow(); }); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { kit::guarded([this] { FormShow(); }); }, Qt::QueuedConnection);
 }
 
 void TCaptura::FormShow()
@@ -303,7 +292,7 @@ bool TCaptura::eventFilter(QObject* watched, QEvent* event)
     if (watched == edtBusqueda && event->type() == QEvent::KeyPress)
         edtBusquedaKeyPress();
     else if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        atEventBoundary([this] { DBGrid1DblClick(); });
+        kit::guarded([this] { DBGrid1DblClick(); });
         return true;
     }
     return QDialog::eventFilter(watched, event);

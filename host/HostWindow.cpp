@@ -1,6 +1,6 @@
 #include "host/HostWindow.h"
 
-#include "framework/norma/ExceptionDisplay.h"
+#include "framework/kit/ErrorDisplay.h"
 
 #include <QEvent>
 #include <QResizeEvent>
@@ -29,11 +29,7 @@ bool HostWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == taskArea_ && event->type() == QEvent::Resize && onResize_) {
         const QSize size = static_cast<QResizeEvent*>(event)->size();
-        try {
-            onResize_(size.width(), size.height());
-        } catch (const std::exception& error) {
-            showException(error);
-        }
+        kit::guarded([&] { onResize_(size.width(), size.height()); });
     }
     return QMainWindow::eventFilter(watched, event);
 }

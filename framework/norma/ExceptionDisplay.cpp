@@ -1,5 +1,6 @@
 #include "framework/norma/ExceptionDisplay.h"
 
+#include "framework/kit/ErrorDisplay.h"
 #include "framework/norma/Application.h"
 #include "platform/rtl/Exception.h"
 
@@ -8,6 +9,9 @@
 
 namespace {
 bool headlessDisplay = false;
+// Every event boundary of the process (kit::guarded) reports here, from the
+// moment the framework is loaded.
+const bool kitErrorsRouted = (kit::setErrorDisplay(&showException), true);
 }
 
 QString exceptionText(const std::exception& error)

@@ -8,7 +8,6 @@
 #include "framework/kit/TZDatasetLog.h"
 #include "framework/kit/TZNotas.h"
 #include "framework/kit/TZsCmbCodigo.h"
-#include "framework/norma/ExceptionDisplay.h"
 #include "framework/norma/FrameworkGlobals.h"
 #include "framework/session/ClerkSession.h"
 #include "platform/dataset/DataSet.h"
@@ -20,9 +19,6 @@
 #include <QMetaMethod>
 
 namespace {
-
-// Kit widgets report through the process's one exception display.
-const bool kitErrorsRouted = (kit::setErrorDisplay(&showException), true);
 
 const char* stateName(dataset::TDataSetState state)
 {
@@ -41,7 +37,6 @@ TfrmFormaMaestro::TfrmFormaMaestro(session::ClerkSession& session, QWidget* pare
       CdsGnEmpr(&session.companyRecord()), dtsFrm(new dataset::DataSource(this)), ZDtstLgFrm(new TZDatasetLog(this)),
       session_(session)
 {
-    Q_UNUSED(kitErrorsRouted);
     dtsFrm->setObjectName(QStringLiteral("dtsFrm"));
     ZDtstLgFrm->setObjectName(QStringLiteral("ZDtstLgFrm"));
     buildFrame();
