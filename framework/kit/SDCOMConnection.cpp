@@ -28,17 +28,16 @@ void SDCOMConnection::Open(const QString& protocol, const QString& alias, const 
     params.user = user;
     params.password = password;
     params.identity = {ServerGUID, ServerName};
-    attach(appserver::openAppServer(params).release());
+    attach(appserver::openAppServer(params));
 }
 
-void SDCOMConnection::attach(dataset::ServerInterface* server)
+void SDCOMConnection::attach(std::unique_ptr<dataset::ServerInterface> server)
 {
     Close();
-    server_ = server;
+    server_ = std::move(server);
 }
 
 void SDCOMConnection::Close()
 {
-    delete server_;
-    server_ = nullptr;
+    server_.reset();
 }

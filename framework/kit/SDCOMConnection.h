@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <memory>
 
 namespace dataset { class ServerInterface; }
 
@@ -34,10 +35,10 @@ public:
     void Open(const QString& protocol, const QString& alias, const QString& server, const QString& user,
               const QString& password);
 
-    // Takes ownership of an opened server.
-    void attach(dataset::ServerInterface* server);
+    // Takes an opened server, closing the one it had.
+    void attach(std::unique_ptr<dataset::ServerInterface> server);
     void Close();
 
 private:
-    dataset::ServerInterface* server_ = nullptr;
+    std::unique_ptr<dataset::ServerInterface> server_;
 };

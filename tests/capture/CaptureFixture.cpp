@@ -73,7 +73,7 @@ void ModalDriver::step()
 CaptureTest::CaptureTest() : server(new kit_testing::SqliteServer(kScript)), target(*server)
 {
     setExceptionDisplayHeadless(true);
-    connection.attach(server);
+    connection.attach(std::unique_ptr<dataset::ServerInterface>(server));
     Captura = &dialog;
     picker.setObjectName(QStringLiteral("ZPFldCOD_TERC"));
     picker.RemoteServer = &connection;

@@ -99,7 +99,7 @@ Session::Session(const QString& databasePath)
     dtm->joinConnection(*screen->DCOMCnction, *screen->CdsGnEmpre);
     dtm->joinScreen(screen);
     QObject::connect(dtm, &TDtmNmDmovs::movementTypeShown, screen, &ScreenStandIn::Refrescar);
-    screen->DCOMCnction->attach(openServer(databasePath).release());
+    screen->DCOMCnction->attach(openServer(databasePath));
     libre = new TDtmGnLibre();
 }
 

@@ -14,7 +14,7 @@ ClerkSession::ClerkSession(const QString& target, const QString& password, int b
     params.user = QStringLiteral("demo");
     params.password = password;
     params.busyTimeoutMs = busyTimeoutMs;
-    connection.attach(appserver::openAppServer(params).release());
+    connection.attach(appserver::openAppServer(params));
 }
 
 std::unique_ptr<SClientDataSet> ClerkSession::movements(const QString& where)

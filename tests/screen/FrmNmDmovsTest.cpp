@@ -152,9 +152,10 @@ protected:
 
     RelayServer& relay()
     {
-        auto* relay = new RelayServer(servertest::open(file));
-        screen->DCOMCnction->attach(relay);
-        return *relay;
+        auto relay = std::make_unique<RelayServer>(servertest::open(file));
+        RelayServer& kept = *relay;
+        screen->DCOMCnction->attach(std::move(relay));
+        return kept;
     }
 
     void switchTo(const char* company)

@@ -30,7 +30,8 @@ TEST(SClientDataSetTest, EachLineOfSqlEndsWithCarriageReturnAndLineFeed)
 
 TEST(SClientDataSetTest, OpensThroughTheConnectionOfRemoteServer)
 {
-    auto* server = new testing_support::MemoryServer;
+    auto owned = std::make_unique<testing_support::MemoryServer>();
+    testing_support::MemoryServer* server = owned.get();
     server->providers[QStringLiteral("DtsPNmConce")] = {{{QStringLiteral("cod_conc"), dataset::FieldType::SmallInt}},
                                                         {{5}, {6}}};
     SDCOMConnection connection;
@@ -42,7 +43,7 @@ TEST(SClientDataSetTest, OpensThroughTheConnectionOfRemoteServer)
     query.RemoteServer = &connection;
     EXPECT_THROW(query.Open(), rtl::Exception) << "the connection is closed";
     EXPECT_FALSE(query.Active());
-    connection.attach(server);
+    connection.attach(std::move(owned));
     query.Open();
     EXPECT_EQ(query.RecordCount(), 2);
     EXPECT_EQ(server->commandTextsSeen.value(0), QStringLiteral("select cod_conc from nm_conce\r\n"));
@@ -53,7 +54,7 @@ TEST(SClientDataSetTest, OpensThroughTheConnectionOfRemoteServer)
 struct Clerk {
     explicit Clerk(const QString& database)
     {
-        connection.attach(servertest::open(database).release());
+        connection.attach(servertest::open(database));
         movements.RemoteServer = &connection;
         movements.SetProviderName(QStringLiteral("DtsPNmDmovs"));
         movements.SetSQL({QStringLiteral("SELECT * FROM NM_DMOVS WHERE COD_EMPR = 3 ORDER BY ID_DMOV")});
