@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QResizeEvent>
+#include <QWindow>
 
 HostWindow::HostWindow() : taskArea_(new QWidget(this))
 {
@@ -18,6 +19,14 @@ void HostWindow::embed(QWidget* screen, ResizeHandler onResize)
 {
     onResize_ = std::move(onResize);
     setWindowTitle(QStringLiteral("Zelvar - %1").arg(screen->windowTitle()));
+    setWindowIcon(screen->windowIcon());
+    // Start made the screen a native window to return its handle. Inside the
+    // task area it becomes an ordinary child: its own window is let go first,
+    // since not every platform can reparent a native window (the offscreen
+    // one, of the headless runs, cannot).
+    screen->setAttribute(Qt::WA_NativeWindow, false);
+    if (QWindow* native = screen->windowHandle())
+        native->destroy();
     screen->setParent(taskArea_, Qt::Widget);
     screen->move(0, 0);
     screen->show();

@@ -15,7 +15,8 @@ public:
 
     QWidget* taskArea() const { return taskArea_; }
 
-    // Embeds the module's screen, found by its window handle, in the task area.
+    // Embeds the module's screen, found by its window handle, in the task
+    // area; the window takes the screen's title and icon.
     void embed(QWidget* screen, ResizeHandler onResize);
 
 protected:

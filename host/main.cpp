@@ -110,6 +110,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    // The desktop's names for the window: the class (WM_CLASS, StartupWMClass
+    // of the desktop entry) and the desktop entry itself.
+    QApplication::setApplicationName(QStringLiteral("zelvar-host"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZELVAR_APP_ID));
     QApplication::setApplicationVersion(QStringLiteral(ZELVAR_VERSION));
     rtl::useSpanishFormatsByDefault();
     rtl::useSpanishTexts();

@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -106,16 +108,44 @@ TEST(Host, AFailedStartIsShownOnStandardErrorAndExitsNonZero)
     EXPECT_TRUE(run.err.contains("usuario")) << run.err.toStdString();
 }
 
-TEST(Host, ScreenshotRendersTheHostWindowWithTheScreenEmbedded)
+TEST(Host, ScreenshotWritesPngOrJpegByItsSuffixAndRefusesAnyOther)
 {
     QTemporaryDir dir;
-    const QString png = dir.filePath(QStringLiteral("host.png"));
-    const HostRun run = runHost({"--screenshot", png, "--user", "ADMIN"});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    const QImage image(png);
-    ASSERT_FALSE(image.isNull());
-    EXPECT_GE(image.width(), 800);
-    EXPECT_GE(image.height(), 600);
+    const struct {
+        const char* file;
+        const char* format;   // null: refused before the module starts
+    } cases[] = {{"host.png", "png"}, {"host.JPG", "jpeg"}, {"host.jpeg", "jpeg"}, {"host.gif", nullptr},
+                 {"host", nullptr}};
+    for (const auto& c : cases) {
+        const QString file = dir.filePath(QString::fromLatin1(c.file));
+        const HostRun run = runHost({"--screenshot", file, "--user", "ADMIN"});
+        if (!c.format) {
+            EXPECT_NE(run.exitCode, 0) << c.file;
+            EXPECT_TRUE(run.err.contains(".png, .jpg o .jpeg")) << run.err.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(file)) << c.file;
+            continue;
+        }
+        ASSERT_EQ(run.exitCode, 0) << c.file << ": " << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("setParent")) << run.err.toStdString();
+        QImageReader reader(file);
+        EXPECT_EQ(reader.format(), QByteArray(c.format)) << c.file;
+        const QImage image = reader.read();
+        EXPECT_GE(image.width(), 800);
+        EXPECT_GE(image.height(), 600);
+    }
+}
+
+TEST(Host, AScreenshotIsNotTakenInsteadOfAReportOrAnExport)
+{
+    QTemporaryDir dir;
+    for (const char* other : {"--report", "--export"}) {
+        const QString target = dir.filePath(QString::fromLatin1(other[2] == 'r' ? "r.pdf" : "e.csv"));
+        const HostRun run = runHost({"--screenshot", dir.filePath("s.png"), other, target, "--user", "ADMIN"});
+        EXPECT_NE(run.exitCode, 0) << other;
+        EXPECT_TRUE(run.err.contains("no se combina")) << run.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(target)) << other;
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("s.png"))) << other;
+    }
 }
 
 // ---- the movement report without a window
