@@ -89,7 +89,9 @@ HWND startModule(const StartArguments& arguments)
     Application->CreateForm(FrmNmDmovs, *DtmNmDmovs, *clerkSession);
     joinScreenToData(*FrmNmDmovs, *DtmNmDmovs);
     Application->CreateForm(DtmGnLibre);
-    Application->CreateForm(Captura);
+    // Owned by the host's task window, as every window of the module is.
+    QWidget* taskWindow = Application->ownerWindow();
+    Application->CreateForm(Captura, taskWindow);
     // The selector's first choice, once the shared query module that the
     // change reloads the catalog through exists.
     FrmNmDmovs->runCompanyChange();

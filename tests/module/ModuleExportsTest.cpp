@@ -133,6 +133,18 @@ TEST_F(Module, StartSetsEveryGlobalBeforeTheFirstObjectAndReturnsTheScreen)
     EXPECT_FALSE(screen->isVisible());
 }
 
+TEST_F(Module, TheCaptureDialogIsOwnedByTheHostsTaskWindow)
+{
+    QWidget taskWindow;
+    const HWND handle = HWND(taskWindow.winId());
+    fn<LoadW>("ZOpLoadDllW")(handle, u"DCOM", u"ZELVAR", u"servidor", u"ADMIN", u"secreto", u"3", nullptr, nullptr);
+    auto* captura = qobject_cast<QWidget*>(moduleObject("Captura"));
+    ASSERT_NE(captura, nullptr);
+    EXPECT_EQ(captura->parentWidget(), &taskWindow);
+    EXPECT_TRUE(captura->isWindow()) << "a dialog of its own, owned by the task window";
+    fn<Unload>("ZOpUnLoadDll")();
+}
+
 TEST_F(Module, StopFreesInOrderAndASecondStopDoesNothing)
 {
     startW(QStringLiteral("ADMIN"));
