@@ -60,6 +60,7 @@ public:
     QFrame* PnlFiltQbe;
     QFrame* ToolBar1;
     TZSDBQbe* DBQbe1;
+    QToolButton* TBtnFiltro;      // the filter bar's own button: opens DBQbe1's editor
     QToolButton* spbReporte;
     QToolButton* spbPreview;
     QFrame* PnlGrdFrm;

@@ -107,7 +107,13 @@ void TfrmFormaMaestro::buildFrame()
     // clerk's criteria run through the session, which posts first.
     DBQbe1 = named<TZSDBQbe>("DBQbe1", ToolBar1, &session_.filter());
     DBQbe1->RunCriteria = [this](const QList<kit::QbeCriterion>& criteria) { session_.filterMovements(criteria); };
-    row(ToolBar1)->addWidget(DBQbe1);
+    TBtnFiltro = named<QToolButton>("TBtnFiltro", ToolBar1);
+    TBtnFiltro->setText(QStringLiteral("Filtro"));
+    TBtnFiltro->setToolTip(QStringLiteral("Filtrar los registros"));
+    connect(TBtnFiltro, &QToolButton::clicked, DBQbe1, &QToolButton::click);
+    QHBoxLayout* toolBar = row(ToolBar1);
+    toolBar->addWidget(TBtnFiltro);
+    toolBar->addWidget(DBQbe1);
     auto* filterRow = row(PnlFiltQbe);
     filterRow->addWidget(ToolBar1);
     filterRow->addStretch();

@@ -24,6 +24,8 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialog>
+#include <QToolButton>
 #include <QFile>
 #include <QFileDialog>
 #include <QMenu>
@@ -206,6 +208,24 @@ QAction* gridAction(TfrmFormaMaestro& form, const QString& caption)
 }
 
 } // namespace
+
+TEST_F(FormaMaestroTest, TheFilterBarsButtonOpensTheQueryByExampleEditor)
+{
+    Screen screen;
+    screen.start();
+    ASSERT_NE(screen.form.TBtnFiltro, nullptr);
+    EXPECT_EQ(screen.form.TBtnFiltro->parentWidget(), screen.form.ToolBar1);
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        opened = QString::fromLatin1(modal->metaObject()->className());
+        static_cast<QDialog*>(modal)->reject();
+    });
+    screen.form.TBtnFiltro->click();
+    EXPECT_EQ(opened, QStringLiteral("kit::QbeEditor"));
+    EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join('\n').toStdString();
+}
 
 TEST_F(FormaMaestroTest, TheGridsPopUpExportsTheRowsShownThroughTheSaveDialog)
 {
