@@ -1,8 +1,8 @@
 #pragma once
-// The datasets of the movement data module as one table: name, statement
-// lines, typed parameters and declared fields, and the settings every
-// dataset of the module shares (provider named after the dataset, company 0,
-// the kit's audit option off).
+// The datasets of the movement data module as one table: name, typed
+// parameters and declared fields, and what every dataset of the module
+// shares (provider named after the dataset, whose statement lines it takes,
+// company 0, the kit's audit option off).
 
 #include "platform/dataset/Field.h"
 
@@ -23,7 +23,6 @@ struct ParamDecl {
 struct DataSetDecl {
     SClientDataSet* TDtmNmDmovs::*member;
     QString name;
-    QStringList sql;
     QList<ParamDecl> params;
     QList<dataset::FieldDeclaration> fields;
 };

@@ -19,13 +19,20 @@ struct ProviderRow {
     bool ownRowsOnly = false;
 };
 
-QString arbolStatement(const char* type, bool oneNode)
+QStringList arbolLines(const char* type, bool oneNode)
 {
     QStringList lines{QStringLiteral("SELECT * FROM IC_ARBOL"), QStringLiteral("WHERE EMP_CODI = :CODEMPR"),
                       QStringLiteral("  AND TAR_CODI = ") + QLatin1String(type)};
     if (oneNode)
         lines << QStringLiteral("  AND ARB_CODI = :ARBCODI");
-    return lines.join(QStringLiteral("\r\n"));
+    return lines;
+}
+
+Provider provider(const QString& name, const QStringList& lines, const char* table = "", const char* keyColumn = "",
+                  const char* ownerColumn = "", bool ownRowsOnly = false)
+{
+    return {name, lines, lines.join(QStringLiteral("\r\n")), QLatin1String(table), QLatin1String(keyColumn),
+            QLatin1String(ownerColumn), ownRowsOnly};
 }
 
 const QStringList kCompanyColumns{QStringLiteral("SELECT E.COD_EMPR, E.NOM_EMPR, E.NIT_EMPR, E.INI_EMPR, E.BMP_REPO")};
@@ -80,8 +87,7 @@ QHash<QString, Provider> buildTable()
     QHash<QString, Provider> table;
     for (const ProviderRow& row : rows) {
         const QString name = QLatin1String(row.name);
-        table.insert(name.toUpper(), {name, row.lines.join(QStringLiteral("\r\n")), QLatin1String(row.table),
-                                      QLatin1String(row.keyColumn), QLatin1String(row.ownerColumn), row.ownRowsOnly});
+        table.insert(name.toUpper(), provider(name, row.lines, row.table, row.keyColumn, row.ownerColumn, row.ownRowsOnly));
     }
     const struct { const char* name; const char* type; bool oneNode; } trees[] = {
         {"DtsPIcArbPr", "4", false}, {"DtsPIcArbSu", "2", false}, {"DtsPIcArbAr", "1", false},
@@ -90,7 +96,7 @@ QHash<QString, Provider> buildTable()
     };
     for (const auto& tree : trees) {
         const QString name = QLatin1String(tree.name);
-        table.insert(name.toUpper(), {name, arbolStatement(tree.type, tree.oneNode), {}, {}});
+        table.insert(name.toUpper(), provider(name, arbolLines(tree.type, tree.oneNode)));
     }
     return table;
 }

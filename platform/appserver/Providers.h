@@ -1,17 +1,21 @@
 #pragma once
 // The providers the server answers to, by name. Each has the statement it
-// runs when the client sends none; a provider with a table also resolves
-// changes to that table, finding rows by the table's hidden key column.
-// Every statement, the provider's or the client's, passes the backend's
-// read-only guard.
+// runs when the client sends none, which is also the one source of the
+// statement the module's client datasets declare; a provider with a table
+// also resolves changes to that table, finding rows by the table's hidden
+// key column. Every statement, the provider's or the client's, passes the
+// backend's read-only guard.
 
 #include <QString>
+#include <QStringList>
 
 namespace appserver {
 
 struct Provider {
     QString name;
-    QString statement;     // empty for providers that run only the client's text
+    QStringList lines;     // the statement one clause per line, blanks kept; empty for
+                           // providers that run only the client's text
+    QString statement;     // the lines joined by line breaks
     QString table;         // empty for read-only providers
     QString keyColumn;     // the hidden row key of `table`
     QString ownerColumn;   // the user a row belongs to or was written by: always the signed-in user
