@@ -8,6 +8,7 @@
 
 #include "capture/Captura.h"
 #include "data/DtmNmDmovs.h"
+#include "framework/kit/DataSetModel.h"
 #include "framework/kit/SClientDataSet.h"
 #include "framework/kit/SDCOMConnection.h"
 #include "framework/kit/TDBEdit.h"
@@ -464,6 +465,40 @@ TEST_F(FrmNmDmovsTest, AClickOnTheEditAreasBlankShowsTheAboutBoxAndOnAControlDoe
         delete poll;
         EXPECT_EQ(shown, click.shows) << click.at.x();
     }
+}
+
+// What the clerk reads in the grid agrees with the edit area below it: each
+// column is titled with its field's label and shows, on the current row,
+// what that field shows; a column takes typing exactly when the edit of the
+// same field does, but for the contract number, which the edit area keeps
+// read-only (it follows the employee) and the grid leaves to the clerk.
+TEST_F(FrmNmDmovsTest, TheGridShowsWhatTheEditAreaShowsAndTakesTypingWhereTheEditAreaDoes)
+{
+    screen->show();
+    QCoreApplication::processEvents();
+    SClientDataSet& movements = dataSet(QStringLiteral("QryNmDmovs"));
+    ASSERT_GT(movements.RecordCount(), 1);
+    movements.SetRecNo(2);
+    kit::DataSetModel* model = screen->DBGFrm->dataModel();
+    const int row = model->currentRow();
+    ASSERT_EQ(row, 1);
+    QWidget* area = screen->ScBFrm->widget();
+    int comparedWithAnEdit = 0;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        dataset::Field* field = model->fieldAt(column);
+        ASSERT_NE(field, nullptr) << column;
+        SCOPED_TRACE(field->FieldName().toStdString());
+        EXPECT_EQ(model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(), field->DisplayLabel());
+        EXPECT_EQ(model->data(model->index(row, column), Qt::DisplayRole).toString(), field->DisplayText());
+        const bool gridTakesTyping = model->flags(model->index(row, column)) & Qt::ItemIsEditable;
+        for (TDBEdit* edit : area->findChildren<TDBEdit*>())
+            if (edit->DataField().compare(field->FieldName(), Qt::CaseInsensitive) == 0 && field->FieldKind() == dataset::fkData) {
+                const bool contract = field->FieldName() == QLatin1String("NRO_CONT");
+                EXPECT_EQ(gridTakesTyping, contract || !edit->ReadOnly()) << edit->objectName().toStdString();
+                ++comparedWithAnEdit;
+            }
+    }
+    EXPECT_GE(comparedWithAnEdit, 15) << "most columns have their edit below the grid";
 }
 
 // Renders the screen of the demo company as the host shows it, into the
