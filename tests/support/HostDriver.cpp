@@ -79,7 +79,9 @@ QWidget* HostDriver::focused() const
         top = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : window_.get();
     if (QApplication::activeWindow() != top && !QApplication::activePopupWidget()) {
         top->activateWindow();
-        settle();
+        // Shortcuts answer only in the active window.
+        if (!QTest::qWaitForWindowActive(top, 1000))
+            ADD_FAILURE() << "the window on top does not become active";
     }
     QWidget* widget = top->focusWidget() ? top->focusWidget() : top;
     if (!widget->isVisible())

@@ -7,8 +7,11 @@
 #include "tests/platform/dataset/MemoryServer.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -89,4 +92,34 @@ TEST_F(TZNavegadorTest, VisibleButtonsFlatAndHints)
     navigator.SetHints({QStringLiteral("Inicio")});
     EXPECT_TRUE(navigator.button(Nav::nbFirst)->toolTip().startsWith(QStringLiteral("Inicio")));
     EXPECT_TRUE(navigator.button(Nav::nbPrior)->toolTip().startsWith(QStringLiteral("Registro anterior")));
+}
+
+// A key belongs to its button only while the button is shown and enabled:
+// in a dialog whose navigator shows only the moves, Esc reaches the dialog.
+TEST_F(TZNavegadorTest, AKeyOfAHiddenOrDisabledButtonReachesTheWindow)
+{
+    data.Open();
+    QDialog dialog;
+    auto* inDialog = new TZNavegador(&dialog);
+    inDialog->SetDataSource(&source);
+    inDialog->SetVisibleButtons(Nav::nbFirst | Nav::nbPrior | Nav::nbNext | Nav::nbLast);
+    auto* edit = new QLineEdit(&dialog);
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Escape);
+        if (dialog.isVisible())
+            dialog.done(QDialog::Accepted);   // Esc did not reach the dialog
+    });
+    data.Edit();
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    EXPECT_EQ(data.State(), dataset::dsEdit) << "the hidden Cancel did not run";
+
+    // Shown and enabled, the button takes its key.
+    navigator.show();
+    navigator.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&navigator));
+    QTest::keyClick(&navigator, Qt::Key_Escape);
+    EXPECT_EQ(data.State(), dataset::dsBrowse);
 }
