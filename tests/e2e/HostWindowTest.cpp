@@ -244,6 +244,7 @@ TEST_F(HostWindowTest, EscCancelsTheCaptureDialogAndEnterAcceptsIt)
     driver.click(driver.find("ZPFldCUE_CODI"));
     EXPECT_FALSE(captura->isVisible()) << "Enter closes the dialog";
     EXPECT_EQ(captura->result(), QDialog::Accepted);
+    driver.click(driver.find("DBEdtVAL_TRAN"));   // back where the clerk was typing
     save();
     const QVariantMap stored = changedRow(before);
     EXPECT_EQ(stored.value("CUE_CODI").toString().trimmed(), firstCode) << "the account picked with Enter";
