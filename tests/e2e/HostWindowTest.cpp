@@ -6,6 +6,7 @@
 
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
+#include "framework/kit/TZNavegador.h"
 #include "tests/support/DemoDatabase.h"
 #include "tests/support/HostDriver.h"
 
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QTimer>
+#include <QToolButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -244,8 +246,7 @@ TEST_F(HostWindowTest, EscCancelsTheCaptureDialogAndEnterAcceptsIt)
     driver.click(driver.find("ZPFldCUE_CODI"));
     EXPECT_FALSE(captura->isVisible()) << "Enter closes the dialog";
     EXPECT_EQ(captura->result(), QDialog::Accepted);
-    driver.click(driver.find("DBEdtVAL_TRAN"));   // back where the clerk was typing
-    save();
+    driver.click(driver.find<TZNavegador>("ZNvgdrFrm")->button(TZNavegador::nbPost));   // saved with the mouse
     const QVariantMap stored = changedRow(before);
     EXPECT_EQ(stored.value("CUE_CODI").toString().trimmed(), firstCode) << "the account picked with Enter";
     EXPECT_EQ(stored.value("VAL_TRAN").toDouble(), 777.0);
