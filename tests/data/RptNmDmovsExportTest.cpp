@@ -70,6 +70,14 @@ TEST(RptNmDmovsExport, PdfTextReadsBackWithItsAccents)
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b")))) << info.toStdString();
 }
 
+// The two files are written at different moments, so the printed time of
+// day is matched by its shape, not its digits.
+QString matchingKey(const QString& word)
+{
+    static const QRegularExpression timeOfDay(QStringLiteral("^\\d{1,2}:\\d{2}(:\\d{2})?$"));
+    return timeOfDay.match(word).hasMatch() ? QStringLiteral("hh:mm:ss") : word;
+}
+
 // The words of the first page where LibreOffice lays the RTF out and where
 // the PDF has them: the same page within a millimetre and a half.
 TEST(RptNmDmovsExport, RtfOpensInAWordProcessorAsThePdfsPages)
@@ -88,7 +96,7 @@ TEST(RptNmDmovsExport, RtfOpensInAWordProcessorAsThePdfsPages)
         SCOPED_TRACE(word.text.toStdString());
         qreal nearest = 1e9;
         for (const testing_support::PdfWord& other : office)
-            if (other.text == word.text)
+            if (matchingKey(other.text) == matchingKey(word.text))
                 nearest = std::min(nearest, QLineF(other.boxMm.topLeft(), word.boxMm.topLeft()).length());
         EXPECT_LE(nearest, 1.5);
         ++compared;
