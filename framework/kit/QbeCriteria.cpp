@@ -1,10 +1,10 @@
 // Parsing of criteria values by column type and writing of the condition.
 // Dates compare by day ranges so that they match whether the backend keeps a
-// date, a date-time or ISO text.
+// date, a date-time or ISO text: a day travels as ISO day text, which both
+// backends compare with each of them.
 
 #include "framework/kit/QbeCriteria.h"
 
-#include "framework/kit/SqlLiteral.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/DateText.h"
 #include "platform/rtl/Exception.h"
@@ -66,10 +66,26 @@ QString escapeLike(QString text)
     return text;
 }
 
+// A parsed value as a parameter of the column's kind.
+dataset::Param paramOf(const QString& name, const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+        return {name, FieldType::Integer, value};
+    case QMetaType::Double:
+        return {name, FieldType::Float, value};
+    case QMetaType::QDate:
+        return {name, FieldType::String, value.toDate().toString(Qt::ISODate)};
+    default:
+        return {name, FieldType::String, value.toString()};
+    }
+}
+
 class ConditionWriter {
 public:
-    ConditionWriter(const QbeCriterion& criterion, const QbeOptions& options)
-        : c_(criterion), options_(options)
+    ConditionWriter(const QbeCriterion& criterion, const QbeOptions& options, const QString& prefix,
+                    dataset::ParamList& params)
+        : c_(criterion), options_(options), prefix_(prefix), params_(params)
     {
         if (!identifier().match(c_.column.name).hasMatch())
             refuse(c_.column, QStringLiteral("el nombre de la columna no es válido"));
@@ -97,12 +113,20 @@ private:
         return expression;
     }
 
-    QString literal(const QString& text) const
+    // The placeholder of a new parameter holding value.
+    QString bound(const QVariant& value) const
+    {
+        const QString name = prefix_ + QString::number(params_.size() + 1);
+        params_.append(paramOf(name, value));
+        return QLatin1Char(':') + name;
+    }
+
+    QString placeholder(const QString& text) const
     {
         QVariant value = parseQbeValue(text, c_.column, options_.dateFormat);
         if (isText(c_.column.type) && options_.upperCase)
             value = value.toString().toUpper();
-        return sqlLiteral(value);
+        return bound(value);
     }
 
     QString empty() const
@@ -120,17 +144,20 @@ private:
         if (options_.upperCase)
             pattern = pattern.toUpper();
         pattern = c_.op == QbeOperator::Contains ? QLatin1Char('%') + pattern + QLatin1Char('%') : pattern + QLatin1Char('%');
-        return QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(columnExpression(), sqlLiteral(pattern));
+        return QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(columnExpression(), bound(pattern));
     }
 
     QString comparison() const
     {
         const QString column = columnExpression();
         switch (c_.op) {
-        case QbeOperator::Between:
-            return QStringLiteral("%1 BETWEEN %2 AND %3").arg(column, literal(c_.value), literal(upperBound()));
+        case QbeOperator::Between: {
+            // One after the other: the placeholders are numbered as they are made.
+            const QString low = placeholder(c_.value);
+            return QStringLiteral("%1 BETWEEN %2 AND %3").arg(column, low, placeholder(upperBound()));
+        }
         default:
-            return QStringLiteral("%1 %2 %3").arg(column, symbol(), literal(c_.value));
+            return QStringLiteral("%1 %2 %3").arg(column, symbol(), placeholder(c_.value));
         }
     }
 
@@ -139,12 +166,17 @@ private:
     {
         const QDate day = parseQbeValue(c_.value, c_.column, options_.dateFormat).toDate();
         const QString& column = c_.column.name;
-        const auto at = [](const QDate& date) { return sqlLiteral(date); };
+        const auto at = [this](const QDate& date) { return bound(date); };
+        // Bounds made one after the other, so that they are numbered in order.
+        const auto range = [&](const char* form, const QDate& last) {
+            const QString first = at(day);
+            return QString::fromLatin1(form).arg(column, first, at(last.addDays(1)));
+        };
         switch (c_.op) {
         case QbeOperator::Equal:
-            return QStringLiteral("(%1 >= %2 AND %1 < %3)").arg(column, at(day), at(day.addDays(1)));
+            return range("(%1 >= %2 AND %1 < %3)", day);
         case QbeOperator::NotEqual:
-            return QStringLiteral("(%1 < %2 OR %1 >= %3)").arg(column, at(day), at(day.addDays(1)));
+            return range("(%1 < %2 OR %1 >= %3)", day);
         case QbeOperator::Less:
             return QStringLiteral("%1 < %2").arg(column, at(day));
         case QbeOperator::LessOrEqual:
@@ -153,10 +185,8 @@ private:
             return QStringLiteral("%1 >= %2").arg(column, at(day.addDays(1)));
         case QbeOperator::GreaterOrEqual:
             return QStringLiteral("%1 >= %2").arg(column, at(day));
-        case QbeOperator::Between: {
-            const QDate last = parseQbeValue(upperBound(), c_.column, options_.dateFormat).toDate();
-            return QStringLiteral("(%1 >= %2 AND %1 < %3)").arg(column, at(day), at(last.addDays(1)));
-        }
+        case QbeOperator::Between:
+            return range("(%1 >= %2 AND %1 < %3)", parseQbeValue(upperBound(), c_.column, options_.dateFormat).toDate());
         default:
             refuse(c_.column, QStringLiteral("operador no aplicable"));
         }
@@ -184,6 +214,8 @@ private:
 
     const QbeCriterion& c_;
     const QbeOptions& options_;
+    const QString& prefix_;
+    dataset::ParamList& params_;
 };
 
 } // namespace
@@ -223,15 +255,17 @@ QVariant parseQbeValue(const QString& text, const QbeColumn& column, const QStri
     refuse(column, QStringLiteral("no se puede consultar este tipo de campo"));
 }
 
-QString qbeCondition(const QList<QbeCriterion>& criteria, const QbeOptions& options)
+QbeCondition qbeCondition(const QList<QbeCriterion>& criteria, const QbeOptions& options, const QString& prefix)
 {
+    QbeCondition condition;
     QStringList parts;
     for (const QbeCriterion& criterion : criteria) {
         if (criterion.op != QbeOperator::Empty && rtl::isBlank(criterion.value))
             continue;
-        parts << ConditionWriter(criterion, options).write();
+        parts << ConditionWriter(criterion, options, prefix, condition.params).write();
     }
-    return parts.join(QLatin1String(" AND "));
+    condition.text = parts.join(QLatin1String(" AND "));
+    return condition;
 }
 
 } // namespace kit

@@ -1,9 +1,10 @@
 #pragma once
 // Query-by-example criteria: what a clerk (or the host's filter text) asks
 // of a column, parsed as the column's type and written as a condition. Values
-// reach the condition only through kit::sqlLiteral; column names only when
-// they are plain identifiers. A value that does not parse raises and yields
-// no condition at all.
+// never enter the condition's text: each becomes a named placeholder and a
+// typed parameter the server binds. Column names enter only when they are
+// plain identifiers. A value that does not parse raises and yields no
+// condition at all.
 
 #include "platform/dataset/ServerInterface.h"
 
@@ -47,8 +48,18 @@ struct QbeOptions {
 // QString for texts. Raises rtl::Exception with a message for the clerk.
 QVariant parseQbeValue(const QString& text, const QbeColumn& column, const QString& dateFormat);
 
+// A condition's text, with placeholders (":QBE1"), and the parameters that
+// fill them, to be sent with the statement.
+struct QbeCondition {
+    QString text;
+    dataset::ParamList params;
+    bool isEmpty() const { return text.isEmpty(); }
+};
+
 // The criteria joined by AND; a criterion whose value is blank (other than
-// Empty) is left out. Empty text when nothing is asked.
-QString qbeCondition(const QList<QbeCriterion>& criteria, const QbeOptions& options);
+// Empty) is left out. Empty text when nothing is asked. Placeholders are
+// named prefix1, prefix2…, so that conditions of different prefixes join.
+QbeCondition qbeCondition(const QList<QbeCriterion>& criteria, const QbeOptions& options,
+                          const QString& prefix = QStringLiteral("QBE"));
 
 } // namespace kit

@@ -107,7 +107,7 @@ QList<QbeCriterion> QbeEditor::criteria() const
 
 void QbeEditor::accept()
 {
-    QString condition;
+    QbeCondition condition;
     if (guarded([&] { condition = qbeCondition(criteria(), options_); })) {
         condition_ = condition;
         QDialog::accept();

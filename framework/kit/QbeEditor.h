@@ -23,7 +23,7 @@ public:
     void setCriteria(const QList<QbeCriterion>& criteria);
     QList<QbeCriterion> criteria() const;
     // The condition of the accepted criteria.
-    const QString& condition() const { return condition_; }
+    const QbeCondition& condition() const { return condition_; }
 
     void accept() override;
 
@@ -34,7 +34,7 @@ private:
     QList<QbeColumn> columns_;
     QbeOptions options_;
     QTableWidget* table_;
-    QString condition_;
+    QbeCondition condition_;
     bool partial_ = false;
 };
 

@@ -16,7 +16,8 @@ void QbeQuery::SetDataset(dataset::DataSet* dataSet)
     if (dataSet)
         base_ = dataSet->CommandText();
     criteria_.clear();
-    criteriaCondition_.clear();
+    criteriaCondition_ = {};
+    sentNames_.clear();
 }
 
 QList<QbeColumn> QbeQuery::columns() const
@@ -35,27 +36,46 @@ QbeOptions QbeQuery::options() const
     return {SQLUpperCase, FormatoFecha.isEmpty() ? rtl::formatSettings().shortDateFormat : FormatoFecha};
 }
 
+void QbeQuery::SetCondicionFija(const QList<QbeCriterion>& criteria)
+{
+    fixed_ = qbeCondition(criteria, options(), QStringLiteral("QBEFIJO"));
+}
+
 void QbeQuery::SetCriterios(const QList<QbeCriterion>& criteria)
 {
-    const QString condition = qbeCondition(criteria, options());   // raises before anything changes
+    QbeCondition condition = qbeCondition(criteria, options());   // raises before anything changes
     criteria_ = criteria;
-    criteriaCondition_ = condition;
+    criteriaCondition_ = std::move(condition);
 }
 
 QString QbeQuery::statement() const
 {
     QStringList parts;
-    for (const QString& part : {fixed_, criteriaCondition_})
-        if (!part.isEmpty())
-            parts << part;
+    for (const QbeCondition* part : {&fixed_, &criteriaCondition_})
+        if (!part->isEmpty())
+            parts << part->text;
     return withCondition(base_, parts.join(QLatin1String(" AND ")), Tag == 1);
 }
 
-void QbeQuery::reopen(const QString& statement)
+dataset::ParamList QbeQuery::params() const
+{
+    return fixed_.params + criteriaCondition_.params;
+}
+
+// The dataset's own parameters stay; those of the previous run are replaced.
+void QbeQuery::reopen(const QString& statement, const dataset::ParamList& params)
 {
     if (!guard_)
         throw rtl::Exception(QStringLiteral("El filtro no tiene un conjunto de datos asignado"));
     dataSet_->Close();
+    dataset::Parameters& own = dataSet_->Params();
+    for (const QString& name : std::as_const(sentNames_))
+        own.RemoveParam(name);
+    sentNames_.clear();
+    for (const dataset::Param& param : params) {
+        own.CreateParam(param.type, param.name).SetValue(param.value);
+        sentNames_ << param.name;
+    }
     dataSet_->SetCommandText(statement);
     dataSet_->Open();
     if (Refrescar)
@@ -64,12 +84,12 @@ void QbeQuery::reopen(const QString& statement)
 
 void QbeQuery::Zquery(const QString& text)
 {
-    reopen(insertBeforeOrderBy(base_, text));
+    reopen(insertBeforeOrderBy(base_, text), {});
 }
 
 void QbeQuery::Ejecutar()
 {
-    reopen(statement());
+    reopen(statement(), params());
 }
 
 } // namespace kit

@@ -1,8 +1,9 @@
 #pragma once
 // QbeQuery: what a query-by-example filter runs over its dataset, without a
 // widget: the base statement, a fixed condition that stays under every run
-// (the host's condition), and the clerk's criteria. TZSDBQbe edits one; the
-// clerk's session owns the one of the movements.
+// (the host's condition), and the clerk's criteria. The values of both go
+// to the dataset as parameters, never into the statement's text. TZSDBQbe
+// edits one; the clerk's session owns the one of the movements.
 
 #include "framework/kit/QbeCriteria.h"
 
@@ -26,8 +27,9 @@ public:
     dataset::DataSet* DataSet() const { return guard_ ? dataSet_ : nullptr; }
     void SetSentenciaBase(const QString& statement) { base_ = statement; }
     const QString& SentenciaBase() const { return base_; }
-    // A condition every run keeps, already built by the criteria parser.
-    void SetCondicionFija(const QString& condition) { fixed_ = condition; }
+    // Criteria every run keeps; raises before anything changes when one
+    // cannot be rendered.
+    void SetCondicionFija(const QList<QbeCriterion>& criteria);
 
     // Raises before anything changes when a criterion cannot be rendered.
     void SetCriterios(const QList<QbeCriterion>& criteria);
@@ -41,18 +43,20 @@ public:
     // The dataset's stored columns a criterion may name.
     QList<QbeColumn> columns() const;
     QbeOptions options() const;
-    // The statement Ejecutar runs.
+    // The statement Ejecutar runs, and the parameters it sends with it.
     QString statement() const;
+    dataset::ParamList params() const;
 
 private:
-    void reopen(const QString& statement);
+    void reopen(const QString& statement, const dataset::ParamList& params);
 
     QPointer<QObject> guard_;
     dataset::DataSet* dataSet_ = nullptr;
     QString base_;
-    QString fixed_;
+    QbeCondition fixed_;
     QList<QbeCriterion> criteria_;
-    QString criteriaCondition_;
+    QbeCondition criteriaCondition_;
+    QStringList sentNames_;        // the parameters the last run gave the dataset
 };
 
 } // namespace kit

@@ -163,7 +163,7 @@ void ClerkSession::reopenMovements(int code)
     filter_->Tag = 1;
     const QString condition = rtl::trim(hostCondition_);
     if (!condition.isEmpty())
-        filter_->SetCondicionFija(kit::qbeCondition(movementCriteria(condition), filter_->options()));
+        filter_->SetCondicionFija(movementCriteria(condition));
     filter_->Ejecutar();
 }
 

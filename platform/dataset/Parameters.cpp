@@ -48,6 +48,11 @@ Parameter* Parameters::FindParam(const QString& name)
     return nullptr;
 }
 
+void Parameters::RemoveParam(const QString& name)
+{
+    std::erase_if(items_, [&name](const auto& item) { return item->Name().compare(name, Qt::CaseInsensitive) == 0; });
+}
+
 Parameter& Parameters::ParamByName(const QString& name)
 {
     if (Parameter* found = FindParam(name))

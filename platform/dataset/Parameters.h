@@ -48,6 +48,7 @@ public:
     Parameter& CreateParam(FieldType type, const QString& name);
     Parameter& ParamByName(const QString& name);   // raises when missing
     Parameter* FindParam(const QString& name);
+    void RemoveParam(const QString& name);         // nothing when missing
     Parameter& operator[](int index) { return *items_.at(index); }
     int Count() const { return int(items_.size()); }
     void Clear() { items_.clear(); }

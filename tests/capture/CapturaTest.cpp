@@ -319,6 +319,7 @@ TEST_F(CaptureTest, TheQueryByExampleButtonNarrowsTheListByTheClerksCriteria)
     picker.Titulos = QStringList{"Código", "Nombres", "Apellidos"};
     QStringList names;
     QString statement;
+    dataset::ParamList params;
     driver.onDialog = [&](TCaptura& shown) {
         QTimer::singleShot(0, [] {
             auto* editor = qobject_cast<kit::QbeEditor*>(QApplication::activeModalWidget());
@@ -331,11 +332,16 @@ TEST_F(CaptureTest, TheQueryByExampleButtonNarrowsTheListByTheClerksCriteria)
         for (shown.CdsTmp->First(); !shown.CdsTmp->Eof(); shown.CdsTmp->Next())
             names << shown.CdsTmp->FieldByName("NOM_TERC").AsString();
         statement = server->statementsRun.last();
+        params = server->paramsSent.last();
     };
     pick();
     EXPECT_EQ(names, QStringList{"BETO"});
-    // Texts start as "begins with" in the pick list's editor.
-    EXPECT_TRUE(statement.contains("'GOMEZ%'")) << "the typed text enters the statement only as a quoted literal";
+    // Texts start as "begins with" in the pick list's editor; the typed text
+    // travels as a parameter and never enters the statement.
+    EXPECT_TRUE(statement.contains("LIKE :QBE1")) << statement.toStdString();
+    EXPECT_FALSE(statement.contains("GOMEZ", Qt::CaseInsensitive)) << statement.toStdString();
+    ASSERT_EQ(params.size(), 1);
+    EXPECT_EQ(params.first().value, QVariant(QStringLiteral("GOMEZ%")));
     EXPECT_TRUE(driver.messages.isEmpty());
 }
 

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QString condition;
     try {
         criteria = kit::parseHostCondition(text, columnOf);
-        condition = kit::qbeCondition(criteria, {false, hostDateFormat()});
+        condition = kit::qbeCondition(criteria, {false, hostDateFormat()}).text;
     } catch (const rtl::Exception& error) {
         fuzz::check(!error.message().isEmpty(), "un rechazo lleva mensaje", text);
         return 0;

@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkLiteral(sql, text);
     QString condition;
     try {
-        condition = kit::qbeCondition({criterion}, options);
+        condition = kit::qbeCondition({criterion}, options).text;
     } catch (const rtl::Exception& error) {
         fuzz::check(error.message().startsWith(u"Criterio de «") ||
                         error.message().startsWith(u"Valor no válido para la consulta"),

@@ -10,11 +10,14 @@
 #include "framework/kit/SClientDataSet.h"
 #include "framework/kit/SDCOMConnection.h"
 #include "platform/rtl/Conversions.h"
+#include "platform/rtl/DateText.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
 #include "tests/platform/appserver/BackendTargets.h"
 #include "tests/reliability/CaseCount.h"
 #include "tests/reliability/HostileValues.h"
+
+#include <QSet>
 
 using namespace servertest;
 using dataset::FieldType;
@@ -63,11 +66,13 @@ protected:
         before = everything();
     }
 
-    std::unique_ptr<SClientDataSet> query(const QString& sql)
+    std::unique_ptr<SClientDataSet> query(const QString& sql, const dataset::ParamList& params = {})
     {
         auto result = std::make_unique<SClientDataSet>();
         result->SetProviderName(QStringLiteral("DtsPNmDmovs"));
         result->SetSQL({sql});
+        for (const dataset::Param& param : params)
+            result->Params().CreateParam(param.type, param.name).SetValue(param.value);
         result->SMainTable = QStringLiteral("NM_DMOVS");
         result->RemoteServer = &connection;
         result->Open();
@@ -100,11 +105,17 @@ protected:
         return count;
     }
 
-    // Runs the condition as the query-by-example filter does; -1 when refused.
-    qsizetype rowsFound(const QString& condition)
+    // Runs the condition as the query-by-example filter does, its values as
+    // the dataset's parameters; -1 when refused. The statement the server
+    // receives holds no value at all: no quote, and one text per shape.
+    qsizetype rowsFound(const kit::QbeCondition& condition)
     {
+        const QString sql = kit::withCondition(kMovements, condition.text, true);
+        EXPECT_FALSE(sql.contains(u'\'')) << sql.toStdString();
         try {
-            return query(kit::withCondition(kMovements, condition, true))->RecordCount();
+            const auto found = query(sql, condition.params);
+            statementsSent.insert(found->CommandText());
+            return found->RecordCount();
         } catch (const rtl::Exception& error) {
             EXPECT_FALSE(error.message().isEmpty());
             return -1;
@@ -116,6 +127,7 @@ protected:
     Targets::Target target;
     SDCOMConnection connection;
     QStringList before;
+    QSet<QString> statementsSent;
 };
 
 void InjectionTest::storeInEveryTextField(const QString& value, double employee, reliability::CaseCount& cases)
@@ -189,7 +201,10 @@ TEST_P(InjectionTest, CriteriaAndTheHostsTextFindExactlyTheRowsHoldingTheValueOr
                 return qsizetype(-1);
             }
         };
+        statementsSent.clear();
         const qsizetype byCriterion = found({{desc, kit::QbeOperator::Equal, value, {}}});
+        const QString shape = SClientDataSet::commandTextOf({kMovements + QStringLiteral(" AND RTRIM(MOV_DESC) = :QBE1")});
+        EXPECT_TRUE(cases.count(QSet<QString>{shape}.contains(statementsSent))) << value.toStdString();
         EXPECT_TRUE(cases.count(byCriterion == holding || byCriterion == -1)) << value.toStdString();
         for (const kit::QbeColumn& typed : {amount, date})
             EXPECT_TRUE(cases.count(found({{typed, kit::QbeOperator::Equal, value, {}}}) <= 0 || !value.contains(u'\'')))
@@ -211,6 +226,30 @@ TEST_P(InjectionTest, CriteriaAndTheHostsTextFindExactlyTheRowsHoldingTheValueOr
         }
     }
     EXPECT_TRUE(cases.count(everything() == before));
+}
+
+TEST_P(InjectionTest, DaysAndNumbersTravelAsParametersAndFindTheirRows)
+{
+    const kit::QbeColumn amount{QStringLiteral("VAL_TRAN"), QStringLiteral("Valor"), FieldType::Float};
+    const kit::QbeColumn date{QStringLiteral("FEC_PROC"), QStringLiteral("Fecha"), FieldType::DateTime};
+    const auto all = query(kMovements);
+    ASSERT_FALSE(all->IsEmpty());
+    const QDate day = all->FieldByName(QStringLiteral("FEC_PROC")).AsDateTime().date();
+    const double value = all->FieldByName(QStringLiteral("VAL_TRAN")).AsFloat();
+    qsizetype onDay = 0, above = 0;
+    for (all->First(); !all->Eof(); all->Next()) {
+        onDay += all->FieldByName(QStringLiteral("FEC_PROC")).AsDateTime().date() == day;
+        above += all->FieldByName(QStringLiteral("VAL_TRAN")).AsFloat() > value;
+    }
+    const QString typedDay = rtl::formatDate(day, rtl::formatSettings().shortDateFormat);
+    const kit::QbeOptions options{false, rtl::formatSettings().shortDateFormat};
+    EXPECT_EQ(rowsFound(kit::qbeCondition({{date, kit::QbeOperator::Equal, typedDay, {}}}, options)), onDay);
+    EXPECT_EQ(rowsFound(kit::qbeCondition({{amount, kit::QbeOperator::Greater, QString::number(value, 'g', 17), {}}}, options)), above);
+    QStringList sent = statementsSent.values();
+    sent.sort();
+    EXPECT_EQ(sent, (QStringList{SClientDataSet::commandTextOf({kMovements + QStringLiteral(" AND (FEC_PROC >= :QBE1 AND FEC_PROC < :QBE2)")}),
+                                 SClientDataSet::commandTextOf({kMovements + QStringLiteral(" AND VAL_TRAN > :QBE1")})}))
+        << sent.join(u'|').toStdString();
 }
 
 TEST_P(InjectionTest, TheIncrementalSearchAndNumbersTypedAsTextLeaveTheRowsAlone)

@@ -4,6 +4,7 @@
 #include "framework/kit/HostCondition.h"
 
 #include "platform/rtl/Exception.h"
+#include "tests/framework/kit/WrittenCondition.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ std::optional<kit::QbeColumn> movementColumn(const QString& name)
     return std::nullopt;
 }
 
-QString conditionOf(const QString& text)
+kit::QbeCondition conditionOf(const QString& text)
 {
     return kit::qbeCondition(kit::parseHostCondition(text, movementColumn), {});
 }
@@ -41,7 +42,13 @@ TEST(HostConditionTest, ReadsComparisonsJoinedByAnd)
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(conditionOf(QString::fromUtf8(c.text)).toStdString(), c.condition) << c.text;
+        EXPECT_EQ(kit_testing::writtenCondition(conditionOf(QString::fromUtf8(c.text))).toStdString(), c.condition) << c.text;
+    // The values travel as parameters, not in the text.
+    const kit::QbeCondition bound = conditionOf(QStringLiteral("AND COD_CONC = 'O''Brien' AND NRO_CONT >= 5"));
+    EXPECT_EQ(bound.text, "RTRIM(COD_CONC) = :QBE1 AND NRO_CONT >= :QBE2");
+    ASSERT_EQ(bound.params.size(), 2);
+    EXPECT_EQ(bound.params.at(0).value, QVariant(QStringLiteral("O'Brien")));
+    EXPECT_EQ(bound.params.at(1).value, QVariant(qint64(5)));
 }
 
 TEST(HostConditionTest, RefusesAnythingElse)

@@ -7,6 +7,8 @@
 #include "platform/rtl/DateText.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
+#include "tests/framework/kit/SqliteServer.h"
+#include "tests/framework/kit/WrittenCondition.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -40,14 +42,16 @@ protected:
 
     void exec(const char* sql) { ASSERT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
 
-    // The ids the condition selects; the condition must be one expression.
-    std::set<int> select(const QString& condition)
+    // The ids the condition selects, its values bound; the condition must be one expression.
+    std::set<int> select(const kit::QbeCondition& condition)
     {
-        const QByteArray sql = ("SELECT ID FROM T WHERE " + condition).toUtf8();
+        const QByteArray sql = ("SELECT ID FROM T WHERE " + condition.text).toUtf8();
         sqlite3_stmt* statement = nullptr;
         const char* tail = nullptr;
         EXPECT_EQ(sqlite3_prepare_v2(db_, sql.constData(), -1, &statement, &tail), SQLITE_OK) << sql.constData();
         EXPECT_STREQ(tail, "");
+        EXPECT_EQ(sqlite3_bind_parameter_count(statement), condition.params.size()) << sql.constData();
+        kit_testing::bindParams(statement, condition.params);
         std::set<int> ids;
         while (statement && sqlite3_step(statement) == SQLITE_ROW)
             ids.insert(sqlite3_column_int(statement, 0));
@@ -57,7 +61,7 @@ protected:
 
     int rowCount()
     {
-        return int(select(QStringLiteral("1=1")).size());
+        return int(select({QStringLiteral("1=1"), {}}).size());
     }
 
     sqlite3* db_ = nullptr;
@@ -115,8 +119,8 @@ TEST_F(QbeCriteriaTest, EachOperatorAndTypeSelectsTheExpectedRows)
         {{Day, QbeOperator::Empty}, false, {4}},
     };
     for (const auto& c : cases) {
-        const QString condition = kit::qbeCondition({c.criterion}, options(c.upper));
-        EXPECT_EQ(select(condition), c.ids) << condition.toStdString();
+        const kit::QbeCondition condition = kit::qbeCondition({c.criterion}, options(c.upper));
+        EXPECT_EQ(select(condition), c.ids) << kit_testing::writtenCondition(condition).toStdString();
     }
 }
 
@@ -127,8 +131,9 @@ TEST_F(QbeCriteriaTest, CriteriaJoinWithAndAndBlankValuesAreLeftOut)
         {Name, QbeOperator::Equal, "   "},
         {Amount, QbeOperator::Less, "100"},
     };
-    const QString condition = kit::qbeCondition(criteria, options());
-    EXPECT_EQ(condition, "ID > 1 AND AMOUNT < 100");
+    const kit::QbeCondition condition = kit::qbeCondition(criteria, options());
+    EXPECT_EQ(condition.text, "ID > :QBE1 AND AMOUNT < :QBE2");
+    EXPECT_EQ(kit_testing::writtenCondition(condition), "ID > 1 AND AMOUNT < 100");
     EXPECT_EQ(select(condition), (std::set<int>{3, 4, 5}));
     EXPECT_TRUE(kit::qbeCondition({{Id, QbeOperator::Equal, ""}}, options()).isEmpty());
 }
@@ -146,12 +151,13 @@ TEST_F(QbeCriteriaTest, ValuesWrittenToBreakOutOnlyFilter)
     for (const kit::QbeColumn& column : {Name, Note}) {
         for (QbeOperator op : {QbeOperator::Equal, QbeOperator::BeginsWith, QbeOperator::Contains, QbeOperator::NotEqual}) {
             for (const char* value : hostile) {
-                const QString condition = kit::qbeCondition({{column, op, QString::fromUtf8(value)}}, options(true));
+                const kit::QbeCondition condition = kit::qbeCondition({{column, op, QString::fromUtf8(value)}}, options(true));
+                EXPECT_FALSE(condition.text.contains(QString::fromUtf8(value))) << condition.text.toStdString();
                 const std::set<int> ids = select(condition);
                 if (op == QbeOperator::NotEqual)
-                    EXPECT_LE(ids.size(), 5u) << condition.toStdString();
+                    EXPECT_LE(ids.size(), 5u) << condition.text.toStdString();
                 else
-                    EXPECT_TRUE(ids.empty()) << condition.toStdString();
+                    EXPECT_TRUE(ids.empty()) << condition.text.toStdString();
             }
         }
     }

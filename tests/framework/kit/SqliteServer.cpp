@@ -9,6 +9,24 @@
 
 namespace kit_testing {
 
+void bindParams(sqlite3_stmt* statement, const dataset::ParamList& params)
+{
+    for (const dataset::Param& param : params) {
+        const int at = sqlite3_bind_parameter_index(statement, (QLatin1Char(':') + param.name).toUtf8().constData());
+        if (at == 0)
+            continue;
+        const QVariant& value = param.value;
+        if (value.isNull())
+            sqlite3_bind_null(statement, at);
+        else if (param.type == dataset::FieldType::Integer || param.type == dataset::FieldType::SmallInt)
+            sqlite3_bind_int64(statement, at, value.toLongLong());
+        else if (param.type == dataset::FieldType::Float)
+            sqlite3_bind_double(statement, at, value.toDouble());
+        else
+            sqlite3_bind_text(statement, at, value.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    }
+}
+
 SqliteServer::SqliteServer(const char* script)
 {
     sqlite3_open(":memory:", &db_);
@@ -30,10 +48,11 @@ int SqliteServer::count(const char* sql)
     return value;
 }
 
-void SqliteServer::getRecords(const QString&, const QString& commandText, const dataset::ParamList&,
+void SqliteServer::getRecords(const QString&, const QString& commandText, const dataset::ParamList& params,
                               dataset::RowSink& sink)
 {
     statementsRun << commandText;
+    paramsSent << params;
     const QByteArray sql = commandText.toUtf8();
     sqlite3_stmt* statement = nullptr;
     const char* tail = nullptr;
@@ -44,6 +63,7 @@ void SqliteServer::getRecords(const QString&, const QString& commandText, const 
         sqlite3_finalize(statement);
         throw rtl::Exception(QStringLiteral("Solo se admite una consulta de lectura"));
     }
+    bindParams(statement, params);
     const int columns = sqlite3_column_count(statement);
     QList<dataset::ColumnDesc> descs;
     for (int i = 0; i < columns; ++i) {

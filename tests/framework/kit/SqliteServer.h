@@ -1,6 +1,7 @@
 #pragma once
-// A test fixture: an application server that runs each command text on a
-// SQLite database, so that statements built by the kit really execute.
+// A test fixture: an application server that runs each command text, with
+// its parameters bound, on a SQLite database, so that statements built by
+// the kit really execute.
 
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/ServerInterface.h"
@@ -8,8 +9,13 @@
 #include <QStringList>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace kit_testing {
+
+// Binds each parameter to the statement's placeholder of its name (":NAME"),
+// as the application server does.
+void bindParams(sqlite3_stmt* statement, const dataset::ParamList& params);
 
 class SqliteServer : public dataset::ServerInterface {
 public:
@@ -18,6 +24,7 @@ public:
 
     int count(const char* sql);                  // the first column of the first row
     QStringList statementsRun;
+    QList<dataset::ParamList> paramsSent;        // with each statement run
 
     void getRecords(const QString& provider, const QString& commandText, const dataset::ParamList& params,
                     dataset::RowSink& sink) override;

@@ -89,6 +89,8 @@ TEST_F(TZSDBQbeTest, HostileValuesOnlyFilter)
         runEditor(1, QString::fromUtf8(value));
         EXPECT_TRUE(data.Active()) << value;
         EXPECT_EQ(data.RecordCount(), 0) << value;
+        EXPECT_EQ(server.statementsRun.last(), "SELECT * FROM MOV WHERE UPPER(NAME) = :QBE1 ORDER BY ID") << value;
+        EXPECT_EQ(server.paramsSent.last().value(0).value, QString::fromUtf8(value).toUpper()) << value;
     }
     EXPECT_EQ(server.count("SELECT COUNT(*) FROM MOV"), 4);
     EXPECT_TRUE(shownErrors.isEmpty());
@@ -110,9 +112,22 @@ TEST_F(TZSDBQbeTest, FixedConditionAndCriteriaJoinAfterTheBaseWhere)
     data.SetCommandText(QStringLiteral("SELECT * FROM MOV WHERE AMOUNT > 10 ORDER BY ID"));
     qbe.SetDataset(&data);
     qbe.Tag = 1;
-    qbe.query().SetCondicionFija(QStringLiteral("ID < 4"));
+    qbe.query().SetCondicionFija({{{QStringLiteral("ID"), QString(), dataset::FieldType::Integer}, kit::QbeOperator::Less, QStringLiteral("4")}});
     qbe.query().SetCriterios({{{QStringLiteral("NAME"), QString(), dataset::FieldType::String}, kit::QbeOperator::BeginsWith, QStringLiteral("a")}});
     qbe.Ejecutar();
-    EXPECT_EQ(data.CommandText(), "SELECT * FROM MOV WHERE AMOUNT > 10 AND ID < 4 AND UPPER(NAME) LIKE 'A%' ESCAPE '\\' ORDER BY ID");
+    EXPECT_EQ(data.CommandText(), "SELECT * FROM MOV WHERE AMOUNT > 10 AND ID < :QBEFIJO1 AND UPPER(NAME) LIKE :QBE1 ESCAPE '\\' ORDER BY ID");
+    ASSERT_EQ(server.paramsSent.last().size(), 2);
+    EXPECT_EQ(server.paramsSent.last().at(0).value, QVariant(qint64(4)));
+    EXPECT_EQ(server.paramsSent.last().at(1).value, QVariant(QStringLiteral("A%")));
     EXPECT_EQ(data.RecordCount(), 1);
+
+    // A later run sends only its own values, and the dataset's own stay.
+    data.Params().CreateParam(dataset::FieldType::Integer, QStringLiteral("PROPIO")).SetValue(7);
+    qbe.query().SetCriterios({});
+    qbe.Ejecutar();
+    EXPECT_EQ(data.CommandText(), "SELECT * FROM MOV WHERE AMOUNT > 10 AND ID < :QBEFIJO1 ORDER BY ID");
+    ASSERT_EQ(server.paramsSent.last().size(), 2);
+    EXPECT_EQ(server.paramsSent.last().at(0).name, "PROPIO");
+    EXPECT_EQ(server.paramsSent.last().at(1).name, "QBEFIJO1");
+    EXPECT_EQ(data.RecordCount(), 2);
 }
