@@ -61,6 +61,13 @@ RptNmDmovs::RptNmDmovs(dataset::DataSet& movements, dataset::DataSet& companies,
     for (const char* name : {"gSmCodEmpr", "gStNatTran", "gStTipApli", "gStEstMovi"})
         frxRptNmDmovs.addVariable(reportCategory, QString::fromLatin1(name));
     frxRptNmDmovs.setGetValue([this](const QString& name, QVariant& value) { frxRptNmDmovsGetValue(name, value); });
+    frxRptNmDmovs.setDocumentInfo([this] {
+        frxDBGnEmpre.first();
+        const QString company = frxDBGnEmpre.value(QStringLiteral("NOM_EMPR")).toString().trimmed();
+        return report::DocumentInfo{QStringLiteral("Movimiento Detallado Contable - ") + company, session_.userCode(),
+                                    QStringLiteral("Movimiento Detallado Contable Interfaz Orvan de la empresa %1")
+                                        .arg(session_.companyCode())};
+    });
 
     getValues_ = {
         {QStringLiteral("gStDateFormat"), [] { return QVariant(rtl::formatSettings().shortDateFormat); }},

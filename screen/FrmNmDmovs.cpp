@@ -96,11 +96,13 @@ QString TFrmNmDmovs::SentWhereCuen()
     return accountCondition(data_.QryNmDmovs->CommandText());
 }
 
-// The preview prepares the session's report anew over the movements as the screen holds them.
+// The preview prepares the session's report anew over the movements as the
+// screen holds them; cancelled while preparing, nothing is shown.
 void TFrmNmDmovs::BitBtnReporte(QObject* /*Sender*/)
 {
     report::ReportPreview preview(Session().report(), this);
-    preview.exec();
+    if (preview.prepared())
+        preview.exec();
 }
 
 void TFrmNmDmovs::ZPFldCOD_CONCClick(QObject* /*Sender*/)

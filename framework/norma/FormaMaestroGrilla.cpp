@@ -10,14 +10,12 @@
 #include "framework/kit/TZelvarDBgrid.h"
 #include "framework/norma/FrameworkGlobals.h"
 #include "platform/dialogs/FileDialogs.h"
+#include "platform/report/WorkProgress.h"
 #include "platform/rtl/Exception.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
-#include <QApplication>
 #include <QMenu>
-#include <QProgressDialog>
-#include <QScopeGuard>
 
 void TfrmFormaMaestro::buildGridMenu()
 {
@@ -63,16 +61,9 @@ void TfrmFormaMaestro::exportGrid(const GridFormat& format)
     Exportar->setDefaultSuffix(QString::fromLatin1(format.suffix));
     if (Exportar->exec() != QDialog::Accepted || Exportar->selectedFiles().isEmpty())
         return;
-    QProgressDialog progress(QStringLiteral("Exportando la grilla..."), QStringLiteral("Cancelar"), 0,
-                             DBGFrm->model()->rowCount(), this);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    kit::exportGrid(*DBGFrm, Exportar->selectedFiles().first(), [&progress](int rowsDone, int) {
-        if (rowsDone % 100 == 0)
-            progress.setValue(rowsDone);
-        return !progress.wasCanceled();
+    report::WorkProgress progress(QStringLiteral("Exportando la grilla..."), this);
+    kit::exportGrid(*DBGFrm, Exportar->selectedFiles().first(), [&progress](int rowsDone, int rowCount) {
+        return rowsDone % 100 != 0 || progress.step(rowsDone, rowCount);
     });
 }
 

@@ -3,13 +3,24 @@
 // Nothing appears at the destination until commit(); an exporter destroyed
 // without it (cancelled, failed) leaves no file behind, not even a partial one.
 
+#include <QString>
+
 namespace report {
 
 struct Page;
 
+// What a document says of itself: its title, author and subject.
+struct DocumentInfo {
+    QString title;
+    QString author;
+    QString subject;
+};
+
 class PageExporter {
 public:
     virtual ~PageExporter() = default;
+    // Before the first page; formats without such fields ignore it.
+    virtual void setDocumentInfo(const DocumentInfo&) {}
     virtual void addPage(const Page& page) = 0;
     virtual void commit() = 0;
 };

@@ -12,6 +12,7 @@ namespace report {
 namespace {
 
 constexpr int resolutionDpi = 600;
+const QString creator = QStringLiteral("ZelvaR");
 
 QPageLayout layoutFor(const Page& page)
 {
@@ -21,7 +22,7 @@ QPageLayout layoutFor(const Page& page)
 
 } // namespace
 
-PdfExporter::PdfExporter(const QString& path) : file_(path) {}
+PdfExporter::PdfExporter(const QString& path) : file_(path), device_(file_.device()) {}
 
 PdfExporter::~PdfExporter()
 {
@@ -32,9 +33,10 @@ PdfExporter::~PdfExporter()
 void PdfExporter::addPage(const Page& page)
 {
     if (!writer_) {
-        writer_ = std::make_unique<QPdfWriter>(&file_.device());
+        writer_ = std::make_unique<QPdfWriter>(&device_);
         writer_->setResolution(resolutionDpi);
-        writer_->setCreator(QStringLiteral("ZelvaR"));
+        writer_->setCreator(creator);
+        writer_->setTitle(info_.title);
         writer_->setPageLayout(layoutFor(page));
         painter_.begin(writer_.get());
     } else {
@@ -48,6 +50,7 @@ void PdfExporter::commit()
 {
     if (painter_.isActive())
         painter_.end();
+    file_.write(pdfInfoUpdate(device_.tail(), device_.written(), info_, creator));
     file_.commit();
 }
 

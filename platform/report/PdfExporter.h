@@ -1,12 +1,14 @@
 #pragma once
-// PDF through QPdfWriter: texts are written as text (searchable, copyable),
-// pictures as images; the document is not encrypted, so printing, changing,
-// copying and annotating are all allowed.
+// PDF through QPdfWriter: texts are written as text (searchable, copyable)
+// in the subsets of the fonts they use, pictures as images; the document is
+// not encrypted, so printing, changing, copying and annotating are all
+// allowed. Its title, author and subject are the report's.
 
+#include "platform/report/ExportFile.h"
 #include "platform/report/PageExporter.h"
+#include "platform/report/PdfDocumentInfo.h"
 
 #include <QPainter>
-#include "platform/report/ExportFile.h"
 #include <memory>
 
 class QPdfWriter;
@@ -18,11 +20,14 @@ public:
     explicit PdfExporter(const QString& path);
     ~PdfExporter() override;
 
+    void setDocumentInfo(const DocumentInfo& info) override { info_ = info; }
     void addPage(const Page& page) override;
     void commit() override;
 
 private:
     ExportFile file_;
+    TailKeepingDevice device_;
+    DocumentInfo info_;
     std::unique_ptr<QPdfWriter> writer_;
     QPainter painter_;
 };

@@ -4,6 +4,7 @@
 // into pages. Pages are handed over one at a time as they are laid out, so a
 // long report never holds more than the page being filled.
 
+#include "platform/report/PageExporter.h"
 #include "platform/report/PageModel.h"
 #include "platform/report/ReportDefinition.h"
 
@@ -62,6 +63,11 @@ public:
     bool prepare(const PageSink& sink);
     std::vector<Page> preparePages();
 
+    // What the exports write as the document's title, author and subject,
+    // asked for when an export starts.
+    void setDocumentInfo(std::function<DocumentInfo()> info) { documentInfo_ = std::move(info); }
+    DocumentInfo documentInfo() const { return documentInfo_ ? documentInfo_() : DocumentInfo{definition_.name, {}, {}}; }
+
     // Seen by every preparing until it is set again (empty: none).
     void setPrepareProgress(PrepareProgress progress) { progress_ = std::move(progress); }
     const PrepareProgress& prepareProgress() const { return progress_; }
@@ -73,6 +79,7 @@ private:
     std::vector<ReportVariable> scriptVariables_;
     GetValueHandler getValue_;
     PrepareProgress progress_;
+    std::function<DocumentInfo()> documentInfo_;
 };
 
 } // namespace report

@@ -42,6 +42,7 @@ std::unique_ptr<PageExporter> makeExporter(const QString& path)
 
 bool exportReport(Report& report, PageExporter& exporter, const ExportProgress& progress)
 {
+    exporter.setDocumentInfo(report.documentInfo());
     int pagesDone = 0;
     if (!report.prepare([&](Page&& page) { return written(exporter, page, ++pagesDone, progress); }))
         return false;

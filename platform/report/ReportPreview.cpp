@@ -8,6 +8,7 @@
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportPrinting.h"
+#include "platform/report/WorkProgress.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -16,7 +17,7 @@
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
-#include <QProgressDialog>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -53,7 +54,7 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent) : QDialog(parent),
     buildToolBar();
     layout->addWidget(scroll_);
     printer_.setPageLayout(pageLayoutOf(report_.definition().page));
-    prepare();
+    prepared_ = prepare();
 }
 
 void ReportPreview::buildToolBar()
@@ -102,13 +103,27 @@ void ReportPreview::buildToolBar()
     bar->addAction(QStringLiteral("Buscar"), this, findNext);
 }
 
-void ReportPreview::prepare()
+// With progress and the wait cursor; cancelled, the pages shown stay as they were.
+bool ReportPreview::prepare()
 {
-    pages_ = report_.preparePages();
+    std::vector<Page> pages;
+    {
+        WorkProgress progress(QStringLiteral("Preparando el reporte..."), this);
+        report_.setPrepareProgress([&progress](int recordsDone, int recordCount, int pageNumber) {
+            return progress.step(recordsDone, recordCount,
+                                 QStringLiteral("Preparando el reporte: página %1 (movimiento %2 de %3)")
+                                     .arg(pageNumber).arg(recordsDone).arg(recordCount));
+        });
+        const auto forget = qScopeGuard([this] { report_.setPrepareProgress({}); });
+        if (!report_.prepare([&pages](Page&& page) { pages.push_back(std::move(page)); return true; }))
+            return false;
+    }
+    pages_ = std::move(pages);
     pageNumber_->setRange(1, pageCount());
     pageTotal_->setText(QStringLiteral(" de %1 ").arg(pageCount()));
     current_ = 0;
     showPage(1);
+    return true;
 }
 
 qreal ReportPreview::zoom() const
@@ -179,16 +194,11 @@ bool ReportPreview::find(const QString& text)
 
 bool ReportPreview::exportTo(const QString& path)
 {
-    QProgressDialog progress(QStringLiteral("Exportando el reporte..."), QStringLiteral("Cancelar"), 0, pageCount(), this);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
+    WorkProgress progress(QStringLiteral("Exportando el reporte..."), this);
     try {
         auto exporter = makeExporter(path);
-        return exportPages(pages_, *exporter, [&progress](int pagesDone) {
-            progress.setValue(pagesDone);
-            QApplication::processEvents();
-            return !progress.wasCanceled();
-        });
+        exporter->setDocumentInfo(report_.documentInfo());
+        return exportPages(pages_, *exporter, [this, &progress](int pagesDone) { return progress.step(pagesDone, pageCount()); });
     } catch (const ReportError& error) {
         QMessageBox::critical(this, windowTitle(), error.message());
         return false;
@@ -207,8 +217,10 @@ void ReportPreview::pageSetup()
     QPageSetupDialog dialog(&printer_, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    const PageSettings before = report_.definition().page;
     report_.definition().page = pageSettingsOf(printer_.pageLayout());
-    prepare();
+    if (!prepare())
+        report_.definition().page = before;
 }
 
 void ReportPreview::print()
@@ -216,8 +228,10 @@ void ReportPreview::print()
     printer_.setPageLayout(pageLayoutOf(report_.definition().page));
     QPrintDialog dialog(&printer_, this);
     dialog.setMinMax(1, pageCount());
-    if (dialog.exec() == QDialog::Accepted)
-        printPages(pages_, printer_);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    WorkProgress progress(QStringLiteral("Imprimiendo el reporte..."), this);
+    printPages(pages_, printer_, [&progress](int pagesDone, int pageTotal) { return progress.step(pagesDone, pageTotal); });
 }
 
 } // namespace report

@@ -27,6 +27,8 @@ public:
 
     explicit ReportPreview(Report& report, QWidget* parent = nullptr);
 
+    // False when the clerk cancelled preparing the first time: nothing to show.
+    bool prepared() const { return prepared_; }
     int pageCount() const { return int(pages_.size()); }
     int currentPage() const { return current_ + 1; }   // from 1
     qreal zoom() const;
@@ -44,7 +46,7 @@ protected:
 
 private:
     void buildToolBar();
-    void prepare();
+    bool prepare();
     void applyFit();
     void chooseExport(const QString& filter);
     void pageSetup();
@@ -52,6 +54,7 @@ private:
 
     Report& report_;
     std::vector<Page> pages_;
+    bool prepared_ = false;
     int current_ = 0;
     int matchItem_ = -1;   // the item of the current page the last search found
     Fit fit_ = Fit::None;

@@ -8,20 +8,26 @@
 
 namespace report {
 
-void printPages(const std::vector<Page>& pages, QPrinter& printer)
+bool printPages(const std::vector<Page>& pages, QPrinter& printer, const PrintProgress& progress)
 {
     printer.setFullPage(true);
     const int first = printer.fromPage() > 0 ? printer.fromPage() : 1;
     const int last = printer.toPage() > 0 ? std::min(printer.toPage(), int(pages.size())) : int(pages.size());
     QPainter painter;
     if (!painter.begin(&printer))
-        return;
+        return false;
     for (int number = first; number <= last; ++number) {
         if (number != first)
             printer.newPage();
         renderPage(painter, pages[size_t(number - 1)], printer.resolution() / 25.4);
+        if (progress && !progress(number - first + 1, last - first + 1)) {
+            printer.abort();
+            painter.end();
+            return false;
+        }
     }
     painter.end();
+    return true;
 }
 
 QPageLayout pageLayoutOf(const PageSettings& page)

@@ -11,7 +11,7 @@ RtfExporter::RtfExporter(const QString& path) : file_(path) {}
 void RtfExporter::addPage(const Page& page)
 {
     if (firstPage_)
-        file_.write(rtf::documentStart(page));
+        file_.write(rtf::documentStart(page, info_));
     file_.write(rtf::body(page, firstPage_));
     firstPage_ = false;
 }

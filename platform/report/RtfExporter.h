@@ -13,12 +13,14 @@ class RtfExporter : public PageExporter {
 public:
     explicit RtfExporter(const QString& path);
 
+    void setDocumentInfo(const DocumentInfo& info) override { info_ = info; }
     void addPage(const Page& page) override;
     void commit() override;
 
 private:
     ExportFile file_;
     bool firstPage_ = true;
+    DocumentInfo info_;
 };
 
 } // namespace report

@@ -135,12 +135,14 @@ private:
 
 } // namespace
 
-QByteArray documentStart(const Page& first)
+QByteArray documentStart(const Page& first, const DocumentInfo& info)
 {
     const QSizeF& size = first.sizeMm;
     const QMarginsF& margins = first.marginsMm;
     return "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}"
            "{\\colortbl;\\red0\\green0\\blue0;}\n"
+           "{\\info{\\title " + escaped(info.title) + "}{\\author " + escaped(info.author) + "}{\\subject " +
+           escaped(info.subject) + "}}\n"
            "\\paperw" + number(twips(size.width())) + "\\paperh" + number(twips(size.height())) +
            "\\margl" + number(twips(margins.left())) + "\\margr" + number(twips(margins.right())) +
            "\\margt" + number(twips(bodyTopMm(first))) + "\\margb" + number(twips(size.height() - bodyBottomMm(first))) +

@@ -7,14 +7,16 @@
 // in millimetres, exact line heights, blank paragraphs of exact height for
 // the space between lines, and a page break where the report breaks.
 
+#include "platform/report/PageExporter.h"
 #include "platform/report/PageModel.h"
 
 #include <QByteArray>
 
 namespace report::rtf {
 
-// From the first page: the page size and margins, the header and the footer.
-QByteArray documentStart(const Page& first);
+// From the first page: the document's information, the page size and
+// margins, the header and the footer.
+QByteArray documentStart(const Page& first, const DocumentInfo& info);
 QByteArray body(const Page& page, bool first);
 QByteArray documentEnd();
 

@@ -68,6 +68,10 @@ TEST(RptNmDmovsExport, PdfTextReadsBackWithItsAccents)
     test.expectTexts(QString::fromUtf8(testing_support::toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")})));
     const QString info = QString::fromUtf8(testing_support::toolOutput(QStringLiteral("pdfinfo"), {path}));
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Movimiento Detallado Contable - Compañía Andina de Señales\\n"))))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Author:\\s+ADMIN\\n"))));
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Subject:\\s+\\S"))));
 }
 
 // The two files are written at different moments, so the printed time of

@@ -46,7 +46,9 @@ TEST(ReportExport, PreparedPagesExportAsTheReportDoes)
     const QString streamed = dir.filePath(QStringLiteral("a.rtf"));
     const QString held = dir.filePath(QStringLiteral("b.rtf"));
     ASSERT_TRUE(exportReport(sample.report, *makeExporter(streamed)));
-    ASSERT_TRUE(exportPages(pages, *makeExporter(held)));
+    const auto heldExporter = makeExporter(held);
+    heldExporter->setDocumentInfo(sample.report.documentInfo());   // as the preview gives it
+    ASSERT_TRUE(exportPages(pages, *heldExporter));
     QFile a(streamed), b(held);
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), b.readAll());

@@ -4,7 +4,10 @@
 
 #include "platform/report/ReportPreview.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -66,4 +69,30 @@ TEST(ReportPreview, ExportsThePreparedPages)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(5) == "%PDF-");
+}
+
+// Preparing long enough to show its progress: cancelled there, the preview
+// has nothing to show, the report nothing held and the cursor is the usual one.
+TEST(ReportPreview, CancellingThePreparingLeavesNothingToShow)
+{
+    SampleReport sample(40000);
+    bool cancelled = false;
+    QTimer cancel;
+    cancel.setInterval(50);
+    QObject::connect(&cancel, &QTimer::timeout, [&cancelled] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<QProgressDialog*>(widget); progress && progress->isVisible()) {
+                EXPECT_EQ(progress->labelText().left(21), QStringLiteral("Preparando el reporte"));
+                EXPECT_NE(QApplication::overrideCursor(), nullptr) << "the wait cursor while preparing";
+                progress->cancel();
+                cancelled = true;
+            }
+    });
+    cancel.start();
+    ReportPreview preview(sample.report);
+    ASSERT_TRUE(cancelled) << "the progress showed";
+    EXPECT_FALSE(preview.prepared());
+    EXPECT_EQ(preview.pageCount(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(sample.report.prepareProgress()) << "the preview's progress is not left on the report";
 }
