@@ -352,13 +352,18 @@ TEST_F(FrmNmDmovsTest, EveryReportTriggerPreviewsTheMovementsOnTheScreen)
         for (const auto& trigger : triggers) {
             int shownPages = -1;
             bool companyShown = false;
-            QTimer::singleShot(0, [&] {
+            // The preview comes after the progress of its preparing, which may show first.
+            QTimer accepter;
+            accepter.setInterval(10);
+            QObject::connect(&accepter, &QTimer::timeout, [&] {
                 if (auto* preview = qobject_cast<report::ReportPreview*>(QApplication::activeModalWidget())) {
+                    accepter.stop();
                     shownPages = preview->pageCount();
                     companyShown = preview->find(company);
                     preview->accept();
                 }
             });
+            accepter.start();
             trigger();
             EXPECT_EQ(shownPages, pages);
             EXPECT_TRUE(companyShown);
