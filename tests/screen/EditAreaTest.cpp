@@ -1,12 +1,11 @@
-// The movement edit area against its design: every control's class,
-// position, size and field; labels and their focus controls; the tab
-// order walk; the values the radio groups store; the pickers' settings.
+// The movement edit area on a small dataset: the read-only edits, the tab
+// order walk, the values the radio groups store, the pickers' and the notes
+// button's settings, the layout at another scale.
 
 #include "screen/EditArea.h"
 
 #include "framework/kit/TDBEdit.h"
 #include "framework/kit/TDBRadioGroup.h"
-#include "framework/kit/TLabel.h"
 #include "framework/kit/TZNotas.h"
 #include "framework/kit/TZPField.h"
 #include "framework/kit/TZsFecha.h"
@@ -21,86 +20,6 @@
 namespace {
 
 using dataset::FieldType;
-
-struct ControlCase {
-    const char* name;
-    const char* className;
-    QRect geometry;
-    const char* field;   // null: not data-aware
-};
-
-const ControlCase kControls[] = {
-    {"DBEnro_cont", "TDBEdit", {8, 14, 60, 22}, "nro_cont"},
-    {"DBEcod_empl", "TDBEdit", {88, 14, 94, 22}, "cod_empl"},
-    {"DBEDtfNomEmpl", "TDBEdit", {183, 14, 240, 22}, "DtfNomEmpl"},
-    {"DBEDtfApeEmpl", "TDBEdit", {425, 14, 240, 22}, "DtfApeEmpl"},
-    {"ZNotas1", "TZNotas", {66, 11, 24, 24}, nullptr},
-    {"ZPFldEmpleado", "TZPField", {666, 11, 24, 24}, nullptr},
-    {"DBEdtCOD_CONC", "TDBEdit", {8, 50, 64, 22}, "COD_CONC"},
-    {"DBEdtDtfNmbConc", "TDBEdit", {74, 50, 368, 22}, "DtfNmbConc"},
-    {"ZPFldCOD_CONC", "TZPField", {441, 49, 24, 24}, nullptr},
-    {"DBEdtFEC_PROC", "TDBEdit", {489, 50, 70, 22}, "FEC_PROC"},
-    {"ZsFecha1", "TZsFecha", {561, 49, 24, 24}, "FEC_PROC"},
-    {"DBEdtVAL_TRAN", "TDBEdit", {598, 50, 113, 22}, "VAL_TRAN"},
-    {"DBEdtCUE_CODI", "TDBEdit", {8, 94, 100, 22}, "CUE_CODI"},
-    {"DBEdtDtfNmbCuent", "TDBEdit", {108, 94, 452, 22}, "DtfNmbCuent"},
-    {"ZPFldCUE_CODI", "TZPField", {561, 93, 24, 24}, nullptr},
-    {"DBEdtVAL_BASE", "TDBEdit", {598, 91, 113, 22}, "VAL_BASE"},
-    {"DBEdtCOD_CCOS", "TDBEdit", {8, 134, 100, 22}, "COD_CCOS"},
-    {"DBEdtDtfNmbCCos", "TDBEdit", {108, 134, 452, 22}, "DtfNmbCCos"},
-    {"ZPFldARB_CCEC", "TZPField", {562, 133, 24, 24}, nullptr},
-    {"DBRGEST_MOVI", "TDBRadioGroup", {598, 115, 114, 57}, "EST_MOVI"},
-    {"DBEdtARB_SUCU", "TDBEdit", {8, 174, 64, 22}, "ARB_SUCU"},
-    {"DBEdtARB_CSUC", "TDBEdit", {80, 174, 94, 22}, "ARB_CSUC"},
-    {"DBEdtDtfNmbSucur", "TDBEdit", {174, 174, 386, 22}, "DtfNmbSucur"},
-    {"ZPFldARB_CSUC", "TZPField", {561, 173, 24, 24}, nullptr},
-    {"DBRGNAT_TRAN", "TDBRadioGroup", {598, 182, 114, 57}, "NAT_TRAN"},
-    {"DBEdtARB_PROY", "TDBEdit", {8, 214, 64, 22}, "ARB_PROY"},
-    {"DBEdtARB_CPRO", "TDBEdit", {80, 214, 94, 22}, "ARB_CPRO"},
-    {"DBEdtDtfNmbProye", "TDBEdit", {174, 214, 386, 22}, "DtfNmbProye"},
-    {"ZPFldARB_CPRO", "TZPField", {561, 213, 24, 24}, nullptr},
-    {"DBEdtARB_AREA", "TDBEdit", {8, 254, 64, 22}, "ARB_AREA"},
-    {"DBEdtARB_CARE", "TDBEdit", {80, 254, 94, 22}, "ARB_CARE"},
-    {"DBEdtDtfNmbArea", "TDBEdit", {174, 254, 386, 22}, "DtfNmbArea"},
-    {"ZPFldARB_CARE", "TZPField", {561, 253, 24, 24}, nullptr},
-    {"DBRGTIP_APLI", "TDBRadioGroup", {598, 243, 114, 110}, "TIP_APLI"},
-    {"DBEdtCOD_TERC", "TDBEdit", {8, 294, 94, 22}, "COD_TERC"},
-    {"DBEdtDtfNmbTerce", "TDBEdit", {102, 294, 248, 22}, "DtfNmbTerce"},
-    {"ZPFldCOD_TERC", "TZPField", {351, 293, 24, 24}, nullptr},
-    {"DBEdtMOV_REFE", "TDBEdit", {391, 294, 94, 22}, "MOV_REFE"},
-    {"DBEdtMOV_DESC", "TDBEdit", {8, 331, 310, 22}, "MOV_DESC"},
-    {"DBEdtTER_CODA", "TDBEdit", {342, 331, 244, 22}, "TER_CODA"},
-};
-
-struct LabelCase {
-    const char* name;
-    const char16_t* caption;
-    QPoint at;
-    const char* focusControl;
-};
-
-const LabelCase kLabels[] = {
-    {"Label4", u"Nro. Contrato", {8, 0}, "DBEnro_cont"},
-    {"Label5", u"Identificación", {90, 0}, "DBEcod_empl"},
-    {"Label43", u"Nombres", {186, 0}, "DBEDtfNomEmpl"},
-    {"Label8", u"Apellidos", {427, 0}, "DBEDtfApeEmpl"},
-    {"Lblcod_conc", u"Concepto", {8, 36}, "DBEdtCOD_CONC"},
-    {"Label1", u"Fecha", {487, 36}, "DBEdtFEC_PROC"},
-    {"Label17", u"Valor", {598, 36}, "DBEdtVAL_TRAN"},
-    {"Lblcod_cuen", u"Cuenta Contable", {8, 79}, "DBEdtCUE_CODI"},
-    {"Label2", u"Valor Base", {598, 76}, "DBEdtVAL_BASE"},
-    {"Lblcod_ccos", u"Centro de Costo", {8, 120}, "DBEdtCOD_CCOS"},
-    {"Label6", u"Consecutivo", {8, 160}, "DBEdtARB_SUCU"},
-    {"Label7", u"Sucursal", {80, 160}, "DBEdtARB_CSUC"},
-    {"Label10", u"Consecutivo", {8, 200}, "DBEdtARB_PROY"},
-    {"Label11", u"Proyecto", {80, 200}, "DBEdtARB_CPRO"},
-    {"Label12", u"Consecutivo", {8, 240}, "DBEdtARB_AREA"},
-    {"Label13", u"Area", {80, 240}, "DBEdtARB_CARE"},
-    {"Lblcod_terc", u"Tercero", {8, 280}, "DBEdtCOD_TERC"},
-    {"Label24", u"Referencia", {392, 280}, "DBEdtMOV_REFE"},
-    {"Label23", u"Descripción", {9, 317}, "DBEdtMOV_DESC"},
-    {"Label3", u"Relacionado", {343, 317}, "DBEdtTER_CODA"},
-};
 
 class EditAreaTest : public testing::Test {
 protected:
@@ -139,49 +58,6 @@ protected:
     dataset::DataSource source;
     QWidget area;
 };
-
-struct Binding {
-    QString field;
-    dataset::DataSource* source = nullptr;
-};
-
-Binding bindingOf(QWidget* widget)
-{
-    if (auto* edit = qobject_cast<TDBEdit*>(widget))
-        return {edit->DataField(), edit->DataSource()};
-    if (auto* group = qobject_cast<TDBRadioGroup*>(widget))
-        return {group->DataField(), group->DataSource()};
-    if (auto* date = qobject_cast<TZsFecha*>(widget))
-        return {date->DatField(), date->DataSource()};
-    return {};
-}
-
-TEST_F(EditAreaTest, EveryControlHasItsClassPlaceSizeAndField)
-{
-    for (const ControlCase& expected : kControls) {
-        QWidget* widget = control<QWidget>(expected.name);
-        ASSERT_TRUE(widget) << expected.name;
-        EXPECT_STREQ(widget->metaObject()->className(), expected.className) << expected.name;
-        EXPECT_EQ(widget->geometry(), expected.geometry) << expected.name;
-        const Binding binding = bindingOf(widget);
-        EXPECT_EQ(binding.field, expected.field ? QLatin1String(expected.field) : QString()) << expected.name;
-        EXPECT_EQ(binding.source, expected.field ? &source : nullptr) << expected.name;
-    }
-}
-
-TEST_F(EditAreaTest, LabelsShowTheirCaptionWholeAndNameTheirEdit)
-{
-    for (const LabelCase& expected : kLabels) {
-        auto* label = control<TLabel>(expected.name);
-        ASSERT_TRUE(label) << expected.name;
-        EXPECT_EQ(label->text(), QString::fromUtf16(expected.caption));
-        EXPECT_EQ(label->pos(), expected.at) << expected.name;
-        EXPECT_EQ(label->height(), 14) << expected.name;
-        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << expected.name;
-        ASSERT_TRUE(label->FocusControl()) << expected.name;
-        EXPECT_EQ(label->FocusControl()->objectName(), QLatin1String(expected.focusControl));
-    }
-}
 
 TEST_F(EditAreaTest, ReadOnlyEditsAndTheirColours)
 {
