@@ -3,9 +3,7 @@
 #include "host/HeadlessReport.h"
 
 #include "framework/kit/GridExport.h"
-#include "framework/kit/TZelvarDBgrid.h"
 #include "framework/norma/Application.h"
-#include "framework/norma/FormaMaestro.h"
 #include "framework/norma/FrameworkGlobals.h"
 #include "framework/session/ClerkSession.h"
 #include "host/TerminalProgress.h"
@@ -25,14 +23,6 @@ session::ClerkSession& startedSession()
     return *session;
 }
 
-TfrmFormaMaestro& masterForm(QWidget& screen)
-{
-    auto* form = qobject_cast<TfrmFormaMaestro*>(&screen);
-    if (!form)
-        throw rtl::Exception(QStringLiteral("La ventana del módulo no es una pantalla de mantenimiento"));
-    return *form;
-}
-
 } // namespace
 
 void writeMovementReport(const QString& criteria, report::PageExporter& file)
@@ -48,14 +38,11 @@ void writeMovementReport(const QString& criteria, report::PageExporter& file)
     session.writeReport(criteria, file);
 }
 
-void writeMovementGrid(QWidget& screen, const QString& criteria, kit::GridExportFile& file)
+void writeMovementGrid(const QString& criteria, kit::GridExportFile& file)
 {
     session::ClerkSession& session = startedSession();
-    TfrmFormaMaestro& form = masterForm(screen);
-    if (!criteria.trimmed().isEmpty())
-        session.filterMovements(session.movementCriteria(criteria));
     TerminalProgress terminal;
-    file.write(*form.DBGFrm, [&terminal](int rowsDone, int rowCount) {
+    session.writeExport(criteria, file, [&terminal](int rowsDone, int rowCount) {
         terminal.show(QStringLiteral("Exportación: fila %1 de %2").arg(rowsDone).arg(rowCount));
         return true;
     });

@@ -2,12 +2,10 @@
 // The host's headless outputs: the movements of the started module's
 // current company, narrowed by the clerk's query-by-example criteria through
 // the clerk's session of the module, written to a file by the session's
-// report or as the screen's grid exports them, with a progress line on a
+// report or in the columns of the screen's grid, with a progress line on a
 // terminal.
 
 #include <QString>
-
-class QWidget;
 
 namespace kit {
 class GridExportFile;
@@ -21,8 +19,7 @@ class PageExporter;
 // movements are filtered or anything is written. Both raise when no module
 // is started.
 void writeMovementReport(const QString& criteria, report::PageExporter& file);
-// screen: the module's window, a master form, whose grid shows the movements.
-void writeMovementGrid(QWidget& screen, const QString& criteria, kit::GridExportFile& file);
+void writeMovementGrid(const QString& criteria, kit::GridExportFile& file);
 
 // Raises unless the framework started on the company asked for (the user
 // may lack it, or it may not exist); an empty code asks for none.

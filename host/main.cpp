@@ -86,7 +86,7 @@ int run(QApplication& app, const HostOptions& options)
         if (reportFile)
             writeMovementReport(options.filter, *reportFile);
         if (exportFile)
-            writeMovementGrid(*screen, options.filter, *exportFile);
+            writeMovementGrid(options.filter, *exportFile);
     } else {
         window.show();
         app.exec();

@@ -4,12 +4,14 @@
 #include "framework/kit/SClientDataSet.h"
 #include "framework/session/ClerkSession.h"
 #include "screen/FrmNmDmovs.h"
+#include "screen/GridColumns.h"
 
 void joinDataToSession(TDtmNmDmovs& data, session::ClerkSession& session)
 {
     data.joinConnection(session.connection(), session.companies());
     session.setCompanyCatalog(data.LookupCatalog());
     session.setReport(data.frxRptNmDmovs);
+    session.setExportColumns(movementGridColumns());
 }
 
 void joinScreenToData(TFrmNmDmovs& screen, TDtmNmDmovs& data)

@@ -82,9 +82,8 @@ private:
 
 } // namespace
 
-bool writeCsv(const QTableView& grid, QIODevice& out, const GridProgress& progress)
+bool writeCsv(const GridExportTable& table, QIODevice& out, const GridProgress& progress)
 {
-    const GridExportTable table(grid);
     CsvWriter csv(out);
     csv.write("\xEF\xBB\xBF");
     QByteArrayList fields;
@@ -101,6 +100,11 @@ bool writeCsv(const QTableView& grid, QIODevice& out, const GridProgress& progre
             return false;
     }
     return true;
+}
+
+bool writeCsv(const QTableView& grid, QIODevice& out, const GridProgress& progress)
+{
+    return writeCsv(GridExportTable(grid), out, progress);
 }
 
 } // namespace kit

@@ -3,6 +3,7 @@
 
 #include "framework/kit/GridExport.h"
 
+#include "framework/kit/GridExportTable.h"
 #include "platform/report/ExportFile.h"
 #include "platform/rtl/Exception.h"
 
@@ -13,7 +14,10 @@ namespace kit {
 GridExportFile::GridExportFile(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    writer_ = suffix == QStringLiteral("csv") ? &writeCsv : suffix == QStringLiteral("xlsx") ? &writeXlsx : nullptr;
+    using Writer = bool (*)(const GridExportTable&, QIODevice&, const GridProgress&);
+    writer_ = suffix == QStringLiteral("csv")    ? Writer(&writeCsv)
+        : suffix == QStringLiteral("xlsx") ? Writer(&writeXlsx)
+                                           : nullptr;
     if (!writer_)
         throw rtl::Exception(QStringLiteral("Formato de exportación no reconocido: %1 (se admiten CSV y XLSX)").arg(path));
     file_ = std::make_unique<report::ExportFile>(path);
@@ -21,14 +25,19 @@ GridExportFile::GridExportFile(const QString& path)
 
 GridExportFile::~GridExportFile() = default;
 
-bool GridExportFile::write(const QTableView& grid, const GridProgress& progress)
+bool GridExportFile::write(const GridExportTable& table, const GridProgress& progress)
 {
-    if (!writer_(grid, file_->device(), progress)) {
+    if (!writer_(table, file_->device(), progress)) {
         file_.reset();
         return false;
     }
     file_->commit();
     return true;
+}
+
+bool GridExportFile::write(const QTableView& grid, const GridProgress& progress)
+{
+    return write(GridExportTable(grid), progress);
 }
 
 bool exportGrid(const QTableView& grid, const QString& path, const GridProgress& progress)

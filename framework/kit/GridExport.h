@@ -16,6 +16,8 @@ class ExportFile;
 
 namespace kit {
 
+class GridExportTable;
+
 // rowsDone of rowCount written so far; returning false cancels.
 using GridProgress = std::function<bool(int rowsDone, int rowCount)>;
 
@@ -24,11 +26,13 @@ using GridProgress = std::function<bool(int rowsDone, int rowCount)>;
 // thousands separators, dates with four-digit years, every text quoted and
 // a text that a spreadsheet would take for a formula led by an apostrophe.
 // Raises when the device cannot be written; false when cancelled.
+bool writeCsv(const GridExportTable& table, QIODevice& out, const GridProgress& progress = {});
 bool writeCsv(const QTableView& grid, QIODevice& out, const GridProgress& progress = {});
 
 // An XLSX workbook of one sheet: amounts as numbers with the field's display
 // format, dates as dates, codes and other texts as text, the titles bold and
 // frozen above the rows, the columns as wide as on the screen.
+bool writeXlsx(const GridExportTable& table, QIODevice& out, const GridProgress& progress = {});
 bool writeXlsx(const QTableView& grid, QIODevice& out, const GridProgress& progress = {});
 
 // A file the grid is exported to, by its suffix (csv or xlsx), written aside
@@ -42,10 +46,11 @@ public:
     GridExportFile& operator=(const GridExportFile&) = delete;
 
     // Raises on a failed write; false when cancelled, and then no file is left.
+    bool write(const GridExportTable& table, const GridProgress& progress = {});
     bool write(const QTableView& grid, const GridProgress& progress = {});
 
 private:
-    bool (*writer_)(const QTableView&, QIODevice&, const GridProgress&);
+    bool (*writer_)(const GridExportTable&, QIODevice&, const GridProgress&);
     std::unique_ptr<report::ExportFile> file_;
 };
 

@@ -52,6 +52,11 @@ QVariant textCell(QString text)
 
 } // namespace
 
+int displayChars(const dataset::Field* field)
+{
+    return field ? qBound(4, field->DisplayWidth(), 40) : 10;
+}
+
 int decimalsOf(const QString& numberFormat)
 {
     const qsizetype point = numberFormat.indexOf(QLatin1Char('.'));
@@ -64,7 +69,7 @@ int decimalsOf(const QString& numberFormat)
 }
 
 GridExportTable::GridExportTable(const QTableView& grid)
-    : grid_(grid), typed_(qobject_cast<const DataSetModel*>(grid.model()) != nullptr)
+    : model_(*grid.model()), typed_(qobject_cast<const DataSetModel*>(grid.model()) != nullptr)
 {
     const QHeaderView* header = grid.horizontalHeader();
     const auto* fields = qobject_cast<const DataSetModel*>(grid.model());
@@ -83,14 +88,29 @@ GridExportTable::GridExportTable(const QTableView& grid)
     }
 }
 
+GridExportTable::GridExportTable(const DataSetModel& model)
+    : model_(model), typed_(true)
+{
+    for (int logical = 0; logical < model.columnCount(); ++logical) {
+        ExportColumn column;
+        column.logical = logical;
+        column.title = model.headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
+        const dataset::Field* field = model.fieldAt(logical);
+        column.widthChars = std::max<qsizetype>(displayChars(field), column.title.size()) + 1;
+        if (field)
+            describeField(*field, column);
+        columns_ << column;
+    }
+}
+
 int GridExportTable::rowCount() const
 {
-    return grid_.model()->rowCount();
+    return model_.rowCount();
 }
 
 QVariant GridExportTable::value(int row, const ExportColumn& column) const
 {
-    const QModelIndex index = grid_.model()->index(row, column.logical);
+    const QModelIndex index = model_.index(row, column.logical);
     if (!typed_)
         return textCell(index.data(Qt::DisplayRole).toString());
     const QVariant stored = index.data(FieldValueRole);

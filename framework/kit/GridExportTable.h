@@ -8,9 +8,16 @@
 #include <QString>
 #include <QVariant>
 
+class QAbstractItemModel;
 class QTableView;
 
+namespace dataset {
+class Field;
+}
+
 namespace kit {
+
+class DataSetModel;
 
 enum class CellKind { Text, Number, Date };
 
@@ -25,7 +32,12 @@ struct ExportColumn {
 
 class GridExportTable {
 public:
+    // The columns as the view shows them: its order, hidden ones left out,
+    // its widths.
     explicit GridExportTable(const QTableView& grid);
+    // The model's declared columns without a view: widths as the grid sizes
+    // them from the fields.
+    explicit GridExportTable(const DataSetModel& model);
 
     const QList<ExportColumn>& columns() const { return columns_; }
     int rowCount() const;
@@ -33,10 +45,13 @@ public:
     QVariant value(int row, const ExportColumn& column) const;
 
 private:
-    const QTableView& grid_;
+    const QAbstractItemModel& model_;
     bool typed_;   // a model of dataset fields; another gives its displayed texts
     QList<ExportColumn> columns_;
 };
+
+// The characters a grid column of the field is wide, before its title.
+int displayChars(const dataset::Field* field);
 
 // The decimals a display format such as "#,##0.00" shows; -1 without one.
 int decimalsOf(const QString& numberFormat);

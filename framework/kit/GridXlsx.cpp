@@ -145,9 +145,8 @@ void copyTo(const QString& path, QIODevice& out)
 
 } // namespace
 
-bool writeXlsx(const QTableView& grid, QIODevice& out, const GridProgress& progress)
+bool writeXlsx(const GridExportTable& table, QIODevice& out, const GridProgress& progress)
 {
-    const GridExportTable table(grid);
     QTemporaryDir folder;
     if (!folder.isValid())
         fail(folder.errorString());
@@ -166,6 +165,11 @@ bool writeXlsx(const QTableView& grid, QIODevice& out, const GridProgress& progr
     }
     copyTo(path, out);
     return true;
+}
+
+bool writeXlsx(const QTableView& grid, QIODevice& out, const GridProgress& progress)
+{
+    return writeXlsx(GridExportTable(grid), out, progress);
 }
 
 } // namespace kit

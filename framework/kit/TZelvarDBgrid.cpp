@@ -3,6 +3,7 @@
 #include "framework/kit/TZelvarDBgrid.h"
 
 #include "framework/kit/ErrorDisplay.h"
+#include "framework/kit/GridExportTable.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
@@ -87,7 +88,7 @@ void TZelvarDBgrid::sizeColumns()
     const int charWidth = qMax(fontMetrics().averageCharWidth(), fontMetrics().horizontalAdvance(QLatin1Char('0')));
     for (int column = 0; column < model_->columnCount(); ++column) {
         const dataset::Field* field = model_->fieldAt(column);
-        const int chars = field ? qBound(4, field->DisplayWidth(), 40) : 10;
+        const int chars = kit::displayChars(field);
         const int title = fontMetrics().horizontalAdvance(model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
         setColumnWidth(column, qMax(chars * charWidth, title) + 8);
     }

@@ -3,6 +3,7 @@
 
 #include "framework/session/ClerkSession.h"
 
+#include "framework/kit/GridExportTable.h"
 #include "framework/kit/HostCondition.h"
 #include "framework/kit/QbeStatement.h"
 #include "framework/kit/SClientDataSet.h"
@@ -11,6 +12,7 @@
 #include "framework/norma/Application.h"
 #include "framework/norma/DtmGnLibre.h"
 #include "framework/norma/FrameworkGlobals.h"
+#include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/report/ReportExport.h"
 #include "platform/rtl/Conversions.h"
@@ -274,6 +276,19 @@ void ClerkSession::writeReport(const QString& criteria, report::PageExporter& fi
     if (!criteria.trimmed().isEmpty())
         filterMovements(movementCriteria(criteria));
     report::exportReport(movementReport, file);
+}
+
+bool ClerkSession::writeExport(const QString& criteria, kit::GridExportFile& file, const kit::GridProgress& progress)
+{
+    dataset::DataSet& movements = requireMovements();
+    if (!criteria.trimmed().isEmpty())
+        filterMovements(movementCriteria(criteria));
+    dataset::DataSource source;
+    source.SetDataSet(&movements);
+    kit::DataSetModel grid;
+    grid.SetColumns(exportColumns_);
+    grid.SetDataSource(&source);
+    return file.write(kit::GridExportTable(grid), progress);
 }
 
 } // namespace session

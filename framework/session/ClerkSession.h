@@ -17,12 +17,17 @@
 //   refusedChanges(),        the reconcile step: what the server refused,
 //   discardRefusedChange(i)  and the clerk taking what the database holds
 //   writeReport(c, file)     the module's report over the filtered movements
+//   writeExport(c, file)     the filtered movements as the grid's columns,
+//                            for a spreadsheet, with no grid shown
 //
 // Widgets only show it: the master form forwards the clerk's actions here and
 // follows the typed signals. The module joins it to its data module and
-// screen (setCompanyCatalog, setCompanyView, setReport) before the first
+// screen (setCompanyCatalog, setCompanyView, setReport,
+// setExportColumns) before the first
 // company change; the current company stays in Application->Tag.
 
+#include "framework/kit/DataSetModel.h"
+#include "framework/kit/GridExport.h"
 #include "framework/kit/QbeQuery.h"
 #include "platform/dataset/DataSet.h"
 
@@ -71,6 +76,8 @@ public:
     void setCompanyView(CompanyView* view) { view_ = view; }
     void setPendingChangesQuestion(PendingChangesQuestion* question) { question_ = question; }
     void setReport(report::Report* report) { report_ = report; }
+    // The movement grid's columns, as the screen declares them for its grid.
+    void setExportColumns(const QList<kit::GridColumn>& columns) { exportColumns_ = columns; }
     // The host's additional condition ("AND COL op value ..."), kept under
     // every filter of the movements; empty for none.
     void setHostCondition(const QString& condition) { hostCondition_ = condition; }
@@ -110,6 +117,9 @@ public:
     // above; empty for all of the company's), written to file.
     report::Report& report() const;
     void writeReport(const QString& criteria, report::PageExporter& file);
+    // The movements, filtered the same way, in the grid's columns with their
+    // titles and display formats; false when progress cancels.
+    bool writeExport(const QString& criteria, kit::GridExportFile& file, const kit::GridProgress& progress = {});
 
 signals:
     void companySelected(int company);   // step 1 done
@@ -134,6 +144,7 @@ private:
     CompanyView* view_ = nullptr;
     PendingChangesQuestion* question_ = nullptr;
     report::Report* report_ = nullptr;
+    QList<kit::GridColumn> exportColumns_;
 };
 
 } // namespace session

@@ -1,8 +1,10 @@
-// The host's headless report reaches the movements only through the clerk's
-// session of the module it started through the exports: the screen and its
-// widgets are never shown, and the file holds the filtered movements.
+// The host's headless report and export reach the movements only through the
+// clerk's session of the module it started through the exports: the screen
+// and its widgets are never shown, and the files hold the filtered movements.
 
 #include "host/HeadlessReport.h"
+
+#include "framework/kit/GridExport.h"
 
 #include "host/HostOptions.h"
 #include "host/ModuleLoader.h"
@@ -10,6 +12,7 @@
 #include "platform/report/ReportExport.h"
 #include "platform/rtl/Exception.h"
 #include "tests/platform/appserver/ServerTestSupport.h"
+#include "tests/support/OfficeConvert.h"
 #include "tests/support/ToolOutput.h"
 
 #include <QApplication>
@@ -47,14 +50,15 @@ protected:
         options.company = QStringLiteral("3");
     }
 
-    // How many movements of company 3 another clerk reads with the nature.
-    int movementsWithNature(const char* nature)
+    // The movements of company 3 with the nature, as another clerk reads them.
+    QList<QVariantList> movementRows(const char* nature)
     {
-        return int(servertest::read(*servertest::open(database), QStringLiteral("DtsPNmDmovs"),
-                                    QStringLiteral("SELECT * FROM NM_DMOVS WHERE COD_EMPR = 3 AND NAT_TRAN = '%1'")
-                                        .arg(QLatin1String(nature)))
-                       .rows.size());
+        return servertest::read(*servertest::open(database), QStringLiteral("DtsPNmDmovs"),
+                                QStringLiteral("SELECT VAL_TRAN FROM NM_DMOVS WHERE COD_EMPR = 3 AND NAT_TRAN = '%1'")
+                                    .arg(QLatin1String(nature)))
+            .rows;
     }
+    int movementsWithNature(const char* nature) { return int(movementRows(nature).size()); }
 
     QTemporaryDir dir;
     const QString database = dir.filePath(QStringLiteral("demo.sqlite"));
@@ -83,12 +87,68 @@ TEST_F(HeadlessReportTest, TheReportOfTheFilteredMovementsIsWrittenWithNoWidgetE
     EXPECT_EQ(summary.match(text).captured(1), QString::number(credits));
 }
 
+// The grid's columns, read back by a spreadsheet: the titles the grid shows,
+// one row per filtered movement, the amounts as numbers.
+TEST_F(HeadlessReportTest, TheExportOfTheFilteredMovementsIsWrittenWithNoWidgetEverShown)
+{
+    const QList<QVariantList> credits = movementRows("C");
+    ASSERT_FALSE(credits.isEmpty());
+    ASSERT_GT(movementsWithNature("D"), 0);
+    double creditTotal = 0;
+    for (const QVariantList& row : credits)
+        creditTotal += row.first().toDouble();
+
+    const QStringList paths = {dir.filePath(QStringLiteral("movimientos.xlsx")), dir.filePath(QStringLiteral("movimientos.csv"))};
+    ShowWatch watch;
+    QWidget taskArea;   // never shown, as in the host's headless modes
+    ModuleLoader module(options.modulePath);
+    module.start(HWND(taskArea.winId()), options, servertest::kPassword);
+    for (const QString& path : paths) {
+        kit::GridExportFile file(path);
+        writeMovementGrid(QStringLiteral("NAT_TRAN = 'C'"), file);
+    }
+    module.stop();
+    EXPECT_TRUE(watch.shown.isEmpty()) << watch.shown.join(u',').toStdString();
+
+    QTemporaryDir read;
+    // CSV as the clerk's locale writes it: ";" where the decimal is ",".
+    const QString csvFilter = QStringLiteral("CSV:%1,34,76,1,,%2,true")
+                                  .arg(QLocale().decimalPoint() == QStringLiteral(",") ? 59 : 44)
+                                  .arg(QLocale().decimalPoint() == QStringLiteral(",") ? 9226 : 1033);
+    const QStringList sheets = {testing_support::officeConvert({paths[0]}, QStringLiteral("fods"), read.path()).value(0),
+                                testing_support::officeConvert({paths[1]}, QStringLiteral("fods"), read.path(), csvFilter).value(0)};
+    for (const QString& sheetPath : sheets) {
+        SCOPED_TRACE(sheetPath.toStdString());
+        const QList<QList<testing_support::OfficeCell>> sheet = testing_support::readFlatSheet(sheetPath);
+        ASSERT_EQ(sheet.size(), credits.size() + 1);
+        QStringList titles;
+        for (const testing_support::OfficeCell& cell : sheet.first())
+            titles << cell.text;
+        const qsizetype amount = titles.indexOf(QStringLiteral("Valor"));
+        const qsizetype nature = titles.indexOf(QStringLiteral("Naturaleza"));
+        ASSERT_GE(amount, 0) << titles.join(u'|').toStdString();
+        ASSERT_GE(nature, 0) << titles.join(u'|').toStdString();
+        double total = 0;
+        for (qsizetype row = 1; row < sheet.size(); ++row) {
+            ASSERT_GT(sheet[row].size(), std::max(amount, nature));
+            EXPECT_EQ(sheet[row][amount].type, QStringLiteral("float"));
+            EXPECT_EQ(sheet[row][nature].text, QStringLiteral("C"));
+            total += sheet[row][amount].value.toDouble();
+        }
+        EXPECT_NEAR(total, creditTotal, 0.005);
+    }
+}
+
 TEST_F(HeadlessReportTest, WithoutAStartedModuleThereIsNoReportAndNothingIsWritten)
 {
     const QString path = dir.filePath(QStringLiteral("nada.pdf"));
     const std::unique_ptr<report::PageExporter> file = report::makeExporter(path);
     EXPECT_THROW(writeMovementReport(QString(), *file), rtl::Exception);
     EXPECT_FALSE(QFileInfo(path).size() > 0);
+    const QString exportPath = dir.filePath(QStringLiteral("nada.csv"));
+    kit::GridExportFile exportFile(exportPath);
+    EXPECT_THROW(writeMovementGrid(QString(), exportFile), rtl::Exception);
+    EXPECT_FALSE(QFile::exists(exportPath));
 }
 
 } // namespace
