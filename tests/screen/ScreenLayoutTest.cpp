@@ -1,8 +1,8 @@
 // What a clerk sees on the movement screen of the demo company: each label
 // above the edit it names, no control running into another, the edit area
-// inside the window, what typing into each edit and the calendar beside the
-// date change in the movement, and the grid's columns with their titles and
-// the current movement's values.
+// inside the window, the tab walk, what typing into each edit and the
+// calendar beside the date change in the movement, and the grid's columns
+// with their titles and the current movement's values.
 
 #include "screen/FrmNmDmovs.h"
 
@@ -23,6 +23,7 @@
 #include "tests/platform/appserver/ServerTestSupport.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +31,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using namespace Qt::StringLiterals;
 
 // The edit area as the clerk reads it: a label's caption, the field the edit
 // under it changes, and whether that edit takes typing.
@@ -249,6 +252,41 @@ TEST_F(ScreenLayoutTest, TheCalendarBesideTheDateWritesTheMovementsDate)
     EXPECT_EQ(date.AsDateTime().date(), chosen);
     EXPECT_EQ(dateEdit->text().toStdString(), date.Text().trimmed().toStdString());
     movements->Cancel();
+}
+
+// Tab from the contract number walks the edits by their captions, row by
+// row, skipping the descriptions and the consecutives, then the three groups
+// on the right.
+TEST_F(ScreenLayoutTest, TabWalksTheCaptionsRowByRowThenTheGroups)
+{
+    QHash<const QWidget*, QString> captionOf;
+    TDBEdit* contract = nullptr;
+    for (const TLabel* label : area->findChildren<TLabel*>())
+        if (TDBEdit* edit = editUnder(label)) {
+            captionOf.insert(edit, label->text());
+            if (label->text() == u"Nro. Contrato")
+                contract = edit;
+        }
+    for (const QGroupBox* group : area->findChildren<QGroupBox*>())
+        captionOf.insert(group, group->title().trimmed());
+    ASSERT_TRUE(contract);
+    const QStringList expected{u"Identificación"_s, u"Nombres"_s, u"Apellidos"_s, u"Concepto"_s, u"Fecha"_s,
+                               u"Valor"_s, u"Cuenta Contable"_s, u"Valor Base"_s, u"Centro de Costo"_s,
+                               u"Sucursal"_s, u"Proyecto"_s, u"Area"_s, u"Tercero"_s, u"Referencia"_s,
+                               u"Descripción"_s, u"Relacionado"_s, u"Estado"_s, u"Naturaleza"_s, u"Tipo"_s};
+    contract->setFocus(Qt::TabFocusReason);
+    QStringList visited;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QString caption = u"(outside the edit area)"_s;
+        for (const QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget())
+            if (captionOf.contains(widget)) {
+                caption = captionOf.value(widget);
+                break;
+            }
+        visited << caption;
+    }
+    EXPECT_EQ(visited.join(u" / ").toStdString(), expected.join(u" / ").toStdString());
 }
 
 // Edits, labels and groups never cover one another; a flat button may only
