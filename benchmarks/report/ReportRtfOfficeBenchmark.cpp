@@ -1,8 +1,10 @@
 // The movement report's RTF opened by a word processor: LibreOffice headless
-// converting one document of 2,000 pages against the same process converting
-// twenty documents of 100 pages. A document that flows costs the word
+// converting one document of 400 pages against the same process converting
+// four documents of 100 pages. A document that flows should cost the word
 // processor the same per page however long it is; frames positioned on the
-// page cost it more per page the more pages there are.
+// page cost it more per page the more pages there are. (At 2,000 pages
+// LibreOffice 7.4 takes a quarter of an hour or more per round, too long to
+// run five rounds.)
 #include "benchmarks/support/RatioMain.h"
 #include "data/RptNmDmovsLayout.h"
 #include "platform/report/MemoryDataSource.h"
@@ -32,6 +34,8 @@ void ensureGuiApplication()
 }
 
 constexpr int movementsPerPage = 5;
+constexpr int longPages = 400;
+constexpr int copies = longPages / 100;
 
 // The fields the layout reads, each movement's values differing a little.
 MemoryDataSource movements(const ReportDefinition& layout, int rows)
@@ -58,12 +62,12 @@ struct OfficeDocuments {
     OfficeDocuments()
     {
         ensureGuiApplication();
-        write(2000, folder.filePath(QStringLiteral("largo.rtf")));
+        write(longPages, folder.filePath(QStringLiteral("largo.rtf")));
         const QString hundred = folder.filePath(QStringLiteral("cien-00.rtf"));
         write(100, hundred);
-        for (int copy = 1; copy < 20; ++copy)
+        for (int copy = 1; copy < copies; ++copy)
             QFile::copy(hundred, folder.filePath(QStringLiteral("cien-%1.rtf").arg(copy, 2, 10, QLatin1Char('0'))));
-        for (int copy = 0; copy < 20; ++copy)
+        for (int copy = 0; copy < copies; ++copy)
             hundreds << folder.filePath(QStringLiteral("cien-%1.rtf").arg(copy, 2, 10, QLatin1Char('0')));
     }
 
@@ -108,14 +112,14 @@ void convert(benchmark::State& state, const QStringList& files)
         state.SkipWithError("soffice did not convert the documents");
 }
 
-void BM_OfficeOpensRtf2000Pages(benchmark::State& state)
+void BM_OfficeOpensRtf400Pages(benchmark::State& state)
 {
     const OfficeDocuments& made = documents();
     for (auto _ : state)
         convert(state, {made.folder.filePath(QStringLiteral("largo.rtf"))});
 }
 
-void BM_OfficeOpensRtf20x100Pages(benchmark::State& state)
+void BM_OfficeOpensRtf4x100Pages(benchmark::State& state)
 {
     const OfficeDocuments& made = documents();
     for (auto _ : state)
@@ -124,8 +128,8 @@ void BM_OfficeOpensRtf20x100Pages(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_OfficeOpensRtf2000Pages)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_OfficeOpensRtf20x100Pages)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_OfficeOpensRtf400Pages)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_OfficeOpensRtf4x100Pages)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-ZELVAR_RATIO("report RTF in LibreOffice, 2000 pages vs 20 x 100 pages", "BM_OfficeOpensRtf2000Pages/iterations:1/real_time",
-             "BM_OfficeOpensRtf20x100Pages/iterations:1/real_time", ZELVAR_AT_MOST, 1.5);
+ZELVAR_RATIO("report RTF in LibreOffice, 400 pages vs 4 x 100 pages", "BM_OfficeOpensRtf400Pages/iterations:1/real_time",
+             "BM_OfficeOpensRtf4x100Pages/iterations:1/real_time", ZELVAR_AT_MOST, 1.5);
