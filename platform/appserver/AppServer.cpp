@@ -1,6 +1,7 @@
 // Providers, grants and methods of the in-process server.
 #include "platform/appserver/AppServer.h"
 
+#include "platform/appserver/BindValue.h"
 #include "platform/appserver/ProgramPaths.h"
 #include "platform/appserver/Providers.h"
 #include "platform/appserver/Resolver.h"
@@ -195,6 +196,19 @@ void AppServer::explainForeignRows(const Provider& provider, const dataset::Delt
             results[i].error = QStringLiteral("El usuario %1 no tiene acceso a la empresa %2")
                                    .arg(user_).arg(stored.rows.first().value(0).toInt());
     }
+}
+
+void AppServer::getStoredRow(const QString& provider, const QVariant& rowKey, dataset::RowSink& sink)
+{
+    const Provider& found = providerNamed(provider);
+    if (found.table.isEmpty())
+        throw rtl::Exception(QStringLiteral("El proveedor \"%1\" no admite cambios").arg(found.name));
+    QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 = %3").arg(found.table, found.keyColumn, backend_->placeholder(1));
+    const QString granted = grantedRowCondition(columnsOf(found.table));
+    if (!granted.isEmpty())
+        sql += QStringLiteral(" AND ") + granted;
+    KeyMarkingSink marking(sink, found.keyColumn);
+    backend_->query(sql, {toBindValue(rowKey, dataset::FieldType::Integer)}, marking);
 }
 
 void AppServer::callMethod(const QString& method, QList<dataset::MethodArg>& args)

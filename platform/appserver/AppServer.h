@@ -24,6 +24,7 @@ public:
     void getRecords(const QString& provider, const QString& commandText, const dataset::ParamList& params,
                     dataset::RowSink& sink) override;
     QList<dataset::ChangeResult> applyUpdates(const QString& provider, const dataset::Delta& delta) override;
+    void getStoredRow(const QString& provider, const QVariant& rowKey, dataset::RowSink& sink) override;
     void callMethod(const QString& method, QList<dataset::MethodArg>& args) override;
     dataset::ServerIdentity identity() const override { return identity_; }
 

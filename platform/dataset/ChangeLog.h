@@ -32,6 +32,8 @@ public:
     void deleted(int row, const QVariantList& original);
 
     void remove(int index) { entries_.erase(entries_.begin() + index); }
+    // Puts back an entry taken out by remove, at the same index.
+    void restore(int index, LogEntry entry) { entries_.insert(entries_.begin() + index, std::move(entry)); }
     void clear() { entries_.clear(); }
 
 private:

@@ -19,6 +19,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -53,6 +54,7 @@ struct PendingChange {
     ChangeKind kind = ChangeKind::Insert;
     QString error;           // the server's refusal of the last apply, or empty
     QVariantList original;   // the declared stored fields as read (Modify, Delete)
+    QVariantList current;    // the declared stored fields as the clerk left them (Insert, Modify)
 };
 
 // A row that appears or goes with a dataset's new state, told to its sources
@@ -149,6 +151,25 @@ public:
     TUpdateStatus UpdateStatus() const;  // of the current record
     QString UpdateError() const;         // of the current record
 
+    // Reconciling a change of the log (an index into PendingChanges()) with
+    // the row as it is stored now, after another user changed or deleted it.
+    // Each needs the dataset in browse mode. StoredRow asks the server; the
+    // other two change only the dataset, and the next ApplyUpdates sends what
+    // they leave in the log.
+    // The declared stored fields of the row as stored now; none when the row
+    // is gone, or for an insert, which has no stored row yet.
+    std::optional<QVariantList> StoredRow(int index);
+    // Drops the change and shows the stored row; without one the row goes.
+    void TakeStored(int index, const std::optional<QVariantList>& stored);
+    // Makes the change again over the stored row through the ordinary path:
+    // Edit, the fields the clerk changed assigned again (those the edit events
+    // set themselves keep the events' values), Post; or Delete. keepEditing
+    // stops before Post, leaving the record in edit for the clerk. When an
+    // event refuses, the change stays in the log as it was and the error is
+    // raised. A deletion of a row that is gone is done already: it leaves
+    // the log.
+    void RedoOnStored(int index, const std::optional<QVariantList>& stored, bool keepEditing);
+
     // For grids: row r (0-based, in cursor order) read without moving the
     // current record; calculated and lookup values computed for that row
     // (once, until the rows change) and what the calculation raises raised.
@@ -222,6 +243,10 @@ private:
     void modification(const LogEntry& entry, Change& change) const;
     Delta delta() const;
     void revert(int index);
+    void requireReconcilable(int index) const;
+    void putStored(const LogEntry& entry, const std::optional<QVariantList>& stored);
+    void redo(const LogEntry& entry, const QVariantList& mine, const QVariantList& stored, bool keepEditing);
+    void goToRow(int row);
 
     std::vector<std::unique_ptr<Field>> fields_;
     QList<Field*> fieldList_;

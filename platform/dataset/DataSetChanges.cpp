@@ -165,7 +165,8 @@ QList<PendingChange> DataSet::PendingChanges() const
     QList<PendingChange> changes;
     for (int i = 0; i < ChangeCount(); ++i) {
         const LogEntry& entry = log_->at(i);
-        changes.append(PendingChange{entry.kind, entry.error, entry.original});
+        const QVariantList current = entry.kind == ChangeKind::Delete ? QVariantList() : storedValues(entry.row);
+        changes.append(PendingChange{entry.kind, entry.error, entry.original, current});
     }
     return changes;
 }

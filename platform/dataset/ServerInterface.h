@@ -109,6 +109,12 @@ public:
     // Applies the delta in one transaction; one result per change.
     virtual QList<ChangeResult> applyUpdates(const QString& provider, const Delta& delta) = 0;
 
+    // Streams the row of the provider's table whose hidden key is rowKey as
+    // it is stored now, with the key marked, or no row when there is none the
+    // user may read: what another clerk left of a row whose change was
+    // refused. A server whose providers resolve no changes raises.
+    virtual void getStoredRow(const QString& provider, const QVariant& rowKey, RowSink& sink);
+
     // Late-bound call by method name.
     virtual void callMethod(const QString& method, QList<MethodArg>& args) = 0;
 

@@ -166,6 +166,46 @@ TEST_P(AppServerTest, RefusesTheSecondOfTwoEditsOfOneMovement)
     EXPECT_EQ(now.values.size(), seenBySecond.values.size());
 }
 
+TEST_P(AppServerTest, ReadsTheStoredRowOfAChangeByItsKeyWithinTheGrantedCompanies)
+{
+    const auto first = clerk();
+    const auto other = clerk();
+    const Movements seen = movements(*first, QStringLiteral("WHERE COD_EMPR = 3"));
+    ASSERT_GE(seen.keys.size(), 2);
+    const auto done = other->applyUpdates(QStringLiteral("DtsPNmDmovs"),
+                                          delta(seen, {modify(seen, 0, {{"MOV_DESC", "DEL OTRO"}}), remove(seen, 1)}));
+    ASSERT_TRUE(done.at(0).applied && done.at(1).applied);
+
+    const auto stored = [&](dataset::ServerInterface& server, const QVariant& key) {
+        appserver::RowCollector rows;
+        server.getStoredRow(QStringLiteral("DtsPNmDmovs"), key, rows);
+        return rows;
+    };
+    const appserver::RowCollector changed = stored(*first, seen.keys.at(0));
+    ASSERT_EQ(changed.rows.size(), 1);
+    EXPECT_EQ(changed.rows.at(0).at(columnIndex(changed, QStringLiteral("MOV_DESC"))).toString().trimmed(),
+              QStringLiteral("DEL OTRO"));
+    const int key = columnIndex(changed, QStringLiteral("ID_DMOV"));
+    ASSERT_GE(key, 0);
+    EXPECT_TRUE(changed.columnList.at(key).rowKey);
+    EXPECT_EQ(changed.rows.at(0).at(key).toLongLong(), seen.keys.at(0).toLongLong());
+
+    const appserver::RowCollector deleted = stored(*first, seen.keys.at(1));
+    EXPECT_TRUE(deleted.rows.isEmpty());
+    EXPECT_EQ(deleted.columnList.size(), changed.columnList.size());
+
+    grant(QStringLiteral("ana"), {3});
+    const auto ana = clerk(QStringLiteral("ana"));
+    const Movements ofFive = movements(*first, QStringLiteral("WHERE COD_EMPR = 5"));
+    ASSERT_FALSE(ofFive.keys.isEmpty());
+    EXPECT_TRUE(stored(*ana, ofFive.keys.at(0)).rows.isEmpty());
+    EXPECT_EQ(stored(*ana, seen.keys.at(0)).rows.size(), 1);
+
+    appserver::RowCollector unused;
+    EXPECT_TRUE(messageOf([&] { first->getStoredRow(QStringLiteral("DtsPNmConce"), 1, unused); })
+                    .contains(QLatin1String("no admite cambios")));
+}
+
 TEST_P(AppServerTest, ServesAndEditsARowAnotherProgramInserted)
 {
     const QString insert = QStringLiteral(
