@@ -1,0 +1,252 @@
+// Reconciling a refused change, by two clerks on one database over SQLite
+// and PostgreSQL: the stored row another clerk left, taking it, making the
+// clerk's change again over it (applied, or left in edit), an event that
+// refuses the change made again, and rows the other clerk deleted.
+
+#include "framework/kit/SClientDataSet.h"
+#include "framework/kit/SDCOMConnection.h"
+#include "platform/rtl/Exception.h"
+#include "tests/platform/appserver/BackendTargets.h"
+
+using namespace servertest;
+using dataset::ChangeKind;
+
+namespace {
+
+const QString kDesc = QStringLiteral("MOV_DESC");
+const QString kRef = QStringLiteral("MOV_REFE");
+const QString kAmount = QStringLiteral("VAL_TRAN");
+const QString kState = QStringLiteral("EST_MOVI");
+
+// A clerk's connection and the movements of company 3, by key.
+struct Clerk {
+    explicit Clerk(const QString& target)
+    {
+        connection.attach(open(target).release());
+        movements.RemoteServer = &connection;
+        movements.SetProviderName(QStringLiteral("DtsPNmDmovs"));
+        movements.SetSQL({QStringLiteral("SELECT * FROM NM_DMOVS"),
+                          QStringLiteral("WHERE COD_EMPR = 3 ORDER BY ID_DMOV")});
+        movements.Open();
+    }
+
+    void edit(int recNo, const QString& field, const QVariant& value)
+    {
+        movements.SetRecNo(recNo);
+        movements.Edit();
+        movements.FieldByName(field).SetValue(value);
+        movements.Post();
+    }
+    void remove(int recNo)
+    {
+        movements.SetRecNo(recNo);
+        movements.Delete();
+    }
+    void apply() { ASSERT_EQ(movements.ApplyUpdates(-1), 0); }
+    QString text(const QString& field) const { return movements.FieldByName(field).AsString().trimmed(); }
+
+    SDCOMConnection connection;
+    SClientDataSet movements;
+};
+
+class DataSetReconcileTest : public testing::TestWithParam<Kind> {
+protected:
+    void SetUp() override
+    {
+        target = Targets::shared().fresh(GetParam(), 30).clerk;
+        mine = std::make_unique<Clerk>(target);
+        theirs = std::make_unique<Clerk>(target);
+        ASSERT_GE(mine->movements.RecordCount(), 3);
+        before = column(kDesc);
+    }
+
+    // The first movement: the other clerk writes its description and amount
+    // and applies; this clerk's edit of the same description is refused.
+    void refuseMyEditOfTheFirst()
+    {
+        theirs->edit(1, kDesc, QStringLiteral("SUYO"));
+        theirs->edit(1, kAmount, 777.0);
+        theirs->apply();
+        mine->edit(1, kDesc, QStringLiteral("MIO"));
+        mine->edit(1, kRef, QStringLiteral("REF-MIA"));
+        ASSERT_EQ(mine->movements.ApplyUpdates(-1), 1);
+    }
+
+    // A column of the movements as a third connection reads them now.
+    QStringList column(const QString& field)
+    {
+        Clerk reader(target);
+        QStringList values;
+        for (reader.movements.First(); !reader.movements.Eof(); reader.movements.Next())
+            values << reader.text(field);
+        return values;
+    }
+
+    QString target;
+    std::unique_ptr<Clerk> mine;
+    std::unique_ptr<Clerk> theirs;
+    QStringList before;
+};
+
+QString valueOf(const SClientDataSet& movements, const QVariantList& values, const QString& field)
+{
+    return values.at(movements.FieldByName(field).Index()).toString().trimmed();
+}
+
+TEST_P(DataSetReconcileTest, ARefusedChangeShowsWhatTheClerkStartedFromWroteAndFindsStoredNow)
+{
+    refuseMyEditOfTheFirst();
+    const QList<dataset::PendingChange> pending = mine->movements.PendingChanges();
+    ASSERT_EQ(pending.size(), 1);
+    EXPECT_EQ(pending.at(0).kind, ChangeKind::Modify);
+    EXPECT_TRUE(pending.at(0).error.contains(QLatin1String("otro usuario"))) << pending.at(0).error.toStdString();
+    EXPECT_EQ(valueOf(mine->movements, pending.at(0).original, kDesc), before.at(0));
+    EXPECT_EQ(valueOf(mine->movements, pending.at(0).current, kDesc), QStringLiteral("MIO"));
+
+    const std::optional<QVariantList> stored = mine->movements.StoredRow(0);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(valueOf(mine->movements, *stored, kDesc), QStringLiteral("SUYO"));
+    EXPECT_EQ(stored->at(mine->movements.FieldByName(kAmount).Index()).toDouble(), 777.0);
+    EXPECT_EQ(mine->movements.ChangeCount(), 1) << "reading the stored row changes nothing";
+}
+
+TEST_P(DataSetReconcileTest, KeepingMineWritesMyFieldsOverTheStoredRowAndKeepsTheirOthers)
+{
+    refuseMyEditOfTheFirst();
+    mine->movements.RedoOnStored(0, mine->movements.StoredRow(0), false);
+    EXPECT_EQ(mine->movements.State(), dataset::dsBrowse);
+    EXPECT_EQ(mine->text(kDesc), QStringLiteral("MIO"));
+    EXPECT_EQ(mine->movements.FieldByName(kAmount).AsFloat(), 777.0);
+    mine->apply();
+    EXPECT_EQ(mine->movements.ChangeCount(), 0);
+    EXPECT_EQ(column(kDesc).at(0), QStringLiteral("MIO"));
+    EXPECT_EQ(column(kRef).at(0), QStringLiteral("REF-MIA"));
+    EXPECT_EQ(column(kAmount).at(0).toDouble(), 777.0);
+}
+
+TEST_P(DataSetReconcileTest, TakingTheirsDropsMyChangeAndShowsTheStoredRow)
+{
+    refuseMyEditOfTheFirst();
+    mine->movements.TakeStored(0, mine->movements.StoredRow(0));
+    EXPECT_EQ(mine->movements.ChangeCount(), 0);
+    mine->movements.SetRecNo(1);
+    EXPECT_EQ(mine->text(kDesc), QStringLiteral("SUYO"));
+    EXPECT_EQ(mine->movements.FieldByName(kAmount).AsFloat(), 777.0);
+    EXPECT_NO_THROW(mine->movements.Refresh()) << "nothing is left waiting";
+    EXPECT_EQ(column(kDesc).at(0), QStringLiteral("SUYO"));
+    EXPECT_NE(column(kRef).at(0), QStringLiteral("REF-MIA"));
+
+    // The record is the stored one again: a new edit of it is accepted.
+    mine->edit(1, kDesc, QStringLiteral("DESPUES"));
+    mine->apply();
+    EXPECT_EQ(column(kDesc).at(0), QStringLiteral("DESPUES"));
+}
+
+TEST_P(DataSetReconcileTest, EditingAgainLeavesMyValuesOverTheStoredRowInEditUntilPosted)
+{
+    refuseMyEditOfTheFirst();
+    mine->movements.RedoOnStored(0, mine->movements.StoredRow(0), true);
+    ASSERT_EQ(mine->movements.State(), dataset::dsEdit);
+    EXPECT_EQ(mine->text(kDesc), QStringLiteral("MIO"));
+    EXPECT_EQ(mine->movements.FieldByName(kAmount).AsFloat(), 777.0);
+    EXPECT_EQ(mine->movements.ChangeCount(), 0) << "nothing waits until the clerk posts";
+
+    mine->movements.FieldByName(kDesc).SetAsString(QStringLiteral("MIO CORREGIDO"));
+    mine->movements.Post();
+    mine->apply();
+    EXPECT_EQ(column(kDesc).at(0), QStringLiteral("MIO CORREGIDO"));
+    EXPECT_EQ(column(kRef).at(0), QStringLiteral("REF-MIA"));
+    EXPECT_EQ(column(kAmount).at(0).toDouble(), 777.0);
+}
+
+TEST_P(DataSetReconcileTest, LeftForLaterTheChangeStaysRefusedAndNothingIsWritten)
+{
+    refuseMyEditOfTheFirst();
+    EXPECT_EQ(mine->movements.ApplyUpdates(-1), 1);
+    EXPECT_EQ(mine->movements.ChangeCount(), 1);
+    EXPECT_EQ(column(kDesc).at(0), QStringLiteral("SUYO"));
+}
+
+TEST_P(DataSetReconcileTest, AnEventRefusingTheChangeMadeAgainLeavesItAsItWas)
+{
+    refuseMyEditOfTheFirst();
+    mine->movements.BeforeEdit = [](dataset::DataSet& movements) {
+        if (movements.FieldByName(kState).AsString() == QLatin1String("S"))
+            throw rtl::Exception(QStringLiteral("imputado"));
+    };
+    ASSERT_EQ(theirs->text(kState), QStringLiteral("N")) << "the fixture's first movement is pending";
+    theirs->edit(1, kState, QStringLiteral("S"));
+    theirs->apply();
+    const std::optional<QVariantList> stored = mine->movements.StoredRow(0);
+    for (const bool keepEditing : {false, true}) {
+        SCOPED_TRACE(keepEditing ? "edit again" : "keep mine");
+        EXPECT_THROW(mine->movements.RedoOnStored(0, stored, keepEditing), rtl::Exception);
+        EXPECT_EQ(mine->movements.State(), dataset::dsBrowse);
+        const QList<dataset::PendingChange> pending = mine->movements.PendingChanges();
+        ASSERT_EQ(pending.size(), 1);
+        EXPECT_FALSE(pending.at(0).error.isEmpty());
+        EXPECT_EQ(valueOf(mine->movements, pending.at(0).original, kDesc), before.at(0));
+        EXPECT_EQ(valueOf(mine->movements, pending.at(0).current, kDesc), QStringLiteral("MIO"));
+        mine->movements.SetRecNo(1);
+        EXPECT_EQ(mine->text(kDesc), QStringLiteral("MIO"));
+        EXPECT_EQ(mine->text(kState), valueOf(mine->movements, pending.at(0).original, kState));
+    }
+    EXPECT_EQ(mine->movements.ApplyUpdates(-1), 1);
+    EXPECT_EQ(column(kDesc).at(0), QStringLiteral("SUYO"));
+}
+
+TEST_P(DataSetReconcileTest, ADeletionKeptOverAChangedRowDeletesIt)
+{
+    theirs->edit(2, kDesc, QStringLiteral("SUYO"));
+    theirs->apply();
+    mine->remove(2);
+    ASSERT_EQ(mine->movements.ApplyUpdates(-1), 1);
+    ASSERT_EQ(mine->movements.PendingChanges().at(0).kind, ChangeKind::Delete);
+    const std::optional<QVariantList> stored = mine->movements.StoredRow(0);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(valueOf(mine->movements, *stored, kDesc), QStringLiteral("SUYO"));
+
+    mine->movements.RedoOnStored(0, stored, false);
+    mine->apply();
+    QStringList expected = before;
+    expected.removeAt(1);
+    EXPECT_EQ(column(kDesc), expected);
+}
+
+TEST_P(DataSetReconcileTest, RowsTheOtherClerkDeletedHaveNoStoredRow)
+{
+    const int rows = mine->movements.RecordCount();
+    theirs->remove(1);
+    theirs->remove(1);
+    theirs->apply();
+    mine->edit(1, kDesc, QStringLiteral("MIO"));
+    mine->remove(2);
+    ASSERT_EQ(mine->movements.ApplyUpdates(-1), 2);
+    ASSERT_FALSE(mine->movements.StoredRow(0).has_value());
+    ASSERT_FALSE(mine->movements.StoredRow(1).has_value());
+
+    // My deletion is done already; my edit cannot be made again, only dropped.
+    mine->movements.RedoOnStored(1, std::nullopt, false);
+    EXPECT_EQ(mine->movements.ChangeCount(), 1);
+    EXPECT_THROW(mine->movements.RedoOnStored(0, std::nullopt, false), rtl::Exception);
+    EXPECT_EQ(mine->movements.ChangeCount(), 1);
+    mine->movements.TakeStored(0, std::nullopt);
+    EXPECT_EQ(mine->movements.ChangeCount(), 0);
+    EXPECT_EQ(mine->movements.RecordCount(), rows - 2);
+    EXPECT_EQ(column(kDesc), before.mid(2));
+}
+
+TEST_P(DataSetReconcileTest, NeedsBrowseModeAndAChangeOfTheLog)
+{
+    refuseMyEditOfTheFirst();
+    EXPECT_THROW(mine->movements.StoredRow(1), rtl::Exception);
+    mine->movements.SetRecNo(2);
+    mine->movements.Edit();
+    EXPECT_THROW(mine->movements.TakeStored(0, std::nullopt), rtl::Exception);
+    mine->movements.Cancel();
+    EXPECT_EQ(mine->movements.ChangeCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DataSetReconcileTest, testing::Values(Kind::Sqlite, Kind::Postgres), kindName);
+
+} // namespace
