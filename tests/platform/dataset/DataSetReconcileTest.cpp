@@ -3,95 +3,15 @@
 // clerk's change again over it (applied, or left in edit), an event that
 // refuses the change made again, and rows the other clerk deleted.
 
-#include "framework/kit/SClientDataSet.h"
-#include "framework/kit/SDCOMConnection.h"
 #include "platform/rtl/Exception.h"
-#include "tests/platform/appserver/BackendTargets.h"
+#include "tests/platform/dataset/TwoClerks.h"
 
 using namespace servertest;
 using dataset::ChangeKind;
 
 namespace {
 
-const QString kDesc = QStringLiteral("MOV_DESC");
-const QString kRef = QStringLiteral("MOV_REFE");
-const QString kAmount = QStringLiteral("VAL_TRAN");
-const QString kState = QStringLiteral("EST_MOVI");
-
-// A clerk's connection and the movements of company 3, by key.
-struct Clerk {
-    explicit Clerk(const QString& target)
-    {
-        connection.attach(open(target).release());
-        movements.RemoteServer = &connection;
-        movements.SetProviderName(QStringLiteral("DtsPNmDmovs"));
-        movements.SetSQL({QStringLiteral("SELECT * FROM NM_DMOVS"),
-                          QStringLiteral("WHERE COD_EMPR = 3 ORDER BY ID_DMOV")});
-        movements.Open();
-    }
-
-    void edit(int recNo, const QString& field, const QVariant& value)
-    {
-        movements.SetRecNo(recNo);
-        movements.Edit();
-        movements.FieldByName(field).SetValue(value);
-        movements.Post();
-    }
-    void remove(int recNo)
-    {
-        movements.SetRecNo(recNo);
-        movements.Delete();
-    }
-    void apply() { ASSERT_EQ(movements.ApplyUpdates(-1), 0); }
-    QString text(const QString& field) const { return movements.FieldByName(field).AsString().trimmed(); }
-
-    SDCOMConnection connection;
-    SClientDataSet movements;
-};
-
-class DataSetReconcileTest : public testing::TestWithParam<Kind> {
-protected:
-    void SetUp() override
-    {
-        target = Targets::shared().fresh(GetParam(), 30).clerk;
-        mine = std::make_unique<Clerk>(target);
-        theirs = std::make_unique<Clerk>(target);
-        ASSERT_GE(mine->movements.RecordCount(), 3);
-        before = column(kDesc);
-    }
-
-    // The first movement: the other clerk writes its description and amount
-    // and applies; this clerk's edit of the same description is refused.
-    void refuseMyEditOfTheFirst()
-    {
-        theirs->edit(1, kDesc, QStringLiteral("SUYO"));
-        theirs->edit(1, kAmount, 777.0);
-        theirs->apply();
-        mine->edit(1, kDesc, QStringLiteral("MIO"));
-        mine->edit(1, kRef, QStringLiteral("REF-MIA"));
-        ASSERT_EQ(mine->movements.ApplyUpdates(-1), 1);
-    }
-
-    // A column of the movements as a third connection reads them now.
-    QStringList column(const QString& field)
-    {
-        Clerk reader(target);
-        QStringList values;
-        for (reader.movements.First(); !reader.movements.Eof(); reader.movements.Next())
-            values << reader.text(field);
-        return values;
-    }
-
-    QString target;
-    std::unique_ptr<Clerk> mine;
-    std::unique_ptr<Clerk> theirs;
-    QStringList before;
-};
-
-QString valueOf(const SClientDataSet& movements, const QVariantList& values, const QString& field)
-{
-    return values.at(movements.FieldByName(field).Index()).toString().trimmed();
-}
+class DataSetReconcileTest : public TwoClerksTest {};
 
 TEST_P(DataSetReconcileTest, ARefusedChangeShowsWhatTheClerkStartedFromWroteAndFindsStoredNow)
 {
