@@ -55,6 +55,7 @@ struct PendingChange {
     QString error;           // the server's refusal of the last apply, or empty
     QVariantList original;   // the declared stored fields as read (Modify, Delete)
     QVariantList current;    // the declared stored fields as the clerk left them (Insert, Modify)
+    int row = -1;            // the record it changes, the same while the dataset stays open
 };
 
 // A row that appears or goes with a dataset's new state, told to its sources
@@ -164,7 +165,8 @@ public:
     // Makes the change again over the stored row through the ordinary path:
     // Edit, the fields the clerk changed assigned again (those the edit events
     // set themselves keep the events' values), Post; or Delete. keepEditing
-    // stops before Post, leaving the record in edit for the clerk. When an
+    // stops before Post, leaving the record in edit for the clerk (a refused
+    // deletion: the stored record, in edit instead of deleted). When an
     // event refuses, the change stays in the log as it was and the error is
     // raised. A deletion of a row that is gone is done already: it leaves
     // the log.

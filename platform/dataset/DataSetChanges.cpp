@@ -166,7 +166,7 @@ QList<PendingChange> DataSet::PendingChanges() const
     for (int i = 0; i < ChangeCount(); ++i) {
         const LogEntry& entry = log_->at(i);
         const QVariantList current = entry.kind == ChangeKind::Delete ? QVariantList() : storedValues(entry.row);
-        changes.append(PendingChange{entry.kind, entry.error, entry.original, current});
+        changes.append(PendingChange{entry.kind, entry.error, entry.original, current, entry.row});
     }
     return changes;
 }

@@ -110,7 +110,7 @@ void DataSet::redo(const LogEntry& entry, const QVariantList& mine, const QVaria
 {
     goToRow(entry.row);
     if (entry.kind == ChangeKind::Delete) {
-        Delete();
+        keepEditing ? Edit() : Delete();
         return;
     }
     Edit();

@@ -37,6 +37,7 @@ QList<RefusedChange> Reconciliation::read() const
             continue;
         RefusedChange item;
         item.index = index;
+        item.row = change.row;
         item.kind = change.kind;
         item.error = change.error;
         item.stored = data_.StoredRow(index);
@@ -62,7 +63,8 @@ QList<FieldComparison> Reconciliation::compare(const PendingChange& change, cons
         const QVariant now = theirs.value(column);
         compared.changedByMe = change.kind == ChangeKind::Modify && mine != original;
         compared.changedByOthers = stored && change.kind != ChangeKind::Insert && now != original;
-        compared.differs = change.kind == ChangeKind::Delete ? false : !stored || mine != now;
+        // A deletion is of the record as the clerk read it.
+        compared.differs = change.kind == ChangeKind::Delete ? compared.changedByOthers : !stored || mine != now;
         fields << compared;
     }
     return fields;

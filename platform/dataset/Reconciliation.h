@@ -27,11 +27,12 @@ struct FieldComparison {
     QString stored;             // what the database holds now (empty when the row is gone)
     bool changedByMe = false;
     bool changedByOthers = false;
-    bool differs = false;       // the clerk's value and the stored one are not the same
+    bool differs = false;       // the clerk's value (for a deletion, the one deleted) is not the stored one
 };
 
 struct RefusedChange {
     int index = -1;             // in the dataset's PendingChanges() when read
+    int row = -1;               // the record, the same from one read to the next
     ChangeKind kind = ChangeKind::Modify;
     QString error;              // the server's refusal
     QString summary;            // the summary fields' labels and values, for a list

@@ -133,6 +133,25 @@ TEST_P(DataSetReconcileTest, ADeletionKeptOverAChangedRowDeletesIt)
     EXPECT_EQ(column(kDesc), expected);
 }
 
+TEST_P(DataSetReconcileTest, EditingARefusedDeletionAgainShowsTheStoredRecordInEdit)
+{
+    theirs->edit(2, kDesc, QStringLiteral("SUYO"));
+    theirs->apply();
+    const int rows = mine->movements.RecordCount();
+    mine->remove(2);
+    ASSERT_EQ(mine->movements.ApplyUpdates(-1), 1);
+    mine->movements.RedoOnStored(0, mine->movements.StoredRow(0), true);
+    ASSERT_EQ(mine->movements.State(), dataset::dsEdit);
+    EXPECT_EQ(mine->text(kDesc), QStringLiteral("SUYO"));
+    EXPECT_EQ(mine->movements.RecordCount(), rows);
+    EXPECT_EQ(mine->movements.ChangeCount(), 0);
+    mine->movements.FieldByName(kRef).SetAsString(QStringLiteral("REF-MIA"));
+    mine->movements.Post();
+    mine->apply();
+    EXPECT_EQ(column(kRef).at(1), QStringLiteral("REF-MIA"));
+    EXPECT_EQ(column(kDesc).at(1), QStringLiteral("SUYO"));
+}
+
 TEST_P(DataSetReconcileTest, RowsTheOtherClerkDeletedHaveNoStoredRow)
 {
     const int rows = mine->movements.RecordCount();

@@ -100,8 +100,9 @@ TEST_P(ReconciliationTest, ADeletionShowsWhatTheOtherClerkChangedAndARowGoneHasN
     EXPECT_EQ(deletion.kind, ChangeKind::Delete);
     EXPECT_TRUE(fieldNamed(deletion, kDesc).changedByOthers);
     EXPECT_TRUE(fieldNamed(deletion, kDesc).mine.isEmpty());
-    EXPECT_FALSE(fieldNamed(deletion, kDesc).differs);
+    EXPECT_TRUE(fieldNamed(deletion, kDesc).differs);
     EXPECT_FALSE(fieldNamed(deletion, kAmount).changedByOthers);
+    EXPECT_FALSE(fieldNamed(deletion, kAmount).differs);
 
     const RefusedChange& gone = refused.at(1);
     EXPECT_FALSE(gone.stored.has_value());

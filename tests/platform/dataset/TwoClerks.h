@@ -46,11 +46,14 @@ struct Clerk {
     SClientDataSet movements;
 };
 
-class TwoClerksTest : public testing::TestWithParam<Kind> {
+// On SQLite; TwoClerksTest below on the backend of its parameter.
+class TwoClerks : public testing::Test {
 protected:
+    virtual Kind kind() const { return Kind::Sqlite; }
+
     void SetUp() override
     {
-        target = Targets::shared().fresh(GetParam(), 30).clerk;
+        target = Targets::shared().fresh(kind(), 30).clerk;
         mine = std::make_unique<Clerk>(target);
         theirs = std::make_unique<Clerk>(target);
         ASSERT_GE(mine->movements.RecordCount(), 3);
@@ -83,6 +86,11 @@ protected:
     std::unique_ptr<Clerk> mine;
     std::unique_ptr<Clerk> theirs;
     QStringList before;
+};
+
+class TwoClerksTest : public TwoClerks, public testing::WithParamInterface<Kind> {
+protected:
+    Kind kind() const override { return GetParam(); }
 };
 
 inline QString valueOf(const SClientDataSet& movements, const QVariantList& values, const QString& field)
