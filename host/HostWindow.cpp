@@ -1,7 +1,10 @@
 #include "host/HostWindow.h"
 
 #include "framework/kit/ErrorDisplay.h"
+#include "framework/norma/Application.h"
+#include "framework/session/ClerkSession.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QResizeEvent>
 #include <QWindow>
@@ -41,4 +44,13 @@ bool HostWindow::eventFilter(QObject* watched, QEvent* event)
         kit::guarded([&] { onResize_(size.width(), size.height()); });
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void HostWindow::closeEvent(QCloseEvent* event)
+{
+    session::ClerkSession* session = Application->Session();
+    bool settled = !session;
+    if (session)
+        kit::guarded([&] { settled = session->settlePendingChanges(session::PendingOccasion::Closing); });
+    event->setAccepted(settled);
 }

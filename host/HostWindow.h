@@ -1,6 +1,7 @@
 #pragma once
 // The host's main window: a task area in which the module's screen is
-// embedded; every resize of the task area goes to the module.
+// embedded; every resize of the task area goes to the module, and closing
+// waits for the clerk's answer about the module's pending work.
 
 #include <QMainWindow>
 #include <functional>
@@ -21,6 +22,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The started module's session is asked before anything closes: its
+    // pending work is applied, discarded, or kept with the window open.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QWidget* taskArea_;

@@ -12,6 +12,8 @@ void joinDataToSession(TDtmNmDmovs& data, session::ClerkSession& session)
     session.setCompanyCatalog(data.LookupCatalog());
     session.setReport(data.frxRptNmDmovs);
     session.setExportColumns(movementGridColumns());
+    session.setMovementSummary({QStringLiteral("COD_EMPL"), QStringLiteral("FEC_PROC"), QStringLiteral("COD_CONC"),
+                                QStringLiteral("VAL_TRAN")});
 }
 
 void joinScreenToData(TFrmNmDmovs& screen, TDtmNmDmovs& data)

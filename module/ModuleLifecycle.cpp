@@ -102,6 +102,9 @@ HWND startModule(const StartArguments& arguments)
 
 void stopModule()
 {
+    // The host asked before it stopped the module: stop asks nothing.
+    if (clerkSession)
+        clerkSession->discardPendingChanges();
     freeObject(DtmGnLibre);
     if (FrmNmDmovs) {
         FrmNmDmovs->close();

@@ -5,18 +5,23 @@
 #include "framework/norma/FormaMaestro.h"
 
 #include "framework/kit/ErrorDisplay.h"
+#include "framework/kit/ReconcileWindow.h"
 #include "framework/kit/TZDatasetLog.h"
 #include "framework/kit/TZNotas.h"
 #include "framework/kit/TZsCmbCodigo.h"
+#include "framework/norma/Application.h"
 #include "framework/norma/FrameworkGlobals.h"
 #include "framework/session/ClerkSession.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/rtl/Conversions.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMetaMethod>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -41,8 +46,9 @@ TfrmFormaMaestro::TfrmFormaMaestro(session::ClerkSession& session, QWidget* pare
     ZDtstLgFrm->setObjectName(QStringLiteral("ZDtstLgFrm"));
     buildFrame();
     session_.setPendingChangesQuestion(this);
-    connect(cmbEmpresa, &QComboBox::activated, this, [this] { kit::guarded([this] { runCompanyChange(); }); });
-    connect(Salir1, &QAction::triggered, this, &QWidget::close);
+    connect(cmbEmpresa, &QComboBox::activated, this, &TfrmFormaMaestro::chooseCompany);
+    // Salir ends the task as closing its window does: the host's, when embedded.
+    connect(Salir1, &QAction::triggered, this, [this] { window()->close(); });
     connect(dtsFrm, &dataset::DataSource::stateChanged, this, &TfrmFormaMaestro::updateStatus);
     connect(dtsFrm, &dataset::DataSource::recordMoved, this, &TfrmFormaMaestro::updateStatus);
     connect(dtsFrm, &dataset::DataSource::dataChanged, this, &TfrmFormaMaestro::updateStatus);
@@ -51,6 +57,7 @@ TfrmFormaMaestro::TfrmFormaMaestro(session::ClerkSession& session, QWidget* pare
             [this] { ZDtstLgFrm->record(QStringLiteral("cambios aplicados")); });
     connect(&session_, &session::ClerkSession::changesRefused, this, [this] {
         ZDtstLgFrm->record(QStringLiteral("aplicación rechazada: %1 cambio(s)").arg(session_.refusedChanges().size()));
+        QTimer::singleShot(0, this, &TfrmFormaMaestro::reconcileRefusedChanges);
     });
 }
 
@@ -88,6 +95,14 @@ void TfrmFormaMaestro::runCompanyChange()
     meta->method(index).invoke(this, Qt::DirectConnection, Q_ARG(QObject*, cmbEmpresa));
 }
 
+// Whether the change was kept by the clerk, refused or done, the selector
+// names the company the work is on.
+void TfrmFormaMaestro::chooseCompany()
+{
+    kit::guarded([this] { runCompanyChange(); });
+    cmbEmpresa->SetCodigo(QString::number(Application->Tag));
+}
+
 void TfrmFormaMaestro::cmbEmpresaChange(QObject* /*Sender*/)
 {
     session_.changeCompany(rtl::strToInt(cmbEmpresa->Codigo()));
@@ -121,21 +136,43 @@ void TfrmFormaMaestro::AcercadeZelvaR1Click(QObject* /*Sender*/)
     box.exec();
 }
 
-session::PendingAnswer TfrmFormaMaestro::askAboutPendingChanges()
+session::PendingAnswer TfrmFormaMaestro::askAboutPendingChanges(session::PendingOccasion occasion)
 {
-    const auto answer = QMessageBox::question(this, QStringLiteral("Cambios sin aplicar"),
-                                              QStringLiteral("Hay cambios sin aplicar. ¿Desea aplicarlos antes de cerrar?"),
-                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    if (answer == QMessageBox::Yes)
+    const QString before = occasion == session::PendingOccasion::CompanyChange ? QStringLiteral("cambiar de empresa")
+                                                                               : QStringLiteral("cerrar");
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Cambios sin aplicar"),
+                    QStringLiteral("Hay cambios sin aplicar. ¿Desea aplicarlos antes de %1?").arg(before),
+                    QMessageBox::NoButton, this);
+    QPushButton* apply = box.addButton(QStringLiteral("&Aplicar"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("&Descartar"), QMessageBox::DestructiveRole);
+    QPushButton* keep = box.addButton(QStringLiteral("&Cancelar"), QMessageBox::RejectRole);
+    box.setDefaultButton(apply);
+    box.setEscapeButton(keep);
+    box.exec();
+    if (box.clickedButton() == apply)
         return session::PendingAnswer::Apply;
-    return answer == QMessageBox::No ? session::PendingAnswer::Discard : session::PendingAnswer::Keep;
+    return box.clickedButton() == discard ? session::PendingAnswer::Discard : session::PendingAnswer::Keep;
 }
 
 void TfrmFormaMaestro::closeEvent(QCloseEvent* event)
 {
     bool settled = false;
-    kit::guarded([&] { settled = session_.settlePendingChanges(); });
+    kit::guarded([&] { settled = session_.settlePendingChanges(session::PendingOccasion::Closing); });
     event->setAccepted(settled);
+}
+
+void TfrmFormaMaestro::reconcileRefusedChanges()
+{
+    if (reconcileWindow_ || session_.refusedChanges().isEmpty())
+        return;
+    // After the refusal's message, not on top of it.
+    if (QWidget* shown = QApplication::activeModalWidget()) {
+        connect(shown, &QObject::destroyed, this, &TfrmFormaMaestro::reconcileRefusedChanges, Qt::QueuedConnection);
+        return;
+    }
+    kit::ReconcileWindow window(session_.reconciliation(), this);
+    reconcileWindow_ = &window;
+    window.exec();
 }
 
 void TfrmFormaMaestro::CambiarTamano(int width, int height)

@@ -10,6 +10,7 @@
 #include "framework/session/ClerkView.h"
 #include "platform/dataset/DataSource.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -31,7 +32,10 @@ class TZNavegador;
 class TZSDBQbe;
 class TZelvarDBgrid;
 class TZsCmbCodigo;
-namespace kit { class GridColorStore; }
+namespace kit {
+class GridColorStore;
+class ReconcileWindow;
+}
 namespace session { class ClerkSession; }
 
 class TfrmFormaMaestro : public QWidget, private session::PendingChangesQuestion {
@@ -96,11 +100,16 @@ public:
     // handler, bound by name so that a descendant's runs.
     void runCompanyChange();
 
+    // The window of the changes the server refused, over the session's
+    // reconcile step; opened after a refused apply, once its error is shown.
+    void reconcileRefusedChanges();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    session::PendingAnswer askAboutPendingChanges() override;
+    session::PendingAnswer askAboutPendingChanges(session::PendingOccasion occasion) override;
+    void chooseCompany();
     void buildFrame();
     void fillCompanySelector();
     void followCompany(int company);
@@ -120,4 +129,5 @@ private:
 
     session::ClerkSession& session_;
     kit::GridColorStore* gridColors_;
+    QPointer<kit::ReconcileWindow> reconcileWindow_;
 };

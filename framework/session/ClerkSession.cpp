@@ -17,7 +17,6 @@
 #include "platform/report/ReportExport.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exception.h"
-#include "framework/session/ClerkView.h"
 
 namespace session {
 namespace {
@@ -69,6 +68,7 @@ void ClerkSession::bindMovements(dataset::DataSet& movements)
     if (filter_->DataSet() != &movements)
         filter_->SetDataset(&movements);
     movements.OnChangeLogged = [this](dataset::DataSet&) { applyPosted(); };
+    reconciliation_.reset();
 }
 
 dataset::DataSet& ClerkSession::requireMovements() const
@@ -119,8 +119,10 @@ int ClerkSession::startingCompany() const
     return granted.first().code;
 }
 
-void ClerkSession::changeCompany(int code)
+bool ClerkSession::changeCompany(int code)
 {
+    if (!settlePendingChanges(PendingOccasion::CompanyChange))
+        return false;
     selectCompany(code);
     if (view_)
         view_->showRelatedPrograms();
@@ -134,6 +136,7 @@ void ClerkSession::changeCompany(int code)
         sharedQueries().ReConsultar(*catalog_.at(i), company);
     reopenMovements(code);
     emit companyChanged(code);
+    return true;
 }
 
 void ClerkSession::selectCompany(int code)
@@ -219,25 +222,32 @@ void ClerkSession::applyPosted()
     throw rtl::Exception(reason);
 }
 
-bool ClerkSession::settlePendingChanges()
+bool ClerkSession::settlePendingChanges(PendingOccasion occasion)
 {
     if (!hasPendingChanges())
         return true;
     if (!question_)
         return false;
-    switch (question_->askAboutPendingChanges()) {
+    switch (question_->askAboutPendingChanges(occasion)) {
     case PendingAnswer::Keep:
         return false;
     case PendingAnswer::Apply:
         post();
         return true;
     case PendingAnswer::Discard:
-        if (movements_->State() != dataset::dsBrowse)
-            movements_->Cancel();
-        movements_->CancelUpdates();
+        discardPendingChanges();
         return true;
     }
     return false;
+}
+
+void ClerkSession::discardPendingChanges()
+{
+    if (!movements_ || !movements_->Active())
+        return;
+    if (movements_->State() != dataset::dsBrowse)
+        movements_->Cancel();
+    movements_->CancelUpdates();
 }
 
 QList<dataset::PendingChange> ClerkSession::refusedChanges() const
@@ -250,17 +260,18 @@ QList<dataset::PendingChange> ClerkSession::refusedChanges() const
     return refused;
 }
 
-void ClerkSession::discardRefusedChange(int index)
+void ClerkSession::setMovementSummary(const QStringList& fields)
 {
-    dataset::DataSet& movements = requireMovements();
-    const QList<dataset::PendingChange> pending = movements.PendingChanges();
-    int seen = -1;
-    for (int i = 0; i < pending.size(); ++i)
-        if (!pending.at(i).error.isEmpty() && ++seen == index) {
-            movements.RevertChange(i);
-            return;
-        }
-    throw rtl::Exception(QStringLiteral("No hay un cambio rechazado número %1").arg(index + 1));
+    movementSummary_ = fields;
+    reconciliation_.reset();
+}
+
+dataset::Reconciliation& ClerkSession::reconciliation()
+{
+    if (!reconciliation_)
+        reconciliation_ = std::make_unique<dataset::Reconciliation>(requireMovements(), [this] { applyPosted(); },
+                                                                    movementSummary_);
+    return *reconciliation_;
 }
 
 report::Report& ClerkSession::report() const

@@ -6,7 +6,8 @@
 //
 //   signIn()                 opens the connection with the start globals and
 //                            the user's granted companies
-//   changeCompany(code)      the company change, every step in its order
+//   changeCompany(code)      the company change, every step in its order,
+//                            once the work pending is settled
 //   filterMovements(c)       posts the edit in progress, then filters
 //   post(), applyPosted()    every post and delete of the movements reaches
 //                            the change log and is applied at once; a refusal
@@ -14,8 +15,10 @@
 //                            stays in the log
 //   settlePendingChanges()   asks the PendingChangesQuestion, then applies,
 //                            discards or keeps the work
-//   refusedChanges(),        the reconcile step: what the server refused,
-//   discardRefusedChange(i)  and the clerk taking what the database holds
+//   discardPendingChanges()  drops the work without asking (stop)
+//   reconciliation()         the reconcile step: the changes the server
+//                            refused, compared with the stored rows, and the
+//                            clerk's choice for each
 //   writeReport(c, file)     the module's report over the filtered movements
 //   writeExport(c, file)     the filtered movements as the grid's columns,
 //                            for a spreadsheet, with no grid shown
@@ -29,7 +32,9 @@
 #include "framework/kit/DataSetModel.h"
 #include "framework/kit/GridExport.h"
 #include "framework/kit/QbeQuery.h"
+#include "framework/session/ClerkView.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/Reconciliation.h"
 
 #include <QList>
 #include <QObject>
@@ -47,7 +52,6 @@ class Report;
 namespace session {
 
 class CompanyView;
-class PendingChangesQuestion;
 
 struct GrantedCompany {
     int code = 0;
@@ -69,6 +73,8 @@ public:
     // Joining, before signIn. The movements' statement as it stands is the
     // design statement that every company change filters anew.
     void bindMovements(dataset::DataSet& movements);
+    // The movement fields that tell one refused movement from another.
+    void setMovementSummary(const QStringList& fields);
     dataset::DataSet* movements() const { return movements_.data(); }
     // The company's lookup datasets in reload order: the first is reloaded
     // apart (step 8), the others last (step 10).
@@ -97,7 +103,10 @@ public:
     // registers its information keys; 10 the rest of the catalog is
     // reloaded; then the movements are reopened for the company. A step that
     // raises ends the change, the steps after it keep the previous company.
-    void changeCompany(int code);
+    // Work pending is settled first, as before closing: when the clerk keeps
+    // it nothing changes and the answer is false; when applying it is
+    // refused, the refusal is raised and nothing changes either.
+    bool changeCompany(int code);
 
     // The clerk's criteria over the movements' columns, as the filter bar
     // makes them; the text form is the host condition's ("COL op value [AND ...]").
@@ -109,9 +118,15 @@ public:
     void applyPosted();   // raises with the server's reason when it refuses
     // True when the work may go on: nothing pending, applied, or discarded.
     // Without a question set, pending work is kept and the answer is false.
-    bool settlePendingChanges();
+    // An apply the server refuses raises, and the work stays.
+    bool settlePendingChanges(PendingOccasion occasion = PendingOccasion::Closing);
+    // The edit in progress cancelled and the log dropped, without a question:
+    // the stop of the module, after the host has asked.
+    void discardPendingChanges();
     QList<dataset::PendingChange> refusedChanges() const;
-    void discardRefusedChange(int index);   // index into refusedChanges()
+    // The refused changes of the movements and the clerk's choices for them;
+    // keeping one's own applies through applyPosted.
+    dataset::Reconciliation& reconciliation();
 
     // The report over the movements, filtered by criteria (the text form
     // above; empty for all of the company's), written to file.
@@ -140,6 +155,8 @@ private:
     QPointer<dataset::DataSet> movements_;
     QString designStatement_;
     QString hostCondition_;
+    QStringList movementSummary_;
+    std::unique_ptr<dataset::Reconciliation> reconciliation_;
     QList<SClientDataSet*> catalog_;
     CompanyView* view_ = nullptr;
     PendingChangesQuestion* question_ = nullptr;

@@ -14,10 +14,16 @@ enum class PendingAnswer {
     Keep,      // change nothing and stay where the work is
 };
 
+// What the clerk is about to do when the question is asked.
+enum class PendingOccasion {
+    Closing,         // closing the program
+    CompanyChange,   // choosing another company
+};
+
 class PendingChangesQuestion {
 public:
     virtual ~PendingChangesQuestion() = default;
-    virtual PendingAnswer askAboutPendingChanges() = 0;
+    virtual PendingAnswer askAboutPendingChanges(PendingOccasion occasion) = 0;
 };
 
 // The company change's steps that belong to the screen, in the order the

@@ -166,7 +166,8 @@ public:
     // Edit, the fields the clerk changed assigned again (those the edit events
     // set themselves keep the events' values), Post; or Delete. keepEditing
     // stops before Post, leaving the record in edit for the clerk (a refused
-    // deletion: the stored record, in edit instead of deleted). When an
+    // deletion: the stored record, in edit instead of deleted); the redone
+    // change does not fire OnChangeLogged, its apply is the caller's. When an
     // event refuses, the change stays in the log as it was and the error is
     // raised. A deletion of a row that is gone is done already: it leaves
     // the log.

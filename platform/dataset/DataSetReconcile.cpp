@@ -10,6 +10,8 @@
 #include "platform/dataset/EditBuffer.h"
 #include "platform/dataset/RowView.h"
 
+#include <utility>
+
 namespace dataset {
 
 void DataSet::requireReconcilable(int index) const
@@ -88,6 +90,12 @@ void DataSet::RedoOnStored(int index, const std::optional<QVariantList>& stored,
         throw DatabaseError(named(QStringLiteral("El registro fue eliminado por otro usuario; el cambio no se puede aplicar de nuevo")));
     }
     const QVariantList mine = storedValues(saved.row);
+    // The change made again waits in the log for the caller's apply.
+    struct Quiet {
+        Event& event;
+        Event kept;
+        ~Quiet() { event = std::move(kept); }
+    } quiet{OnChangeLogged, std::exchange(OnChangeLogged, nullptr)};
     putStored(saved, stored);
     log_->remove(index);
     rowsChanged();

@@ -37,9 +37,10 @@ struct ScreenStandIn : MovementScreen, session::CompanyView, session::PendingCha
             throw rtl::Exception(QStringLiteral("servidor caído"));
     }
     void registerInformationKeys() override { steps << QStringLiteral("llaves de información"); }
-    session::PendingAnswer askAboutPendingChanges() override
+    session::PendingAnswer askAboutPendingChanges(session::PendingOccasion occasion) override
     {
         ++questions;
+        asked = occasion;
         return answer;
     }
 
@@ -47,6 +48,7 @@ struct ScreenStandIn : MovementScreen, session::CompanyView, session::PendingCha
     bool failRelatedPrograms = false;
     session::PendingAnswer answer = session::PendingAnswer::Keep;
     int questions = 0;
+    session::PendingOccasion asked = session::PendingOccasion::Closing;
 };
 
 class ClerkSessionTest : public testing::TestWithParam<Kind> {
@@ -101,6 +103,34 @@ protected:
     {
         movements().Edit();
         movements().FieldByName(QStringLiteral("MOV_DESC")).SetAsString(description);
+    }
+
+    // Another clerk, with a session and a connection of their own, writes a
+    // field of the movements the condition finds, and applies.
+    void anotherClerkWrites(const QString& where, const char* field, const QVariant& value)
+    {
+        session::ClerkSession other;
+        SClientDataSet theirs;
+        theirs.RemoteServer = &other.connection();
+        theirs.SetProviderName(QStringLiteral("DtsPNmDmovs"));
+        theirs.SetCommandText(QStringLiteral("SELECT * FROM NM_DMOVS WHERE ") + where);
+        other.bindMovements(theirs);
+        other.signIn();
+        theirs.Open();
+        ASSERT_EQ(theirs.RecordCount(), 1) << where.toStdString();
+        theirs.Edit();
+        theirs.FieldByName(QLatin1String(field)).SetValue(value);
+        theirs.Post();
+    }
+
+    // The clerk's description of the movement, refused because another
+    // clerk wrote it first.
+    void refuseMyDescription(const QString& where, const QString& mine, const QString& theirs)
+    {
+        anotherClerkWrites(where, "MOV_DESC", theirs);
+        typeDescription(mine);
+        EXPECT_THROW(movements().Post(), rtl::Exception);
+        ASSERT_EQ(clerk.refusedChanges().size(), 1);
     }
 
     servertest::Targets::Target target;
@@ -189,9 +219,11 @@ TEST_P(ClerkSessionTest, AChangeRefusedBecauseAnotherClerkChangedTheRowStaysWith
     EXPECT_EQ(text("MOV_DESC"), QStringLiteral("LO QUE ESCRIBIO ESTE")) << "the clerk's value stays on screen";
     EXPECT_EQ(storedDescriptions(marked), QStringList{"LO QUE ESCRIBIO OTRO"});
 
-    clerk.discardRefusedChange(0);   // the clerk takes what the database holds
+    // The clerk takes what the database holds.
+    clerk.reconciliation().choose(clerk.reconciliation().read().value(0), dataset::ReconcileChoice::TakeTheirs);
     EXPECT_TRUE(clerk.refusedChanges().isEmpty());
     EXPECT_FALSE(clerk.hasPendingChanges());
+    EXPECT_EQ(text("MOV_DESC"), QStringLiteral("LO QUE ESCRIBIO OTRO"));
     EXPECT_EQ(storedDescriptions(marked), QStringList{"LO QUE ESCRIBIO OTRO"});
 }
 
@@ -252,6 +284,125 @@ TEST_P(ClerkSessionTest, SettlingPendingWorkDoesWhatTheClerkAnswers)
             movements().Cancel();
     }
     EXPECT_EQ(screen.questions, 3);
+}
+
+TEST_P(ClerkSessionTest, ACompanyChangeWithWorkPendingAsksAndEachAnswerDoesWhatItSays)
+{
+    const struct {
+        const char* name;
+        session::PendingAnswer answer;
+        bool changed;   // the session went on to company 7
+        bool stored;    // the edit reached the database
+    } cases[] = {
+        {"aplicar", session::PendingAnswer::Apply, true, true},
+        {"descartar", session::PendingAnswer::Discard, true, false},
+        {"cancelar", session::PendingAnswer::Keep, false, false},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        clerk.changeCompany(3);
+        const QString marked = markPendingMovement(QLatin1String(each.name));
+        const QString description = QStringLiteral("ANTES DE CAMBIAR ") + QString::fromLatin1(each.name).toUpper();
+        typeDescription(description);
+        screen.answer = each.answer;
+        screen.questions = 0;
+        EXPECT_EQ(clerk.changeCompany(7), each.changed);
+        EXPECT_EQ(screen.questions, 1);
+        EXPECT_EQ(screen.asked, session::PendingOccasion::CompanyChange);
+        EXPECT_EQ(storedDescriptions(marked).contains(description), each.stored);
+        EXPECT_EQ(Application->Tag, each.changed ? 7 : 3);
+        EXPECT_EQ(movements().FieldByName(QStringLiteral("COD_EMPR")).AsInteger(), each.changed ? 7 : 3);
+        if (!each.changed) {
+            EXPECT_EQ(movements().State(), dataset::dsEdit) << "the edit stays on screen";
+            EXPECT_EQ(text("MOV_DESC"), description);
+            movements().Cancel();
+        }
+    }
+}
+
+TEST_P(ClerkSessionTest, ACompanyChangeWhoseApplyIsRefusedKeepsTheCompanyAndTheWork)
+{
+    clerk.changeCompany(3);
+    const QString marked = markPendingMovement(QStringLiteral("RECHAZADO"));
+    anotherClerkWrites(marked, "MOV_DESC", QStringLiteral("LO QUE ESCRIBIO OTRO"));
+    typeDescription(QStringLiteral("LO QUE ESCRIBIO ESTE"));
+    screen.answer = session::PendingAnswer::Apply;
+    EXPECT_THROW(clerk.changeCompany(7), rtl::Exception);
+    EXPECT_EQ(Application->Tag, 3);
+    EXPECT_EQ(movements().FieldByName(QStringLiteral("COD_EMPR")).AsInteger(), 3);
+    EXPECT_EQ(clerk.refusedChanges().size(), 1);
+    EXPECT_EQ(text("MOV_DESC"), QStringLiteral("LO QUE ESCRIBIO ESTE"));
+    EXPECT_EQ(storedDescriptions(marked), QStringList{"LO QUE ESCRIBIO OTRO"});
+}
+
+TEST_P(ClerkSessionTest, TheStopDropsThePendingWorkWithoutAsking)
+{
+    clerk.changeCompany(3);
+    const QString marked = markPendingMovement(QStringLiteral("AL DETENER"));
+    typeDescription(QStringLiteral("SIN APLICAR"));
+    screen.questions = 0;
+    clerk.discardPendingChanges();
+    EXPECT_EQ(screen.questions, 0);
+    EXPECT_FALSE(clerk.hasPendingChanges());
+    EXPECT_FALSE(storedDescriptions(marked).contains(QStringLiteral("SIN APLICAR")));
+}
+
+TEST_P(ClerkSessionTest, EachChoiceOnARefusedChangeLeavesTheDatabaseAndTheLogAsItSays)
+{
+    const struct {
+        const char* name;
+        dataset::ReconcileChoice choice;
+        bool storedMine;   // the database holds the clerk's description afterwards
+        bool shownMine;    // the clerk's record shows it
+        int waiting;       // refused changes left
+        dataset::TDataSetState state;
+    } cases[] = {
+        {"conservar el mio", dataset::ReconcileChoice::KeepMine, true, true, 0, dataset::dsBrowse},
+        {"tomar el suyo", dataset::ReconcileChoice::TakeTheirs, false, false, 0, dataset::dsBrowse},
+        {"editar de nuevo", dataset::ReconcileChoice::EditAgain, false, true, 0, dataset::dsEdit},
+        {"dejar para despues", dataset::ReconcileChoice::LeaveForLater, false, true, 1, dataset::dsBrowse},
+    };
+    clerk.changeCompany(3);
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const QString name = QString::fromLatin1(each.name).toUpper();
+        const QString mine = QStringLiteral("ESTE: ") + name;
+        const QString theirs = QStringLiteral("OTRO: ") + name;
+        const QString marked = markPendingMovement(name.left(15));
+        refuseMyDescription(marked, mine, theirs);
+        const QList<dataset::RefusedChange> refused = clerk.reconciliation().read();
+        ASSERT_EQ(refused.size(), 1);
+        clerk.reconciliation().choose(refused.first(), each.choice);
+        EXPECT_EQ(storedDescriptions(marked), QStringList{each.storedMine ? mine : theirs});
+        EXPECT_EQ(text("MOV_DESC"), each.shownMine ? mine : theirs);
+        EXPECT_EQ(clerk.refusedChanges().size(), each.waiting);
+        EXPECT_EQ(movements().State(), each.state);
+        if (each.state == dataset::dsEdit) {
+            movements().Post();   // the clerk applies the record edited again
+            EXPECT_EQ(storedDescriptions(marked), QStringList{mine});
+        }
+        clerk.discardPendingChanges();
+    }
+}
+
+TEST_P(ClerkSessionTest, KeepingMineOverAMovementTheOtherClerkImputedIsRefusedByTheImputedGuard)
+{
+    clerk.changeCompany(3);
+    const QString marked = markPendingMovement(QStringLiteral("IMPUTADO LUEGO"));
+    refuseMyDescription(marked, QStringLiteral("LO QUE ESCRIBIO ESTE"), QStringLiteral("LO QUE ESCRIBIO OTRO"));
+    anotherClerkWrites(marked, "EST_MOVI", QStringLiteral("S"));
+    const dataset::RefusedChange refused = clerk.reconciliation().read().value(0);
+    for (const dataset::ReconcileChoice choice : {dataset::ReconcileChoice::KeepMine, dataset::ReconcileChoice::EditAgain}) {
+        try {
+            clerk.reconciliation().choose(refused, choice);
+            ADD_FAILURE() << "an imputed movement took the change";
+        } catch (const rtl::Exception& error) {
+            EXPECT_TRUE(error.message().contains(QLatin1String("Imputado"))) << error.message().toStdString();
+        }
+        EXPECT_EQ(clerk.refusedChanges().size(), 1);
+        EXPECT_EQ(movements().State(), dataset::dsBrowse);
+    }
+    EXPECT_EQ(storedDescriptions(marked), QStringList{"LO QUE ESCRIBIO OTRO"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ClerkSessionTest, testing::Values(Kind::Sqlite, Kind::Postgres), servertest::kindName);

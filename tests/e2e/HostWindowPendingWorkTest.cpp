@@ -1,0 +1,246 @@
+// No work lost, through the host's window with the real module: a company
+// change with an edit in progress asks and each answer does what it says,
+// closing with Cancelar keeps the host and the edit, Salir ends the host as
+// closing its window does, and a change refused because another user wrote
+// the movement first opens the window of refused changes, whose four choices
+// leave the database and the log as they say. The database is read through a
+// connection of its own, which also plays the other user.
+
+#include "framework/norma/Application.h"
+#include "framework/session/ClerkSession.h"
+#include "tests/support/DemoDatabase.h"
+#include "tests/support/HostDriver.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::DemoDatabase;
+using testing_support::HostDriver;
+
+const QString kMine = QStringLiteral("LO QUE ESCRIBIO ESTE");
+const QString kTheirs = QStringLiteral("LO QUE ESCRIBIO OTRO");
+
+// The button of a dialog whose text, without its mnemonic, is text.
+QPushButton* buttonNamed(QWidget& dialog, const QString& text)
+{
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text().remove(u'&') == text)
+            return button;
+    ADD_FAILURE() << "no button " << text.toStdString() << " in " << dialog.windowTitle().toStdString();
+    return nullptr;
+}
+
+class HostWindowPendingWorkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        database.execute(QStringLiteral("UPDATE NM_DMOVS SET EST_MOVI = 'N'"));
+        startHost();
+    }
+
+    void startHost()
+    {
+        host.reset();
+        database.execute(QStringLiteral("UPDATE NM_DMOVS SET MOV_DESC = 'COMO ESTABA'"));
+        host = std::make_unique<HostDriver>(database);
+        ASSERT_TRUE(host->start());
+    }
+
+    // Types a description over the current movement's, without saving.
+    void typeDescription(const QString& text)
+    {
+        host->click(host->find("DBEdtMOV_DESC"));
+        host->press(Qt::Key_A, Qt::ControlModifier);
+        host->type(text);
+    }
+    void save() { host->press(Qt::Key_S, Qt::ControlModifier); }
+
+    int storedWith(const QString& description) const
+    {
+        return database.value(QStringLiteral("SELECT COUNT(*) FROM NM_DMOVS WHERE MOV_DESC = '%1'").arg(description)).toInt();
+    }
+    int company() const { return Application->Tag; }
+    session::ClerkSession& session() const { return *Application->Session(); }
+
+    // The next question about pending work is answered with the button named answer.
+    void answerQuestion(const QString& answer, QString* asked = nullptr)
+    {
+        host->whenDialog([this, answer, asked](QWidget& dialog) {
+            if (asked)
+                if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                    *asked = box->text();
+            host->screenshot(QStringLiteral("pending-question"));
+            host->click(buttonNamed(dialog, answer));
+        });
+    }
+
+    // The refusal's message, then the window of refused changes, which step answers.
+    void expectRefusalThenReconcile(std::function<void(QWidget& window)> step)
+    {
+        host->whenDialog([this](QWidget& dialog) {
+            auto* box = qobject_cast<QMessageBox*>(&dialog);
+            refusal = box ? box->text() : dialog.windowTitle();
+            host->press(Qt::Key_Return);
+        });
+        host->whenDialog([this, step](QWidget& dialog) {
+            reconcileTitle = dialog.windowTitle();
+            step(dialog);
+        });
+    }
+
+    // Another user writes every movement of company 3 after the clerk read them.
+    void anotherUserWritesTheMovements() const
+    {
+        database.execute(QStringLiteral("UPDATE NM_DMOVS SET MOV_DESC = '%1' WHERE COD_EMPR = 3").arg(kTheirs));
+    }
+
+    DemoDatabase database;
+    std::unique_ptr<HostDriver> host;
+    QString refusal;
+    QString reconcileTitle;
+};
+
+TEST_F(HostWindowPendingWorkTest, ACompanyChangeWithAnEditInProgressAsksAndEachAnswerDoesWhatItSays)
+{
+    const struct {
+        const char* answer;
+        int company;   // the company the clerk is on afterwards
+        int stored;    // movements holding the edit
+    } cases[] = {{"Cancelar", 3, 0}, {"Descartar", 5, 0}, {"Aplicar", 7, 1}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.answer);
+        const QString edit = QStringLiteral("EDICION ") + QString::fromLatin1(each.answer).toUpper();
+        typeDescription(edit);
+        QString asked;
+        answerQuestion(QString::fromLatin1(each.answer), &asked);
+        auto* selector = host->find<QComboBox>("cmbEmpresa");
+        selector->setFocus();
+        host->press(Qt::Key_Down);   // as Tab from the type group and one Down arrow do
+        host->settle();
+        EXPECT_TRUE(asked.contains(QLatin1String("cambiar de empresa"))) << asked.toStdString();
+        EXPECT_EQ(company(), each.company);
+        EXPECT_EQ(selector->currentText().isEmpty(), false);
+        EXPECT_EQ(storedWith(edit), each.stored);
+        if (each.company == 3) {
+            EXPECT_EQ(host->find<QLineEdit>("DBEdtMOV_DESC")->text().trimmed(), edit) << "the edit stays on screen";
+            EXPECT_TRUE(session().hasPendingChanges());
+            EXPECT_EQ(selector->currentIndex(), 0) << "the selector stays on the current company";
+        }
+    }
+    EXPECT_TRUE(host->messages().isEmpty()) << host->messages().join(u'\n').toStdString();
+}
+
+TEST_F(HostWindowPendingWorkTest, ClosingWithCancelarKeepsTheHostRunningWithTheEditAndAplicarClosesAfterApplying)
+{
+    typeDescription(kMine);
+    answerQuestion(QStringLiteral("Cancelar"));
+    EXPECT_FALSE(host->window().close());
+    host->settle();
+    EXPECT_TRUE(host->window().isVisible());
+    EXPECT_TRUE(host->screen()->isVisible());
+    EXPECT_EQ(host->find<QLineEdit>("DBEdtMOV_DESC")->text().trimmed(), kMine);
+    EXPECT_TRUE(session().hasPendingChanges());
+    EXPECT_EQ(storedWith(kMine), 0);
+
+    answerQuestion(QStringLiteral("Aplicar"));
+    EXPECT_TRUE(host->window().close());
+    EXPECT_EQ(storedWith(kMine), 1);
+}
+
+TEST_F(HostWindowPendingWorkTest, ClosingWithAnApplyTheServerRefusesKeepsTheHostOpen)
+{
+    anotherUserWritesTheMovements();
+    typeDescription(kMine);
+    answerQuestion(QStringLiteral("Aplicar"));
+    expectRefusalThenReconcile([this](QWidget&) { host->press(Qt::Key_Escape); });
+    EXPECT_FALSE(host->window().close());
+    host->settle();
+    EXPECT_TRUE(host->window().isVisible());
+    EXPECT_TRUE(refusal.contains(QLatin1String("otro usuario"))) << refusal.toStdString();
+    EXPECT_EQ(reconcileTitle, QStringLiteral("Cambios rechazados"));
+    EXPECT_EQ(session().refusedChanges().size(), 1);
+    EXPECT_EQ(storedWith(kMine), 0);
+}
+
+TEST_F(HostWindowPendingWorkTest, SalirEndsTheHostAsClosingItsWindowDoes)
+{
+    auto* menu = host->find<QMenuBar>("MMnFrm");
+    QMenu* file = host->find<QMenu>("Archivo1");
+    ASSERT_TRUE(menu && file);
+    host->click(menu, menu->actionGeometry(file->menuAction()).center());
+    host->settle();
+    ASSERT_TRUE(file->isVisible());
+    QAction* exit = host->screen()->findChild<QAction*>(QStringLiteral("Salir1"));
+    ASSERT_NE(exit, nullptr);
+    host->click(file, file->actionGeometry(exit).center());
+    host->settle();
+    EXPECT_FALSE(host->window().isVisible()) << "the host's window closed, not only the screen";
+    EXPECT_EQ(host->screen()->window(), &host->window()) << "the screen is still the host's until stop";
+    // With no window left the host's event loop ends, and the host stops the module and exits.
+    ASSERT_TRUE(QApplication::quitOnLastWindowClosed());
+    QStringList stillShown;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible())
+            stillShown << top->windowTitle();
+    EXPECT_TRUE(stillShown.isEmpty()) << stillShown.join(u',').toStdString();
+}
+
+struct ChoiceCase {
+    const char* button;
+    int mineStored;     // movements holding the clerk's description afterwards
+    int refusedLeft;    // refused changes still in the log
+};
+
+TEST_F(HostWindowPendingWorkTest, ARefusedChangeOpensTheReconcileWindowAndEachChoiceDoesWhatItSays)
+{
+    const ChoiceCase cases[] = {
+        {"Dejar para después", 0, 1},
+        {"Tomar el de la base de datos", 0, 0},
+        {"Conservar el mío", 1, 0},
+        {"Editar y aplicar de nuevo", 0, 0},
+    };
+    for (const ChoiceCase& each : cases) {
+        SCOPED_TRACE(each.button);
+        startHost();
+        anotherUserWritesTheMovements();
+        typeDescription(kMine);
+        QStringList fieldsShown;
+        expectRefusalThenReconcile([&](QWidget& dialog) {
+            auto* table = dialog.findChild<QTableWidget*>();
+            for (int row = 0; table && row < table->rowCount(); ++row)
+                if (table->item(row, 0)->font().bold())
+                    fieldsShown << table->item(row, 0)->toolTip();
+            host->screenshot(QStringLiteral("reconcile-window"));
+            host->click(buttonNamed(dialog, QString::fromUtf8(each.button)));
+        });
+        save();
+        host->settle();
+        EXPECT_TRUE(refusal.contains(QLatin1String("otro usuario"))) << refusal.toStdString();
+        EXPECT_EQ(reconcileTitle, QStringLiteral("Cambios rechazados"));
+        EXPECT_TRUE(fieldsShown.contains(QStringLiteral("MOV_DESC"))) << fieldsShown.join(u' ').toStdString();
+        EXPECT_EQ(storedWith(kMine), each.mineStored);
+        EXPECT_EQ(session().refusedChanges().size(), each.refusedLeft);
+        const QString shown = host->find<QLineEdit>("DBEdtMOV_DESC")->text().trimmed();
+        EXPECT_EQ(shown, QString::fromUtf8(each.button).startsWith(u"Tomar") ? kTheirs : kMine);
+        if (QString::fromUtf8(each.button).startsWith(u"Editar")) {
+            save();   // the clerk saves the movement edited again over the stored one
+            EXPECT_EQ(storedWith(kMine), 1);
+        }
+        EXPECT_TRUE(host->unexpectedDialogs().isEmpty()) << host->unexpectedDialogs().join(u' ').toStdString();
+        if (session().hasPendingChanges())
+            session().discardPendingChanges();
+    }
+}
+
+} // namespace
