@@ -74,10 +74,13 @@ ReconcileWindow::ReconcileWindow(dataset::Reconciliation& reconciliation, QWidge
     records_->setWordWrap(true);
     fields_->setColumnCount(4);
     fields_->setHorizontalHeaderLabels({QStringLiteral("Campo"), QStringLiteral("Su valor"),
-                                        QStringLiteral("Valor actual en la base de datos"),
+                                        QStringLiteral("En la base de datos"),
                                         QStringLiteral("Valor al empezar")});
     fields_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     fields_->verticalHeader()->hide();
+    fields_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    fields_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    fields_->setWordWrap(false);
     fields_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     fields_->setSelectionMode(QAbstractItemView::NoSelection);
     fields_->setFocusPolicy(Qt::NoFocus);
@@ -187,7 +190,6 @@ void ReconcileWindow::showSelected()
             fields_->setItem(row, column, item);
         }
     }
-    fields_->resizeRowsToContents();
 }
 
 void ReconcileWindow::choose(ReconcileChoice choice)

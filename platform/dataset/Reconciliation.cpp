@@ -58,9 +58,10 @@ QList<FieldComparison> Reconciliation::compare(const PendingChange& change, cons
         const Field& field = *declared.at(column);
         FieldComparison compared{field.FieldName(), field.DisplayLabel(), shown(field, change.original, column),
                                  shown(field, change.current, column), shown(field, theirs, column)};
-        const QVariant original = change.original.value(column);
-        const QVariant mine = change.current.value(column);
-        const QVariant now = theirs.value(column);
+        // As the field presents them: a fixed text read and one assigned compare alike.
+        const QVariant original = field.present(change.original.value(column));
+        const QVariant mine = field.present(change.current.value(column));
+        const QVariant now = field.present(theirs.value(column));
         compared.changedByMe = change.kind == ChangeKind::Modify && mine != original;
         compared.changedByOthers = stored && change.kind != ChangeKind::Insert && now != original;
         // A deletion is of the record as the clerk read it.

@@ -111,6 +111,20 @@ TEST_P(ReconciliationTest, ADeletionShowsWhatTheOtherClerkChangedAndARowGoneHasN
     EXPECT_FALSE(fieldNamed(gone, kAmount).changedByOthers);
 }
 
+TEST_P(ReconciliationTest, AFixedTextTheClerkWroteAsTheOtherClerkDidIsNotMarked)
+{
+    theirs->edit(1, kDesc, QStringLiteral("IGUAL"));
+    theirs->apply();
+    mine->edit(1, kDesc, QStringLiteral("IGUAL"));
+    mine->edit(1, kRef, QStringLiteral("REF-MIA"));
+    ASSERT_EQ(mine->movements.ApplyUpdates(-1), 1);
+    const RefusedChange change = onlyRefused();
+    EXPECT_TRUE(fieldNamed(change, kDesc).changedByMe);
+    EXPECT_TRUE(fieldNamed(change, kDesc).changedByOthers);
+    EXPECT_FALSE(fieldNamed(change, kDesc).differs) << "the same text, padded or not";
+    EXPECT_TRUE(fieldNamed(change, kRef).differs);
+}
+
 struct ChoiceCase {
     const char* name;
     ReconcileChoice choice;
