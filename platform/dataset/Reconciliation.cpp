@@ -3,6 +3,8 @@
 
 #include "platform/dataset/Field.h"
 
+#include <QDateTime>
+
 namespace dataset {
 namespace {
 
@@ -13,6 +15,19 @@ QList<Field*> storedFields(const DataSet& data)
         if (field->FieldKind() == fkData)
             fields << field;
     return fields;
+}
+
+// A value as the clerk can tell it apart: fixed texts as the field presents
+// them (a text read and one assigned compare alike), date-times to the second
+// the database keeps.
+QVariant comparable(const Field& field, const QVariant& value)
+{
+    const QVariant presented = field.present(value);
+    if (field.DataType() != FieldType::DateTime || presented.isNull())
+        return presented;
+    QDateTime time = presented.toDateTime();
+    time.setTime(QTime(time.time().hour(), time.time().minute(), time.time().second()));
+    return time;
 }
 
 QString shown(const Field& field, const QVariantList& values, qsizetype column)
@@ -58,10 +73,9 @@ QList<FieldComparison> Reconciliation::compare(const PendingChange& change, cons
         const Field& field = *declared.at(column);
         FieldComparison compared{field.FieldName(), field.DisplayLabel(), shown(field, change.original, column),
                                  shown(field, change.current, column), shown(field, theirs, column)};
-        // As the field presents them: a fixed text read and one assigned compare alike.
-        const QVariant original = field.present(change.original.value(column));
-        const QVariant mine = field.present(change.current.value(column));
-        const QVariant now = field.present(theirs.value(column));
+        const QVariant original = comparable(field, change.original.value(column));
+        const QVariant mine = comparable(field, change.current.value(column));
+        const QVariant now = comparable(field, theirs.value(column));
         compared.changedByMe = change.kind == ChangeKind::Modify && mine != original;
         compared.changedByOthers = stored && change.kind != ChangeKind::Insert && now != original;
         // A deletion is of the record as the clerk read it.

@@ -19,7 +19,7 @@ inline const QString kState = QStringLiteral("EST_MOVI");
 struct Clerk {
     explicit Clerk(const QString& target)
     {
-        connection.attach(open(target).release());
+        connection.attach(open(target));
         movements.RemoteServer = &connection;
         movements.SetProviderName(QStringLiteral("DtsPNmDmovs"));
         movements.SetSQL({QStringLiteral("SELECT * FROM NM_DMOVS"),
