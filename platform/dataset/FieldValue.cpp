@@ -37,8 +37,8 @@ double textToFloat(const QString& text)
     const QLocale locale = plainLocale();
     const double value = locale.toDouble(rtl::trim(text), &ok);
     if (!ok)
-        throw rtl::EConvertError(QStringLiteral("'%1' no es un número válido; escríbalo como 1234%256")
-                                     .arg(rtl::trim(text), locale.decimalPoint()));
+        throw rtl::EConvertError(QStringLiteral("'%1' no es un número válido; escríbalo como %2")
+                                     .arg(rtl::trim(text), QStringLiteral("1234") + locale.decimalPoint() + QStringLiteral("56")));
     return value;
 }
 

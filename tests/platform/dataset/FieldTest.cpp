@@ -183,6 +183,23 @@ TEST_F(FieldTest, RefusedValuesKeepTheOldValue)
     EXPECT_FALSE(data.Modified());
 }
 
+// The form a refused amount's message shows is one the field takes.
+TEST_F(FieldTest, ARefusedAmountShowsAnExampleTheFieldTakes)
+{
+    data.Edit();
+    QString example;
+    try {
+        field("VAL_TRAN").SetValue(QStringLiteral("4321,00d"));
+        ADD_FAILURE() << "took 4321,00d";
+    } catch (const rtl::Exception& error) {
+        const QString lead = QStringLiteral("escríbalo como ");
+        ASSERT_TRUE(error.message().contains(lead)) << error.message().toStdString();
+        example = error.message().mid(error.message().indexOf(lead) + lead.size()).trimmed();
+    }
+    field("VAL_TRAN").SetValue(example);
+    EXPECT_DOUBLE_EQ(field("VAL_TRAN").AsFloat(), 1234.56) << example.toStdString();
+}
+
 TEST_F(FieldTest, AssignmentOutsideEditingIsRefused)
 {
     EXPECT_THROW(field("COD_CONC").SetAsInteger(1), DatabaseError);
