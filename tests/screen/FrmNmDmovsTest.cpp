@@ -31,6 +31,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/win/QtTextForms.h"
 #include "tests/platform/appserver/ServerTestSupport.h"
+#include "tests/screen/DemoScreenTest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -113,42 +114,13 @@ QPointer<QTimer> closeNextModal(const std::function<void(QWidget*)>& look, QWidg
     return poll;
 }
 
-class FrmNmDmovsTest : public testing::Test {
+class FrmNmDmovsTest : public DemoScreenTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        servertest::createDemo(file, 40);
-        gStProtocolo = QStringLiteral("DCOM");
-        gStAliasCnx = QStringLiteral("ZELVAR");
-        gStParSrv = file;
-        gStParUsu = QStringLiteral("demo");
-        gStParPas = servertest::kPassword;
-        gStParEmp = QStringLiteral("3");
-        gStParHpv.clear();
+        signInToDemo(40);
         createParts();
         screen->runCompanyChange();
-    }
-
-    void TearDown() override
-    {
-        delete Captura;
-        delete DtmGnLibre;
-        delete screen;
-        delete data;
-        session.reset();
-    }
-
-    // The four objects, joined as the module's start joins them.
-    void createParts()
-    {
-        session = std::make_unique<session::ClerkSession>();
-        Application->CreateForm(data);
-        joinDataToSession(*data, *session);
-        Application->CreateForm(screen, *data, *session);
-        joinScreenToData(*screen, *data);
-        Application->CreateForm(DtmGnLibre);
-        Application->CreateForm(Captura);
     }
 
     RelayServer& relay()
@@ -178,11 +150,6 @@ protected:
                                     servertest::company(company, param)).rows.size());
     }
 
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("demo.sqlite"));
-    std::unique_ptr<session::ClerkSession> session;
-    TDtmNmDmovs* data = nullptr;
-    TFrmNmDmovs* screen = nullptr;
 };
 
 TEST_F(FrmNmDmovsTest, ProgramNameAndMovementsAreInPlaceBeforeTheMasterFormsStartUp)

@@ -21,6 +21,7 @@
 #include "module/ModuleJoints.h"
 #include "platform/dataset/Field.h"
 #include "tests/platform/appserver/ServerTestSupport.h"
+#include "tests/screen/DemoScreenTest.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -87,26 +88,12 @@ const GridColumnCase kGridColumns[] = {
 const QStringList kConsecutives{"ARB_SUCU", "ARB_PROY", "ARB_AREA"};
 const QColor kReadOnlyGrey(0xE9E9E9);
 
-class ScreenLayoutTest : public testing::Test {
+class ScreenLayoutTest : public DemoScreenTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        servertest::createDemo(file, 40);
-        gStProtocolo = QStringLiteral("DCOM");
-        gStAliasCnx = QStringLiteral("ZELVAR");
-        gStParSrv = file;
-        gStParUsu = QStringLiteral("demo");
-        gStParPas = servertest::kPassword;
-        gStParEmp = QStringLiteral("3");
-        gStParHpv.clear();
-        session = std::make_unique<session::ClerkSession>();
-        Application->CreateForm(data);
-        joinDataToSession(*data, *session);
-        Application->CreateForm(screen, *data, *session);
-        joinScreenToData(*screen, *data);
-        Application->CreateForm(DtmGnLibre);
-        Application->CreateForm(Captura);
+        signInToDemo(40);
+        createParts();
         screen->runCompanyChange();
         movements = dynamic_cast<SClientDataSet*>(data->findChild<QObject*>(QStringLiteral("QryNmDmovs")));
         ASSERT_TRUE(movements);
@@ -114,15 +101,6 @@ protected:
         screen->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
         area = screen->ScBFrm->widget();
-    }
-
-    void TearDown() override
-    {
-        delete Captura;
-        delete DtmGnLibre;
-        delete screen;
-        delete data;
-        session.reset();
     }
 
     // A pending payroll movement: the caption over the code reads
@@ -167,11 +145,6 @@ protected:
         return nullptr;
     }
 
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("demo.sqlite"));
-    std::unique_ptr<session::ClerkSession> session;
-    TDtmNmDmovs* data = nullptr;
-    TFrmNmDmovs* screen = nullptr;
     SClientDataSet* movements = nullptr;
     QWidget* area = nullptr;
 };
