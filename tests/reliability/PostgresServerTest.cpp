@@ -28,16 +28,6 @@ using namespace servertest;
 
 namespace {
 
-QString messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const rtl::Exception& error) {
-        return error.message();
-    }
-    return {};
-}
-
 // A libpq connection of its own, as a clerk or administrator with psql would have.
 class RawSession {
 public:

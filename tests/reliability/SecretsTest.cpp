@@ -26,16 +26,6 @@ bool holdsSecret(const QByteArray& bytes)
     return bytes.contains(kSecret.toUtf8()) || bytes.contains(wide);
 }
 
-QString messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const rtl::Exception& error) {
-        return error.message();
-    }
-    return {};
-}
-
 TEST(SecretsTest, TheUsersTableHoldsOnlySaltedHashes)
 {
     reliability::CaseCount cases;

@@ -21,16 +21,6 @@ using namespace servertest;
 
 namespace {
 
-QString messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const rtl::Exception& error) {
-        return error.message();
-    }
-    return {};
-}
-
 QByteArray contentsOf(const QString& path)
 {
     QFile file(path);

@@ -6,13 +6,26 @@
 #include "db/CreateDatabase.h"
 #include "platform/appserver/RowCollector.h"
 #include "platform/appserver/ServerFactory.h"
+#include "platform/rtl/Exception.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace servertest {
 
 inline const QString kPassword = QStringLiteral("clave de prueba");
+
+// The message of the error an action raises; empty when it raises none.
+inline QString messageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const rtl::Exception& error) {
+        return error.message();
+    }
+    return {};
+}
 
 inline void createDemo(const QString& target, qint64 movements = 60)
 {

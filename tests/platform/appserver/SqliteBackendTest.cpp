@@ -41,16 +41,6 @@ protected:
     QString path;
 };
 
-QString messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const rtl::Exception& error) {
-        return error.message();
-    }
-    return {};
-}
-
 TEST_F(SqliteBackendTest, AnApplyWhileAnotherProcessLocksTheFileFailsAndLaterSucceeds)
 {
     const auto server = open(path, QStringLiteral("demo"), kPassword, 100);
