@@ -21,13 +21,13 @@ void drawTextsDirectly(const std::vector<report::Page>& pages, const QString& pa
     writer.setPageSize(QPageSize(pages.front().sizeMm, QPageSize::Millimeter));
     writer.setPageMargins(QMarginsF());
     QPainter painter(&writer);
-    // A font is made once for each spec the pages use.
+    // A font is made once for each font the pages name.
     std::vector<std::pair<report::FontSpec, QFont>> fonts;
-    const auto fontFor = [&fonts](const report::FontSpec& spec) -> const QFont& {
+    const auto fontFor = [&fonts](const report::FontSpec& wanted) -> const QFont& {
         for (const auto& [known, font] : fonts)
-            if (known == spec)
+            if (known == wanted)
                 return font;
-        return fonts.emplace_back(spec, report::toQFont(spec)).second;
+        return fonts.emplace_back(wanted, report::toQFont(wanted)).second;
     };
     const qreal dotsPerMm = dpi / 25.4;
     for (const report::Page& page : pages) {
