@@ -16,16 +16,6 @@ using dataset::FieldType;
 
 namespace {
 
-QString messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const rtl::Exception& error) {
-        return error.message();
-    }
-    return QStringLiteral("(sin error)");
-}
-
 const QString kRefused = QStringLiteral("Usuario o contraseña incorrectos");
 
 class LoginSecurityTest : public testing::TestWithParam<Kind> {
@@ -95,7 +85,7 @@ TEST_P(LoginSecurityTest, AClerkReachesOnlyTheGrantedCompaniesWhateverTheClientS
         qsizetype rows = 0;
         const QString message = messageOf([&] { rows = read(*ana, QLatin1String(ask.provider), QLatin1String(ask.sql), ask.params).rows.size(); });
         const bool refused = message.contains(QLatin1String("no tiene acceso a la empresa"));
-        EXPECT_TRUE(cases.count(refused || (message == QLatin1String("(sin error)") && rows == 0)))
+        EXPECT_TRUE(cases.count(refused || (message.isEmpty() && rows == 0)))
             << ask.provider << ": " << rows << " rows, " << message.toStdString();
     }
     EXPECT_TRUE(cases.count(read(*ana, QStringLiteral("DtsPNmConce"), {}, company(3)).rows.size() > 0));
@@ -129,9 +119,9 @@ TEST_P(LoginSecurityTest, NothingAnswersAConnectionThatDidNotSignIn)
         query.SetSQL({QStringLiteral("SELECT * FROM NM_DMOVS")});
         query.RemoteServer = &connection;
         const QString message = messageOf([&] { query.Open(); });
-        EXPECT_TRUE(cases.count(message != QLatin1String("(sin error)") && !query.Active())) << provider;
+        EXPECT_TRUE(cases.count(!message.isEmpty() && !query.Active())) << provider;
     }
-    EXPECT_TRUE(cases.count(messageOf([&] { connection.AppServer(); }) != QLatin1String("(sin error)")));
+    EXPECT_TRUE(cases.count(!messageOf([&] { connection.AppServer(); }).isEmpty()));
 }
 
 TEST_P(LoginSecurityTest, TheRelatedProgramsMethodWantsTheSessionsOwnCredentials)

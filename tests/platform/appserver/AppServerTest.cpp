@@ -3,7 +3,6 @@
 // programs method.
 #include "tests/platform/appserver/BackendTargets.h"
 
-#include "platform/rtl/Exception.h"
 
 
 using namespace servertest;
@@ -33,16 +32,6 @@ protected:
 
     Targets::Target target;
 };
-
-QString messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const rtl::Exception& error) {
-        return error.message();
-    }
-    return QStringLiteral("(sin error)");
-}
 
 TEST_P(AppServerTest, RefusesAWrongLoginWithOneMessage)
 {
@@ -112,7 +101,6 @@ TEST_P(AppServerTest, RefusesEveryStatementButOneReadOnlyQuery)
         const QString message = messageOf([&] { read(*server, QStringLiteral("DtsPTemporal"), QLatin1String(sql)); });
         EXPECT_TRUE(message.startsWith(refused) || message.startsWith(QLatin1String("Error de la base de datos")))
             << sql << " -> " << message.toStdString();
-        EXPECT_NE(message, QStringLiteral("(sin error)")) << sql;
     }
     EXPECT_EQ(count(*server, QStringLiteral("SELECT COUNT(*) FROM NM_DMOVS")), before);
 
