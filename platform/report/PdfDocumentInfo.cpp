@@ -1,7 +1,8 @@
-// Appending a PDF's information dictionary as an incremental update.
+// Appending a PDF's information dictionary and renamed objects as an incremental update.
 #include "platform/report/PdfDocumentInfo.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace report {
 namespace {
@@ -30,39 +31,53 @@ qint64 lastNumber(const QByteArray& tail, const char* pattern)
 
 } // namespace
 
-TailKeepingDevice::TailKeepingDevice(QIODevice& target) : target_(target)
+PdfWriterDevice::PdfWriterDevice(QIODevice& target) : target_(target)
 {
     open(QIODevice::WriteOnly);
 }
 
-qint64 TailKeepingDevice::writeData(const char* data, qint64 size)
+qint64 PdfWriterDevice::writeData(const char* data, qint64 size)
 {
     const qint64 done = target_.write(data, size);
     if (done > 0) {
         tail_.append(data, done);
         if (tail_.size() > 2 * tailKept)
             tail_.remove(0, tail_.size() - tailKept);
+        fonts_.scan(data, done);
         written_ += done;
     }
     return done;
 }
 
-QByteArray pdfInfoUpdate(const QByteArray& tail, qint64 fileSize, const DocumentInfo& info, const QString& creator)
+QByteArray pdfUpdate(const QByteArray& tail, qint64 fileSize, std::vector<PdfObject> replaced, const DocumentInfo& info,
+                     const QString& creator)
 {
     const qint64 size = lastNumber(tail, "/Size\\s+(\\d+)");
     const qint64 root = lastNumber(tail, "/Root\\s+(\\d+)\\s+0\\s+R");
     const qint64 previous = lastNumber(tail, "startxref\\s+(\\d+)");
     if (size <= 0 || root <= 0 || previous < 0)
         return {};
-    const QByteArray number = QByteArray::number(size);
-    QByteArray update = "\n" + number + " 0 obj\n<<\n/Title " + pdfText(info.title) + "\n/Author " + pdfText(info.author) +
-                        "\n/Subject " + pdfText(info.subject) + "\n/Creator " + pdfText(creator) + "\n>>\nendobj\n";
-    const qint64 objectAt = fileSize + 1;   // after the line break that opens the update
+    replaced.push_back({size, "<<\n/Title " + pdfText(info.title) + "\n/Author " + pdfText(info.author) + "\n/Subject " +
+                                  pdfText(info.subject) + "\n/Creator " + pdfText(creator) + "\n>>\n"});
+    std::sort(replaced.begin(), replaced.end(), [](const PdfObject& a, const PdfObject& b) { return a.number < b.number; });
+
+    QByteArray update = "\n";   // the writer's last line may lack its break
+    QByteArray xref = "xref\n";
+    for (size_t i = 0; i < replaced.size(); ++i) {
+        const PdfObject& object = replaced[i];
+        if (i == 0 || replaced[i - 1].number + 1 != object.number) {   // a subsection per run of numbers
+            size_t run = i + 1;
+            while (run < replaced.size() && replaced[run].number == replaced[run - 1].number + 1)
+                ++run;
+            xref += QByteArray::number(object.number) + ' ' + QByteArray::number(qint64(run - i)) + '\n';
+        }
+        xref += QByteArray::number(fileSize + update.size()).rightJustified(10, '0') + " 00000 n \n";
+        update += QByteArray::number(object.number) + " 0 obj\n" + object.body + "endobj\n";
+    }
     const qint64 xrefAt = fileSize + update.size();
-    update += "xref\n" + number + " 1\n" + QByteArray::number(objectAt).rightJustified(10, '0') + " 00000 n \n";
-    update += "trailer\n<<\n/Size " + QByteArray::number(size + 1) + "\n/Root " + QByteArray::number(root) + " 0 R\n/Info " +
-              number + " 0 R\n/Prev " + QByteArray::number(previous) + "\n>>\nstartxref\n" + QByteArray::number(xrefAt) +
-              "\n%%EOF\n";
+    update += xref + "trailer\n<<\n/Size " + QByteArray::number(size + 1) + "\n/Root " + QByteArray::number(root) +
+              " 0 R\n/Info " + QByteArray::number(size) + " 0 R\n/Prev " + QByteArray::number(previous) +
+              "\n>>\nstartxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
     return update;
 }
 

@@ -1,25 +1,28 @@
 #pragma once
-// The document information of a PDF that QPdfWriter cannot set (author,
-// subject) added as an incremental update: a new information dictionary,
-// an xref section for it and a trailer pointing back to the writer's, all
-// appended after the writer's last byte, so nothing it wrote moves.
+// What QPdfWriter cannot write itself, added as an incremental update: the
+// document information (author, subject) and the subset tags of the fonts.
+// The update holds the new and the renamed objects, an xref section for them
+// and a trailer pointing back to the writer's, all appended after the
+// writer's last byte, so nothing it wrote moves.
 
 #include "platform/report/PageExporter.h"
+#include "platform/report/PdfSubsetFonts.h"
 
 #include <QByteArray>
 #include <QIODevice>
 
 namespace report {
 
-// A device that passes every byte on to another and keeps the last few
-// kilobytes, where the writer's trailer is.
-class TailKeepingDevice : public QIODevice {
+// A device that passes every byte on to another, keeps the last few
+// kilobytes, where the writer's trailer is, and the font dictionaries.
+class PdfWriterDevice : public QIODevice {
 public:
-    explicit TailKeepingDevice(QIODevice& target);
+    explicit PdfWriterDevice(QIODevice& target);
 
     bool isSequential() const override { return true; }
     qint64 written() const { return written_; }
     const QByteArray& tail() const { return tail_; }
+    const SubsetFontScanner& fonts() const { return fonts_; }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
@@ -28,11 +31,14 @@ protected:
 private:
     QIODevice& target_;
     QByteArray tail_;
+    SubsetFontScanner fonts_;
     qint64 written_ = 0;
 };
 
 // The bytes to append to a PDF whose last bytes are tail and whose size is
-// fileSize; empty when the trailer cannot be read.
-QByteArray pdfInfoUpdate(const QByteArray& tail, qint64 fileSize, const DocumentInfo& info, const QString& creator);
+// fileSize: the objects given in place of the writer's, and a new
+// information dictionary. Empty when the trailer cannot be read.
+QByteArray pdfUpdate(const QByteArray& tail, qint64 fileSize, std::vector<PdfObject> replaced, const DocumentInfo& info,
+                     const QString& creator);
 
 } // namespace report

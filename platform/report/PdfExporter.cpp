@@ -50,7 +50,7 @@ void PdfExporter::commit()
 {
     if (painter_.isActive())
         painter_.end();
-    file_.write(pdfInfoUpdate(device_.tail(), device_.written(), info_, creator));
+    file_.write(pdfUpdate(device_.tail(), device_.written(), device_.fonts().taggedObjects(), info_, creator));
     file_.commit();
 }
 

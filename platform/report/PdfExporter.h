@@ -1,6 +1,6 @@
 #pragma once
 // PDF through QPdfWriter: texts are written as text (searchable, copyable)
-// in the subsets of the fonts they use, pictures as images; the document is
+// in the subsets of the fonts they use (named as subsets), pictures as images; the document is
 // not encrypted, so printing, changing, copying and annotating are all
 // allowed. Its title, author and subject are the report's.
 
@@ -26,7 +26,7 @@ public:
 
 private:
     ExportFile file_;
-    TailKeepingDevice device_;
+    PdfWriterDevice device_;
     DocumentInfo info_;
     std::unique_ptr<QPdfWriter> writer_;
     QPainter painter_;

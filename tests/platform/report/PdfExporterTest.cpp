@@ -1,17 +1,50 @@
-// The PDF export read back with pdftotext: texts stay text, accents intact.
+// The PDF export read back with pdftotext: texts stay text, accents intact;
+// its document information, and its fonts embedded and named as subsets.
 #include "ExportCheck.h"
 #include "SampleReport.h"
 #include "tests/support/ToolOutput.h"
 
 #include "platform/report/PdfExporter.h"
+#include "platform/report/PdfSubsetFonts.h"
 #include "platform/report/ReportExport.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace report;
 using namespace report::testing;
+
+namespace {
+
+// The report of sample written to path.
+void writeSample(SampleReport& sample, const QString& path)
+{
+    PdfExporter exporter(path);
+    ASSERT_TRUE(exportReport(sample.report, exporter));
+}
+
+// pdffonts' lines of the fonts, after its two title lines.
+QStringList fontLines(const QString& path)
+{
+    QStringList lines = QString::fromUtf8(testing_support::toolOutput(QStringLiteral("pdffonts"), {path})).split('\n').mid(2);
+    lines.removeAll(QString());
+    return lines;
+}
+
+// The name of each font, by its name without the subset tag.
+QMap<QString, QString> fontNames(const QString& path)
+{
+    QMap<QString, QString> names;
+    for (const QString& line : fontLines(path)) {
+        const QString name = line.section(' ', 0, 0);
+        names.insert(name.mid(name.indexOf('+') + 1), name);
+    }
+    return names;
+}
+
+} // namespace
 
 TEST(PdfExporter, WritesSearchableTextWithAccentsOnEveryPage)
 {
@@ -50,11 +83,74 @@ TEST(PdfExporter, CarriesTheReportsTitleAuthorAndSubjectAndEmbedsItsFonts)
     const QString text = QString::fromUtf8(testing_support::toolOutput(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}));
     EXPECT_TRUE(text.contains(QStringLiteral("Página: 2 de 2")));
 
-    // Every font embedded, and only the glyphs used: the whole of a font is
-    // hundreds of kilobytes, the file a few dozen.
-    const QStringList fonts = QString::fromUtf8(testing_support::toolOutput(QStringLiteral("pdffonts"), {path})).split('\n').mid(2);
+    // Every font embedded, only the glyphs used, and named as a subset: the
+    // whole of a font is hundreds of kilobytes, the file a few dozen.
+    const QStringList fonts = fontLines(path);
+    ASSERT_GE(fonts.size(), 2) << "the regular and the bold font";
     for (const QString& font : fonts)
-        EXPECT_TRUE(font.trimmed().isEmpty() || font.contains(QRegularExpression(QStringLiteral("\\byes\\b"))))
+        EXPECT_TRUE(font.contains(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+\\S+\\s.*\\byes\\s+yes\\s+yes\\s"))))
             << font.toStdString();
     EXPECT_LT(QFileInfo(path).size(), 100 * 1024);
+}
+
+// A subset's tag follows the glyphs it holds: the same report names its
+// fonts alike each time, a report that uses other letters of a font names
+// that font otherwise, and the fonts keep their own names after the tag.
+TEST(PdfExporter, NamesEachSubsetByTheGlyphsItHolds)
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("primero.pdf"));
+    const QString again = dir.filePath(QStringLiteral("otra-vez.pdf"));
+    const QString other = dir.filePath(QStringLiteral("otra.pdf"));
+    SampleReport sample(7);
+    writeSample(sample, first);
+    writeSample(sample, again);
+    SampleReport otherLetters(7);
+    otherLetters.company = MemoryDataSource(QStringLiteral("Empresa"), {QStringLiteral("NOM_EMPR"), QStringLiteral("NIT_EMPR"),
+                                                                        QStringLiteral("BMP_REPO")},
+                                            {{QStringLiteral("Xilófonos y Kioscos Wz"), QStringLiteral("900.123.456-7"),
+                                              SampleReport::pngLogo()}});
+    writeSample(otherLetters, other);
+
+    const QMap<QString, QString> names = fontNames(first);
+    EXPECT_EQ(fontNames(again), names);
+    const QMap<QString, QString> otherNames = fontNames(other);
+    ASSERT_EQ(otherNames.keys(), names.keys());
+    EXPECT_TRUE(names.contains(QStringLiteral("LiberationSans-Bold"))) << names.keys().join(' ').toStdString();
+    EXPECT_NE(otherNames.value(QStringLiteral("LiberationSans-Bold")), names.value(QStringLiteral("LiberationSans-Bold")))
+        << "the company name is bold";
+    EXPECT_EQ(otherNames.value(QStringLiteral("LiberationSans")), names.value(QStringLiteral("LiberationSans")))
+        << "the regular texts are the same";
+
+    const QString text = QString::fromUtf8(testing_support::toolOutput(QStringLiteral("pdftotext"), {other, QStringLiteral("-")}));
+    EXPECT_TRUE(text.contains(QStringLiteral("Xilófonos y Kioscos Wz")));
+}
+
+// The writer hands its bytes over in pieces of any size; a font object cut
+// anywhere between two pieces is found all the same.
+TEST(PdfExporter, FindsTheFontsWhereverTheWritersPiecesBreak)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("movimientos.pdf"));
+    SampleReport sample(7);
+    writeSample(sample, path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+
+    SubsetFontScanner whole;
+    whole.scan(bytes.constData(), bytes.size());
+    const std::vector<PdfObject> expected = whole.taggedObjects();
+    ASSERT_GE(expected.size(), 6u) << "a font, its CID font and its descriptor for each of two fonts";
+    for (const qsizetype piece : {1, 5, 17, 4096}) {
+        SubsetFontScanner scanner;
+        for (qsizetype at = 0; at < bytes.size(); at += piece)
+            scanner.scan(bytes.constData() + at, std::min(piece, bytes.size() - at));
+        const std::vector<PdfObject> found = scanner.taggedObjects();
+        ASSERT_EQ(found.size(), expected.size()) << "pieces of " << piece;
+        for (size_t i = 0; i < found.size(); ++i) {
+            EXPECT_EQ(found[i].number, expected[i].number);
+            EXPECT_EQ(found[i].body, expected[i].body);
+        }
+    }
 }
