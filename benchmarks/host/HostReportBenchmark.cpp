@@ -4,7 +4,7 @@
 // report alone: a run with --report less a run that only starts the module
 // (--print-session). The baseline's texts are the report's own pages, laid
 // out beforehand from the data module on the same database; only the
-// drawing is timed.
+// drawing is timed. The file the host wrote is weighed per page as well.
 #include "benchmarks/appserver/BenchDatabases.h"
 #include "benchmarks/host/HostProcess.h"
 #include "benchmarks/support/DirectPdf.h"
@@ -17,6 +17,9 @@
 #include "framework/norma/DtmGnLibre.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -33,6 +36,17 @@ void ensureApplication()
     static QApplication app(argc, argv);
 }
 
+// The page count of a PDF as pdfinfo reads it; 0 when it cannot.
+int pdfPages(const QString& path)
+{
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {path});
+    if (!pdfinfo.waitForFinished(60000) || pdfinfo.exitCode() != 0)
+        return 0;
+    const auto pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(pdfinfo.readAllStandardOutput()));
+    return pages.captured(1).toInt();
+}
+
 void BM_HostReportToPdf(benchmark::State& state)
 {
     const QString target = benchdb::sqliteTarget(kMovements);
@@ -47,6 +61,13 @@ void BM_HostReportToPdf(benchmark::State& state)
         }
         state.SetIterationTime(std::max(withReport - startOnly, 1e-6));
     }
+    const int pages = pdfPages(path);
+    if (pages == 0) {
+        state.SkipWithError("pdfinfo cannot read the host's PDF");
+        return;
+    }
+    state.counters["pages"] = pages;
+    state.counters["pdfKBPerPage"] = double(QFileInfo(path).size()) / 1024 / pages;
 }
 
 // The data module of the screen on the same database: catalogs for the
@@ -97,3 +118,7 @@ BENCHMARK(BM_DirectPdfOfTheReportTexts)->Iterations(1)->Unit(benchmark::kMillise
 
 ZELVAR_RATIO("host_report_to_pdf_10k_vs_direct_qpdfwriter", "BM_HostReportToPdf/iterations:1/manual_time",
              "BM_DirectPdfOfTheReportTexts/iterations:1", ZELVAR_AT_MOST, 1.2);
+// The movement report's file per page: its texts in subsets of the fonts,
+// compressed page streams, the logo once.
+ZELVAR_RATIO("host report PDF KB per page, 10000 movements", "BM_HostReportToPdf/iterations:1/manual_time@pdfKBPerPage", "",
+             ZELVAR_AT_MOST, 7.0);

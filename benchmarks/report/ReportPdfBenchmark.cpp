@@ -1,6 +1,7 @@
 // A movement-sized report to PDF against drawing the same positioned texts
-// straight onto a QPdfWriter, and the peak memory of the report per page
-// (pages are written and released as they go, so it stays small).
+// straight onto a QPdfWriter, the peak memory of the report per page
+// (pages are written and released as they go, so it stays small) and the
+// size of the file it writes per page.
 #include "benchmarks/support/DirectPdf.h"
 #include "benchmarks/support/RatioMain.h"
 #include "platform/report/MemoryDataSource.h"
@@ -9,6 +10,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportExport.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -143,6 +145,7 @@ void BM_ReportToPdf(benchmark::State& state)
     state.counters["pages"] = pages;
     state.counters["peakKB"] = double(peakKb);
     state.counters["peakKBPerPage"] = double(peakKb) / std::max(pages, 1);
+    state.counters["pdfKBPerPage"] = double(QFileInfo(path).size()) / 1024 / std::max(pages, 1);
 }
 
 // The same pages drawn with plain QPainter calls on a QPdfWriter, laid out
@@ -169,3 +172,8 @@ ZELVAR_RATIO("report to PDF vs direct QPdfWriter, 10000 rows", "BM_ReportToPdf/1
 // tens of kilobytes; what stays is the PDF writer's bookkeeping of a page.
 ZELVAR_RATIO("report peak memory KB per page, 10000 rows", "BM_ReportToPdf/10000/iterations:2@peakKBPerPage", "",
              ZELVAR_AT_MOST, 1.0);
+// The written file per page: compressed page streams of texts in subsets of
+// the fonts, each font once for the document. These pages are lighter than
+// the movement report's (see the host's benchmark for that one's size).
+ZELVAR_RATIO("report PDF KB per page, 10000 rows", "BM_ReportToPdf/10000/iterations:2@pdfKBPerPage", "",
+             ZELVAR_AT_MOST, 7.0);
