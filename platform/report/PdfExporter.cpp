@@ -11,7 +11,6 @@
 namespace report {
 namespace {
 
-constexpr int resolutionDpi = 600;
 const QString creator = QStringLiteral("ZelvaR");
 
 QPageLayout layoutFor(const Page& page)
@@ -34,7 +33,7 @@ void PdfExporter::addPage(const Page& page)
 {
     if (!writer_) {
         writer_ = std::make_unique<QPdfWriter>(&device_);
-        writer_->setResolution(resolutionDpi);
+        writer_->setResolution(vectorResolutionDpi);
         writer_->setCreator(creator);
         writer_->setTitle(info_.title);
         writer_->setPageLayout(layoutFor(page));
@@ -43,7 +42,7 @@ void PdfExporter::addPage(const Page& page)
         writer_->setPageLayout(layoutFor(page));
         writer_->newPage();
     }
-    renderPage(painter_, page, resolutionDpi / 25.4);
+    renderPage(painter_, page, vectorResolutionDpi / 25.4);
 }
 
 void PdfExporter::commit()

@@ -11,6 +11,7 @@ namespace report {
 bool printPages(const std::vector<Page>& pages, QPrinter& printer, const PrintProgress& progress)
 {
     printer.setFullPage(true);
+    printer.setResolution(vectorResolutionDpi);   // a printer that has its own keeps it
     const int first = printer.fromPage() > 0 ? printer.fromPage() : 1;
     const int last = printer.toPage() > 0 ? std::min(printer.toPage(), int(pages.size())) : int(pages.size());
     QPainter painter;
