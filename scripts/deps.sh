@@ -19,7 +19,7 @@ esac
 case "$level" in
   test|bench|fuzz)
     packages+=(libgtest-dev libgmock-dev postgresql poppler-utils unrtf imagemagick xauth xvfb
-                libreoffice-writer-nogui libreoffice-calc-nogui cups printer-driver-cups-pdf locales-all
+                libreoffice-writer-nogui libreoffice-calc-nogui cups locales-all
                 g++-mingw-w64-i686 openbox xdotool) ;;
 esac
 # Where Debian's wine32 can be installed (the i386 architecture enabled), the
