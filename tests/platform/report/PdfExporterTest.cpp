@@ -44,6 +44,33 @@ QMap<QString, QString> fontNames(const QString& path)
     return names;
 }
 
+// Every entry of the last xref section (the update's) points at the header
+// of its object; a reader would rebuild a broken table without a word.
+void expectTheUpdatesXrefPointsAtItsObjects(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    const qsizetype xrefAt = pdf.lastIndexOf("startxref\n");
+    const qsizetype xref = pdf.mid(xrefAt + 10).split('\n').value(0).toLongLong();
+    ASSERT_TRUE(pdf.mid(xref).startsWith("xref\n")) << "startxref " << xref;
+    const QList<QByteArray> lines = pdf.mid(xref, pdf.indexOf("trailer", xref) - xref).split('\n');
+    qint64 number = -1;
+    int entries = 0;
+    for (const QByteArray& line : lines.mid(1)) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() == 2) {   // a subsection: first number and count
+            number = fields[0].toLongLong();
+        } else if (line.size() == 19 && line.endsWith(" n ")) {
+            EXPECT_TRUE(pdf.mid(fields[0].toLongLong()).startsWith(QByteArray::number(number) + " 0 obj\n"))
+                << "object " << number << " at " << fields[0].toStdString();
+            ++number;
+            ++entries;
+        }
+    }
+    EXPECT_GE(entries, 7) << "the information and the three objects of each of two fonts";
+}
+
 } // namespace
 
 TEST(PdfExporter, WritesSearchableTextWithAccentsOnEveryPage)
@@ -80,6 +107,7 @@ TEST(PdfExporter, CarriesTheReportsTitleAuthorAndSubjectAndEmbedsItsFonts)
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Author:\\s+JOSÉ\\n")))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Subject:\\s+Movimientos de la empresa 3\\n"))));
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b")))) << "the pages still read after the update";
+    expectTheUpdatesXrefPointsAtItsObjects(path);
     const QString text = QString::fromUtf8(testing_support::toolOutput(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}));
     EXPECT_TRUE(text.contains(QStringLiteral("Página: 2 de 2")));
 
@@ -136,12 +164,13 @@ TEST(PdfExporter, FindsTheFontsWhereverTheWritersPiecesBreak)
     writeSample(sample, path);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
+    const QByteArray written = file.readAll();
+    const QByteArray bytes = written.left(written.indexOf("%%EOF") + 5);   // the writer's, before the update
 
     SubsetFontScanner whole;
     whole.scan(bytes.constData(), bytes.size());
     const std::vector<PdfObject> expected = whole.taggedObjects();
-    ASSERT_GE(expected.size(), 6u) << "a font, its CID font and its descriptor for each of two fonts";
+    ASSERT_EQ(expected.size(), 3 * size_t(fontLines(path).size())) << "a font, its CID font and its descriptor each";
     for (const qsizetype piece : {1, 5, 17, 4096}) {
         SubsetFontScanner scanner;
         for (qsizetype at = 0; at < bytes.size(); at += piece)
