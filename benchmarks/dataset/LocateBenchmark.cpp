@@ -9,8 +9,10 @@
 
 #include <QRandomGenerator>
 #include <algorithm>
+#include <bit>
 #include <benchmark/benchmark.h>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 using namespace dataset;
@@ -23,6 +25,7 @@ constexpr int kRows = 50000;
 const QString kCode = QStringLiteral("COD_TERC");
 const QString kKind = QStringLiteral("IND_PROV");
 const QString kName = QStringLiteral("NOM_TERC");
+const QString kCodeAndKind = kCode + QLatin1Char(';') + kKind;   // as callers write it, once
 
 QByteArray nameOf(int row)
 {
@@ -84,7 +87,7 @@ bool locate(Kind kind, const Search& search)
     case Kind::ExactOne:
         return data.Locate(kCode, search.code);
     case Kind::ExactTwo:
-        return data.Locate(kCode + QLatin1Char(';') + kKind, QVariantList{search.code, search.kind});
+        return data.Locate(kCodeAndKind, QVariantList{search.code, search.kind});
     case Kind::PartialInsensitive:
         return data.Locate(kName, search.prefix, loCaseInsensitive | loPartialKey);
     }
@@ -144,7 +147,10 @@ int scan(Kind kind, const Search& search, const QString& foldedPrefix)
 }
 
 // The same keys in a bare hash map (the first row of each key) or, for the
-// leading text, a sorted array of the folded names searched by bisection.
+// leading text, a sorted array of the folded names searched by bisection
+// for the range of names that begin with the text, and a sparse table of
+// the least row over ranges of that array, which gives the range's first
+// row (the row a scan finds) in one step.
 struct KeyLookup {
     KeyLookup()
     {
@@ -156,6 +162,22 @@ struct KeyLookup {
         for (int row = 0; row < int(rows.names.size()); ++row)
             byName.emplace_back(rows.names[size_t(row)].toCaseFolded(), row);
         std::stable_sort(byName.begin(), byName.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        firstRows.emplace_back();
+        for (const auto& entry : byName)
+            firstRows.back().push_back(entry.second);
+        for (size_t width = 2; width <= byName.size(); width *= 2) {
+            const std::vector<int>& half = firstRows.back();
+            std::vector<int> level(byName.size() - width + 1);
+            for (size_t i = 0; i < level.size(); ++i)
+                level[i] = std::min(half[i], half[i + width / 2]);
+            firstRows.push_back(std::move(level));
+        }
+    }
+    // The least row of byName[from, to).
+    int firstRow(size_t from, size_t to) const
+    {
+        const int level = std::bit_width(to - from) - 1;
+        return std::min(firstRows[size_t(level)][from], firstRows[size_t(level)][to - (size_t(1) << level)]);
     }
     int find(Kind kind, const Search& search, const QString& foldedPrefix) const
     {
@@ -169,9 +191,11 @@ struct KeyLookup {
             return found == byCodeAndKind.end() ? -1 : found->second;
         }
         case Kind::PartialInsensitive: {
-            const auto found = std::lower_bound(byName.begin(), byName.end(), foldedPrefix,
-                                                [](const auto& entry, const QString& key) { return entry.first < key; });
-            return found != byName.end() && found->first.startsWith(foldedPrefix) ? found->second : -1;
+            const auto low = std::lower_bound(byName.begin(), byName.end(), foldedPrefix,
+                                              [](const auto& entry, const QString& key) { return entry.first < key; });
+            const auto high = std::partition_point(low, byName.end(),
+                                                   [&](const auto& entry) { return entry.first.startsWith(foldedPrefix); });
+            return low == high ? -1 : firstRow(size_t(low - byName.begin()), size_t(high - byName.begin()));
         }
         }
         return -1;
@@ -179,13 +203,37 @@ struct KeyLookup {
     std::unordered_map<int, int> byCode;
     std::unordered_map<qint64, int> byCodeAndKind;
     std::vector<std::pair<QString, int>> byName;
+    std::vector<std::vector<int>> firstRows;   // level k: the least row of each 2^k entries
 };
+
+const KeyLookup& keyLookup()
+{
+    static const KeyLookup shared;
+    return shared;
+}
+
+// Every side must find the same row for every search, or the times compare
+// different work.
+bool sameRows(Kind kind, const std::vector<Search>& list)
+{
+    for (const Search& search : list) {
+        const int scanned = scan(kind, search, search.prefix.toCaseFolded());
+        const int looked = keyLookup().find(kind, search, search.prefix.toCaseFolded());
+        const int located = locate(kind, search) ? catalog().data.RecNo() - 1 : -1;
+        if (scanned != looked || scanned != located)
+            return false;
+    }
+    return true;
+}
 
 void BM_Locate(benchmark::State& state)
 {
     const Kind kind = Kind(state.range(0));
     const std::vector<Search> list = searches();
     locate(kind, list.front());   // the index is built once, as the first locate of a session builds it
+    static bool checked[3] = {};
+    if (!std::exchange(checked[int(kind)], true) && !sameRows(kind, list))
+        state.SkipWithError("the locate and the plain lookups found different rows");
     size_t i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(locate(kind, list[i++ % list.size()]));
@@ -208,7 +256,7 @@ void BM_KeyLookup(benchmark::State& state)
 {
     const Kind kind = Kind(state.range(0));
     const std::vector<Search> list = searches();
-    static const KeyLookup lookup;
+    const KeyLookup& lookup = keyLookup();
     size_t i = 0;
     for (auto _ : state) {
         const Search& search = list[i++ % list.size()];

@@ -200,6 +200,12 @@ void DataSet::rowsChanged()
     rowCalculations_.clear();
 }
 
+void DataSet::rowChanged(int row)
+{
+    indexes_->rowChanged(row, *store_, *view_);
+    rowCalculations_.clear();
+}
+
 // ---- the active record
 
 DataSet::ActiveRecord DataSet::currentRecord() const
@@ -346,7 +352,7 @@ QVariant DataSet::lookupValue(const Field& field) const
 template <typename Notify>
 void DataSet::tellSources(Notify notify)
 {
-    if (controlsDisabled_ > 0)
+    if (controlsDisabled_ > 0 || sources_.isEmpty())
         return;
     for (DataSource* source : QList<DataSource*>(sources_))
         notify(*source);

@@ -229,7 +229,8 @@ private:
     void load();
     void dropRows();
     void dropDefaultFields();
-    void rowsChanged();
+    void rowsChanged();          // fetched again or dropped
+    void rowChanged(int row);    // its values changed, or it was shown or hidden
     void afterRevert(int row);
     void scrollTo(int position);
     void beginInsert(bool append);

@@ -86,8 +86,10 @@ int DataSet::ApplyUpdates(int maxErrors)
     for (int i = log_->count() - 1; i >= 0; --i) {
         LogEntry& entry = log_->at(i);
         if (i < results.size() && results[i].applied) {
-            if (entry.kind == ChangeKind::Insert && rowKeyColumn_ >= 0)
+            if (entry.kind == ChangeKind::Insert && rowKeyColumn_ >= 0) {
                 store_->setValue(entry.row, rowKeyColumn_, results[i].rowKey);
+                rowChanged(entry.row);
+            }
             log_->remove(i);
             continue;
         }
@@ -147,6 +149,7 @@ void DataSet::revert(int index)
         if (entry.kind == ChangeKind::Delete)
             view_->show(entry.row);
     }
+    rowChanged(entry.row);
     log_->remove(index);
 }
 
@@ -156,7 +159,6 @@ void DataSet::afterRevert(int row)
     const int kept = view_->positionOf(row);
     position_ = kept >= 0 ? kept : (IsEmpty() ? -1 : std::clamp(position_, 0, view_->count() - 1));
     bof_ = eof_ = IsEmpty();
-    rowsChanged();
     showCurrent(nullptr);
 }
 

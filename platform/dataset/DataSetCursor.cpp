@@ -5,10 +5,11 @@
 
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/EditBuffer.h"
-#include "platform/dataset/FieldValue.h"
 #include "platform/dataset/LocateIndex.h"
 #include "platform/dataset/RowStore.h"
 #include "platform/dataset/RowView.h"
+
+#include <span>
 
 namespace dataset {
 namespace {
@@ -171,21 +172,19 @@ QVariant DataSet::Lookup(const QString& keyFields, const QVariant& keyValues, co
 int DataSet::findFirst(const QString& keyFields, const QVariant& keyValues, TLocateOptions options) const
 {
     const std::vector<KeyColumn>& keys = searchKeys(keyFields);
-    const bool list = keyValues.typeId() == QMetaType::QVariantList || keyValues.typeId() == QMetaType::QStringList;
-    const QVariantList values = list ? keyValues.toList() : QVariantList{keyValues};
-    if (keys.size() != size_t(values.size()))
-        throw DatabaseError(named(QStringLiteral("La búsqueda por '%1' no trae un valor por campo").arg(keyFields)));
-    QVariantList converted;
-    converted.reserve(values.size());
-    for (size_t i = 0; i < keys.size(); ++i) {
-        try {
-            converted.append(values::toFieldType(keys[i].type, values[qsizetype(i)]));
-        } catch (const rtl::Exception&) {
-            return -1;
-        }
+    std::span<const QVariant> values(&keyValues, 1);
+    QVariantList texts;   // a QStringList's items as values
+    if (keyValues.typeId() == QMetaType::QVariantList) {
+        const QVariantList& list = *static_cast<const QVariantList*>(keyValues.constData());
+        values = std::span<const QVariant>(list.constData(), size_t(list.size()));
+    } else if (keyValues.typeId() == QMetaType::QStringList) {
+        texts = keyValues.toList();
+        values = std::span<const QVariant>(texts.constData(), size_t(texts.size()));
     }
+    if (keys.size() != values.size())
+        throw DatabaseError(named(QStringLiteral("La búsqueda por '%1' no trae un valor por campo").arg(keyFields)));
     const KeyMatch match{options.testFlag(loCaseInsensitive), options.testFlag(loPartialKey)};
-    return indexes_->find(keys, converted, match, *store_, *view_);
+    return indexes_->find(keys, values, match, *store_, *view_);
 }
 
 // The stored columns of a list of key field names, resolved once per list.

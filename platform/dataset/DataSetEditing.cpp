@@ -116,7 +116,7 @@ void DataSet::postRecord()
     }
     edit_.reset();
     setState(dsBrowse);
-    rowsChanged();
+    rowChanged(row);
     showCurrent(nullptr);
     fire(AfterPost);
     fire(OnChangeLogged);
@@ -154,7 +154,7 @@ void DataSet::Delete()
     setState(dsBrowse, {RowChange::Removed, removed});
     position_ = IsEmpty() ? -1 : std::min(position_, view_->count() - 1);
     bof_ = eof_ = IsEmpty();
-    rowsChanged();
+    rowChanged(row);
     showCurrent(nullptr);
     fire(AfterDelete);
     fire(OnChangeLogged);

@@ -47,12 +47,13 @@ void DataSet::putStored(const LogEntry& entry, const std::optional<QVariantList>
     if (!stored || entry.kind == ChangeKind::Insert) {
         if (view_->positionOf(entry.row) >= 0)
             view_->hide(entry.row);
-        return;
+    } else {
+        for (int column = 0; column < stored->size(); ++column)
+            store_->setValue(entry.row, column, stored->at(column));
+        if (entry.kind == ChangeKind::Delete)
+            view_->show(entry.row);
     }
-    for (int column = 0; column < stored->size(); ++column)
-        store_->setValue(entry.row, column, stored->at(column));
-    if (entry.kind == ChangeKind::Delete)
-        view_->show(entry.row);
+    rowChanged(entry.row);
 }
 
 void DataSet::TakeStored(int index, const std::optional<QVariantList>& stored)
@@ -98,7 +99,6 @@ void DataSet::RedoOnStored(int index, const std::optional<QVariantList>& stored,
     } quiet{OnChangeLogged, std::exchange(OnChangeLogged, nullptr)};
     putStored(saved, stored);
     log_->remove(index);
-    rowsChanged();
     try {
         redo(saved, mine, *stored, keepEditing);
     } catch (...) {
@@ -108,6 +108,7 @@ void DataSet::RedoOnStored(int index, const std::optional<QVariantList>& stored,
             store_->setValue(saved.row, column, mine.at(column));
         if (saved.kind == ChangeKind::Delete && view_->positionOf(saved.row) >= 0)
             view_->hide(saved.row);
+        rowChanged(saved.row);
         log_->restore(index, saved);
         afterRevert(saved.row);
         throw;

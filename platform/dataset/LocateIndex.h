@@ -1,27 +1,22 @@
 #pragma once
 // LocateIndexes: the search indexes of a dataset, one per list of key
-// columns and matching rule, built the first time a search needs it and
-// dropped whenever the rows change. An index holds every shown row's key as
-// one comparable text, sorted, with the row's position: an exact search is a
-// binary search, a leading-characters search a binary search for the range
-// plus a minimum over it, so both find the first row a scan would.
+// columns and matching rule, built the first time a search needs it, kept
+// right as rows change, appear or go, and dropped when the rows are fetched
+// again. A search converts its values to the keys' parts once, without
+// building a text of them.
 
-#include "platform/dataset/ServerInterface.h"
+#include "platform/dataset/KeyIndex.h"
 
 #include <QString>
-#include <QVariantList>
+#include <QVariant>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace dataset {
 
 class RowStore;
 class RowView;
-
-struct KeyColumn {
-    int column = -1;   // in the store
-    FieldType type = FieldType::String;
-};
 
 struct KeyMatch {
     bool caseInsensitive = false;
@@ -33,11 +28,14 @@ public:
     LocateIndexes();
     ~LocateIndexes();
 
-    // The first shown position whose keys equal values (each already of its
-    // key's type), or -1.
-    int find(const std::vector<KeyColumn>& keys, const QVariantList& values, KeyMatch match,
+    // The first shown position whose keys equal values (one per key, of any
+    // type the key's field takes), or -1; also -1 when a value cannot be one
+    // of its key's values, as a text code searched in a numeric column.
+    int find(const std::vector<KeyColumn>& keys, std::span<const QVariant> values, KeyMatch match,
              const RowStore& store, const RowView& view);
     void clear() { indexes_.clear(); }
+    // The row's values changed, or it was shown or hidden.
+    void rowChanged(int row, const RowStore& store, const RowView& view);
 
     // The key columns a list of field names was resolved to, so that a
     // search repeated many times resolves its names once; null when not
@@ -47,15 +45,9 @@ public:
     void forgetKeys() { knownKeys_.clear(); }
 
 private:
-    class Index;
-    struct Built {
-        bool caseInsensitive;
-        std::vector<int> columns;
-        std::shared_ptr<Index> index;   // shared: its deleter is made where Index is complete
-    };
-    Index& indexFor(const std::vector<KeyColumn>& keys, bool caseInsensitive, const RowStore& store, const RowView& view);
+    KeyIndex& indexFor(const std::vector<KeyColumn>& keys, bool caseInsensitive, const RowStore& store, const RowView& view);
 
-    std::vector<Built> indexes_;   // a dataset has few; a scan finds one without hashing a name
+    std::vector<std::unique_ptr<KeyIndex>> indexes_;   // a dataset has few; a scan finds one without hashing a name
     std::vector<std::pair<QString, std::vector<KeyColumn>>> knownKeys_;
 };
 

@@ -1,0 +1,308 @@
+#include "platform/dataset/KeyIndex.h"
+
+#include "platform/dataset/RowStore.h"
+#include "platform/dataset/RowView.h"
+
+#include <QDateTime>
+#include <QHashFunctions>
+#include <algorithm>
+#include <bit>
+#include <numeric>
+
+namespace dataset {
+namespace {
+
+quint64 mix(quint64 x)
+{
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ULL;
+    return x ^ (x >> 33);
+}
+
+quint64 hashOf(std::span<const KeyPart> key)
+{
+    quint64 hash = 0x9e3779b97f4a7c15ULL;
+    for (const KeyPart& part : key) {
+        const quint64 value = part.kind == KeyPart::Text ? quint64(qHash(QStringView(part.text))) : part.number;
+        hash = mix(hash ^ (value + part.kind));
+    }
+    return hash;
+}
+
+bool equal(std::span<const KeyPart> a, std::span<const KeyPart> b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
+} // namespace
+
+KeyPart keyPartOf(FieldType type, const QVariant& typedValue, bool caseInsensitive)
+{
+    KeyPart part;
+    if (typedValue.isNull())
+        return part;
+    switch (type) {
+    case FieldType::FixedChar:
+    case FieldType::String: {
+        part.kind = KeyPart::Text;
+        QString text = typedValue.toString();
+        qsizetype end = text.size();
+        while (type == FieldType::FixedChar && end > 0 && text.at(end - 1) == u' ')
+            --end;
+        if (end < text.size())
+            text.truncate(end);
+        part.text = caseInsensitive ? std::move(text).toCaseFolded() : std::move(text);
+        break;
+    }
+    case FieldType::Blob:
+        part.kind = KeyPart::Text;
+        part.text = QString::fromLatin1(typedValue.toByteArray());
+        break;
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+        part.kind = KeyPart::Number;
+        part.number = quint64(typedValue.toLongLong());
+        break;
+    case FieldType::Float: {
+        const double number = typedValue.toDouble();
+        part.kind = KeyPart::Number;
+        part.number = std::bit_cast<quint64>(number == 0 ? 0.0 : number);   // -0 equals 0
+        break;
+    }
+    case FieldType::DateTime: {
+        // The wall-clock value, as the row store keeps it.
+        const QDateTime value = typedValue.toDateTime();
+        part.kind = KeyPart::Number;
+        part.number = quint64(QDateTime(value.date(), value.time(), Qt::UTC).toMSecsSinceEpoch());
+        break;
+    }
+    }
+    return part;
+}
+
+KeyIndex::KeyIndex(std::vector<KeyColumn> keys, bool caseInsensitive, const RowStore& store, const RowView& view)
+    : keys_(std::move(keys)), caseInsensitive_(caseInsensitive), width_(keys_.size())
+{
+    table_.assign(std::bit_ceil(size_t(2 * view.count() + 16)), Slot{});
+    entryOfRow_.assign(size_t(store.rowCount()), -1);
+    for (int position = 0; position < view.count(); ++position) {
+        const int row = view.rowAt(position);
+        std::vector<KeyPart> key = keyOf(row, store);
+        const quint64 hash = hashOf(key);
+        int entry = findEntry(key, hash);
+        if (entry < 0)
+            entry = addEntry(std::move(key), hash);
+        rows_[size_t(entry)].push_back(row);   // positions ascend: cursor order
+        entryOfRow_[size_t(row)] = entry;
+    }
+    for (size_t entry = 0; entry < rows_.size(); ++entry)
+        table_[size_t(slotOf_[entry])].first = rows_[entry].front();
+}
+
+std::span<const KeyPart> KeyIndex::partsOf(int entry) const
+{
+    return {parts_.data() + size_t(entry) * width_, width_};
+}
+
+std::vector<KeyPart> KeyIndex::keyOf(int row, const RowStore& store) const
+{
+    std::vector<KeyPart> key;
+    key.reserve(width_);
+    for (const KeyColumn& column : keys_)
+        key.push_back(keyPartOf(column.type, store.value(row, column.column), caseInsensitive_));
+    return key;
+}
+
+int KeyIndex::findEntry(std::span<const KeyPart> key, quint64 hash) const
+{
+    const size_t mask = table_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = table_[i];
+        if (slot.entry < 0)
+            return -1;
+        if (slot.hash == hash && equal(partsOf(slot.entry), key))
+            return slot.entry;
+    }
+}
+
+int KeyIndex::findExact(std::span<const KeyPart> key, const RowView& view) const
+{
+    const quint64 hash = hashOf(key);
+    const size_t mask = table_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = table_[i];
+        if (slot.entry < 0)
+            return -1;
+        if (slot.hash == hash && equal(partsOf(slot.entry), key))
+            return slot.first < 0 ? -1 : view.positionOf(slot.first);
+    }
+}
+
+int KeyIndex::addEntry(std::vector<KeyPart> key, quint64 hash)
+{
+    if (2 * (rows_.size() + 1) > table_.size())
+        grow();
+    const int entry = int(rows_.size());
+    std::move(key.begin(), key.end(), std::back_inserter(parts_));
+    rows_.emplace_back();
+    slotOf_.push_back(-1);
+    const size_t mask = table_.size() - 1;
+    size_t i = hash & mask;
+    while (table_[i].entry >= 0)
+        i = (i + 1) & mask;
+    table_[i] = Slot{hash, entry, -1};
+    slotOf_[size_t(entry)] = int(i);
+    sorted_ = false;   // a key the leading-text order does not hold yet
+    return entry;
+}
+
+void KeyIndex::grow()
+{
+    std::vector<Slot> old(table_.size() * 2);
+    old.swap(table_);
+    const size_t mask = table_.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.entry < 0)
+            continue;
+        size_t i = slot.hash & mask;
+        while (table_[i].entry >= 0)
+            i = (i + 1) & mask;
+        table_[i] = slot;
+        slotOf_[size_t(slot.entry)] = int(i);
+    }
+}
+
+// Rows keep their order among themselves whatever other rows appear or go,
+// so a key's rows stay in cursor order and a new one is placed by bisection.
+void KeyIndex::addRow(int entry, int row, const RowView& view)
+{
+    std::vector<int>& rows = rows_[size_t(entry)];
+    const int position = view.positionOf(row);
+    rows.insert(std::partition_point(rows.begin(), rows.end(), [&](int other) { return view.positionOf(other) < position; }),
+                row);
+    entryOfRow_[size_t(row)] = entry;
+}
+
+void KeyIndex::firstChanged(int entry, const RowView& view)
+{
+    const std::vector<int>& rows = rows_[size_t(entry)];
+    table_[size_t(slotOf_[size_t(entry)])].first = rows.empty() ? -1 : rows.front();
+    if (sorted_)
+        updateTree(orderOf_[size_t(entry)], view);
+}
+
+void KeyIndex::rowChanged(int row, const RowStore& store, const RowView& view)
+{
+    if (size_t(row) >= entryOfRow_.size())
+        entryOfRow_.resize(size_t(row) + 1, -1);
+    const int old = entryOfRow_[size_t(row)];
+    const bool shown = view.positionOf(row) >= 0;
+    std::vector<KeyPart> key;
+    if (shown) {
+        key = keyOf(row, store);
+        if (old >= 0 && equal(partsOf(old), key))
+            return;
+    }
+    if (old >= 0) {
+        std::vector<int>& rows = rows_[size_t(old)];
+        rows.erase(std::find(rows.begin(), rows.end(), row));
+        entryOfRow_[size_t(row)] = -1;
+        firstChanged(old, view);
+    }
+    if (!shown)
+        return;
+    const quint64 hash = hashOf(key);
+    int entry = findEntry(key, hash);
+    if (entry < 0)
+        entry = addEntry(std::move(key), hash);
+    addRow(entry, row, view);
+    firstChanged(entry, view);
+}
+
+// ---- the leading-text order
+
+bool KeyIndex::less(std::span<const KeyPart> a, std::span<const KeyPart> b) const
+{
+    for (size_t i = 0; i < width_; ++i) {
+        if (a[i].kind != b[i].kind)
+            return a[i].kind < b[i].kind;
+        if (a[i].number != b[i].number)
+            return a[i].number < b[i].number;
+        if (const int order = a[i].text.compare(b[i].text); order != 0)
+            return order < 0;
+    }
+    return false;
+}
+
+// All parts but the last equal and the last beginning with the key's.
+bool KeyIndex::leads(int entry, std::span<const KeyPart> key) const
+{
+    const std::span<const KeyPart> parts = partsOf(entry);
+    return equal(parts.first(width_ - 1), key.first(width_ - 1)) && parts.back().kind == KeyPart::Text
+        && parts.back().text.startsWith(key.back().text);
+}
+
+void KeyIndex::sort(const RowView& view)
+{
+    order_.resize(rows_.size());
+    std::iota(order_.begin(), order_.end(), 0);
+    std::sort(order_.begin(), order_.end(), [this](int a, int b) { return less(partsOf(a), partsOf(b)); });
+    orderOf_.resize(order_.size());
+    for (size_t at = 0; at < order_.size(); ++at)
+        orderOf_[size_t(order_[at])] = int(at);
+    const size_t n = order_.size();
+    tree_.assign(2 * n, -1);
+    for (size_t at = 0; at < n; ++at)
+        tree_[n + at] = table_[size_t(slotOf_[size_t(order_[at])])].first;
+    for (size_t i = n - 1; i > 0 && n > 1; --i)
+        tree_[i] = earlier(tree_[2 * i], tree_[2 * i + 1], view);
+    sorted_ = true;
+}
+
+// Of two rows (or -1, none) the one the cursor meets first.
+int KeyIndex::earlier(int a, int b, const RowView& view) const
+{
+    if (a < 0)
+        return b;
+    if (b < 0)
+        return a;
+    return view.positionOf(a) < view.positionOf(b) ? a : b;
+}
+
+void KeyIndex::updateTree(int at, const RowView& view)
+{
+    const size_t n = order_.size();
+    size_t i = n + size_t(at);
+    tree_[i] = table_[size_t(slotOf_[size_t(order_[size_t(at)])])].first;
+    for (i /= 2; i > 0; i /= 2)
+        tree_[i] = earlier(tree_[2 * i], tree_[2 * i + 1], view);
+}
+
+int KeyIndex::firstOver(int from, int to, const RowView& view) const
+{
+    int result = -1;
+    const int n = int(order_.size());
+    for (from += n, to += n; from < to; from /= 2, to /= 2) {
+        if (from & 1)
+            result = earlier(result, tree_[size_t(from++)], view);
+        if (to & 1)
+            result = earlier(result, tree_[size_t(--to)], view);
+    }
+    return result;
+}
+
+int KeyIndex::findLeading(std::span<const KeyPart> key, const RowView& view)
+{
+    if (!sorted_)
+        sort(view);
+    const auto low = std::partition_point(order_.begin(), order_.end(), [&](int entry) { return less(partsOf(entry), key); });
+    const auto high = std::partition_point(low, order_.end(), [&](int entry) { return leads(entry, key); });
+    if (low == high)
+        return -1;
+    const int row = firstOver(int(low - order_.begin()), int(high - order_.begin()), view);
+    return row < 0 ? -1 : view.positionOf(row);
+}
+
+} // namespace dataset

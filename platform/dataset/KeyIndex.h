@@ -1,0 +1,103 @@
+#pragma once
+// KeyIndex: the search index of one list of key columns under one matching
+// rule (case-sensitive or not). It holds each distinct key of the shown rows
+// once, as typed parts (numbers as their bits, texts unpadded and folded when
+// the rule ignores case), with its rows in cursor order. An exact search is
+// one probe of an open-addressing hash table; a leading-text search bisects
+// the keys in sorted order and takes the first row over the range from a
+// segment tree. Rows that change, appear or go are moved from key to key as
+// it happens, so the index is built once per fetch of the rows.
+
+#include "platform/dataset/ServerInterface.h"
+
+#include <QString>
+#include <QVariant>
+#include <span>
+#include <vector>
+
+namespace dataset {
+
+class RowStore;
+class RowView;
+
+struct KeyColumn {
+    int column = -1;   // in the store
+    FieldType type = FieldType::String;
+};
+
+// One column of a key as the index compares it.
+struct KeyPart {
+    enum Kind : quint8 { Null, Number, Text };
+    Kind kind = Null;
+    quint64 number = 0;   // integers, float bits, date-time milliseconds
+    QString text;         // texts and blobs (a byte per character)
+
+    friend bool operator==(const KeyPart& a, const KeyPart& b)
+    {
+        return a.kind == b.kind && a.number == b.number && a.text == b.text;
+    }
+};
+
+// The part of a value already of the column's type (as the row store and the
+// field conversions give it).
+KeyPart keyPartOf(FieldType type, const QVariant& typedValue, bool caseInsensitive);
+
+class KeyIndex {
+public:
+    KeyIndex(std::vector<KeyColumn> keys, bool caseInsensitive, const RowStore& store, const RowView& view);
+
+    const std::vector<KeyColumn>& keys() const { return keys_; }
+    bool caseInsensitive() const { return caseInsensitive_; }
+
+    // The first shown position whose key equals key (one part per column),
+    // or -1.
+    int findExact(std::span<const KeyPart> key, const RowView& view) const;
+    // The same with the last part, a text, matching the leading characters.
+    int findLeading(std::span<const KeyPart> key, const RowView& view);
+
+    // The row's values changed, or it was shown or hidden: the store and the
+    // view already hold the change.
+    void rowChanged(int row, const RowStore& store, const RowView& view);
+
+private:
+    struct Slot {
+        quint64 hash = 0;
+        int entry = -1;   // -1: free
+        int first = -1;   // the entry's first row in cursor order; -1 when it has none
+    };
+
+    std::span<const KeyPart> partsOf(int entry) const;
+    std::vector<KeyPart> keyOf(int row, const RowStore& store) const;
+    int findEntry(std::span<const KeyPart> key, quint64 hash) const;
+    int addEntry(std::vector<KeyPart> key, quint64 hash);
+    void place(int entry, int slot);
+    void grow();
+    void addRow(int entry, int row, const RowView& view);
+    void firstChanged(int entry, const RowView& view);
+
+    bool less(std::span<const KeyPart> a, std::span<const KeyPart> b) const;
+    bool leads(int entry, std::span<const KeyPart> key) const;
+    void sort(const RowView& view);
+    int earlier(int a, int b, const RowView& view) const;
+    void updateTree(int at, const RowView& view);
+    int firstOver(int from, int to, const RowView& view) const;
+
+    std::vector<KeyColumn> keys_;
+    bool caseInsensitive_;
+    size_t width_;                         // parts per key
+
+    std::vector<KeyPart> parts_;           // entry e's parts at [e * width_, (e + 1) * width_)
+    std::vector<std::vector<int>> rows_;   // per entry, its shown rows in cursor order
+    std::vector<int> slotOf_;              // per entry
+    std::vector<Slot> table_;              // a power of two, at most half full
+    std::vector<int> entryOfRow_;          // per stored row; -1 when not shown
+
+    // The leading-text order, made on the first such search and again after
+    // a key the index had not seen.
+    bool sorted_ = false;
+    std::vector<int> order_;               // entries in key order
+    std::vector<int> orderOf_;             // per entry, its place in order_
+    std::vector<int> tree_;                // first row over ranges of order_, by cursor order
+};
+
+} // namespace dataset
