@@ -288,6 +288,8 @@ void DataSet::setDataValue(Field& field, const QVariant& value)
 void DataSet::readCurrent()
 {
     calculated_.clear();
+    if (calculatedFields_.empty())
+        return;
     if (currentRecord().row >= 0 || edit_)
         calculate(currentRecord(), calculated_);
 }

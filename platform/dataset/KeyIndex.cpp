@@ -31,6 +31,15 @@ quint64 hashOf(std::span<const KeyPart> key)
     return hash;
 }
 
+quint64 textSummary(const QString& text)
+{
+    quint64 summary = 0;
+    for (qsizetype i = 0; i < std::min<qsizetype>(3, text.size()); ++i)
+        summary |= quint64(text.at(i).unicode()) << (16 * i);
+    summary |= quint64(std::min<qsizetype>(text.size(), 0x7fff)) << 48;
+    return text.size() <= 3 ? summary | KeyPart::kWholeText : summary;
+}
+
 bool equal(std::span<const KeyPart> a, std::span<const KeyPart> b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end());
@@ -54,11 +63,13 @@ KeyPart keyPartOf(FieldType type, const QVariant& typedValue, bool caseInsensiti
         if (end < text.size())
             text.truncate(end);
         part.text = caseInsensitive ? std::move(text).toCaseFolded() : std::move(text);
+        part.number = textSummary(part.text);
         break;
     }
     case FieldType::Blob:
         part.kind = KeyPart::Text;
         part.text = QString::fromLatin1(typedValue.toByteArray());
+        part.number = textSummary(part.text);
         break;
     case FieldType::SmallInt:
     case FieldType::Integer:
@@ -85,7 +96,7 @@ KeyPart keyPartOf(FieldType type, const QVariant& typedValue, bool caseInsensiti
 KeyIndex::KeyIndex(std::vector<KeyColumn> keys, bool caseInsensitive, const RowStore& store, const RowView& view)
     : keys_(std::move(keys)), caseInsensitive_(caseInsensitive), width_(keys_.size())
 {
-    table_.assign(std::bit_ceil(size_t(2 * view.count() + 16)), Slot{});
+    table_.assign(16, Slot{});
     entryOfRow_.assign(size_t(store.rowCount()), -1);
     for (int position = 0; position < view.count(); ++position) {
         const int row = view.rowAt(position);
@@ -115,6 +126,14 @@ std::vector<KeyPart> KeyIndex::keyOf(int row, const RowStore& store) const
     return key;
 }
 
+bool KeyIndex::holds(const Slot& slot, std::span<const KeyPart> key, quint64 hash) const
+{
+    if (slot.hash != hash || slot.kind != key[0].kind || slot.number != key[0].number)
+        return false;
+    const bool whole = slot.kind != KeyPart::Text || (slot.number & KeyPart::kWholeText) != 0;
+    return (width_ == 1 && whole) || equal(partsOf(slot.entry), key);
+}
+
 int KeyIndex::findEntry(std::span<const KeyPart> key, quint64 hash) const
 {
     const size_t mask = table_.size() - 1;
@@ -122,7 +141,7 @@ int KeyIndex::findEntry(std::span<const KeyPart> key, quint64 hash) const
         const Slot& slot = table_[i];
         if (slot.entry < 0)
             return -1;
-        if (slot.hash == hash && equal(partsOf(slot.entry), key))
+        if (holds(slot, key, hash))
             return slot.entry;
     }
 }
@@ -135,7 +154,7 @@ int KeyIndex::findExact(std::span<const KeyPart> key, const RowView& view) const
         const Slot& slot = table_[i];
         if (slot.entry < 0)
             return -1;
-        if (slot.hash == hash && equal(partsOf(slot.entry), key))
+        if (holds(slot, key, hash))
             return slot.first < 0 ? -1 : view.positionOf(slot.first);
     }
 }
@@ -152,7 +171,8 @@ int KeyIndex::addEntry(std::vector<KeyPart> key, quint64 hash)
     size_t i = hash & mask;
     while (table_[i].entry >= 0)
         i = (i + 1) & mask;
-    table_[i] = Slot{hash, entry, -1};
+    const KeyPart& head = parts_[size_t(entry) * width_];
+    table_[i] = Slot{hash, head.number, entry, -1, head.kind};
     slotOf_[size_t(entry)] = int(i);
     sorted_ = false;   // a key the leading-text order does not hold yet
     return entry;
@@ -228,10 +248,12 @@ bool KeyIndex::less(std::span<const KeyPart> a, std::span<const KeyPart> b) cons
     for (size_t i = 0; i < width_; ++i) {
         if (a[i].kind != b[i].kind)
             return a[i].kind < b[i].kind;
-        if (a[i].number != b[i].number)
-            return a[i].number < b[i].number;
-        if (const int order = a[i].text.compare(b[i].text); order != 0)
+        if (a[i].kind != KeyPart::Text) {
+            if (a[i].number != b[i].number)
+                return a[i].number < b[i].number;
+        } else if (const int order = a[i].text.compare(b[i].text); order != 0) {
             return order < 0;
+        }
     }
     return false;
 }

@@ -28,13 +28,19 @@ struct KeyColumn {
 // One column of a key as the index compares it.
 struct KeyPart {
     enum Kind : quint8 { Null, Number, Text };
+    static constexpr quint64 kWholeText = quint64(1) << 63;
+
     Kind kind = Null;
-    quint64 number = 0;   // integers, float bits, date-time milliseconds
-    QString text;         // texts and blobs (a byte per character)
+    // Integers, float bits, date-time milliseconds; for a text its first
+    // three characters and its length, with kWholeText when that is all of
+    // it, so that short texts compare without reading them.
+    quint64 number = 0;
+    QString text;   // texts and blobs (a byte per character)
 
     friend bool operator==(const KeyPart& a, const KeyPart& b)
     {
-        return a.kind == b.kind && a.number == b.number && a.text == b.text;
+        return a.kind == b.kind && a.number == b.number
+            && (a.kind != Text || (a.number & kWholeText) != 0 || a.text == b.text);
     }
 };
 
@@ -60,11 +66,16 @@ public:
     void rowChanged(int row, const RowStore& store, const RowView& view);
 
 private:
+    // The entry's first part is kept beside its hash, so that a one-column
+    // key of a number or a short text is found without reading the entry.
     struct Slot {
         quint64 hash = 0;
-        int entry = -1;   // -1: free
-        int first = -1;   // the entry's first row in cursor order; -1 when it has none
+        quint64 number = 0;   // of the first part
+        int entry = -1;       // -1: free
+        int first = -1;       // the entry's first row in cursor order; -1 when it has none
+        KeyPart::Kind kind = KeyPart::Null;
     };
+    bool holds(const Slot& slot, std::span<const KeyPart> key, quint64 hash) const;
 
     std::span<const KeyPart> partsOf(int entry) const;
     std::vector<KeyPart> keyOf(int row, const RowStore& store) const;

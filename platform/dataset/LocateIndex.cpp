@@ -13,17 +13,18 @@ namespace {
 // key's values. Values already of the key's type are taken as they are.
 bool searchedPart(const KeyColumn& key, const QVariant& value, bool caseInsensitive, KeyPart& part)
 {
-    if (value.isNull())
-        return true;
-    if (value.typeId() == QMetaType::QString && values::isText(key.type)) {
-        part = keyPartOf(key.type, value, caseInsensitive);
-        return true;
-    }
-    if (value.typeId() == QMetaType::Int && key.type == FieldType::Integer) {
+    const int type = value.typeId();
+    if (type == QMetaType::Int && key.type == FieldType::Integer) {
         part.kind = KeyPart::Number;
         part.number = quint64(qint64(*static_cast<const int*>(value.constData())));
         return true;
     }
+    if (type == QMetaType::QString && values::isText(key.type)) {
+        part = keyPartOf(key.type, value, caseInsensitive);
+        return true;
+    }
+    if (value.isNull())
+        return true;
     try {
         part = keyPartOf(key.type, values::toFieldType(key.type, value), caseInsensitive);
     } catch (const rtl::Exception&) {
@@ -73,7 +74,7 @@ void LocateIndexes::rowChanged(int row, const RowStore& store, const RowView& vi
 const std::vector<KeyColumn>* LocateIndexes::knownKeys(const QString& keyFields) const
 {
     for (const auto& [names, keys] : knownKeys_)
-        if (names == keyFields)
+        if ((names.constData() == keyFields.constData() && names.size() == keyFields.size()) || names == keyFields)
             return &keys;
     return nullptr;
 }
