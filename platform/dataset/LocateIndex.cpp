@@ -41,15 +41,20 @@ LocateIndexes::~LocateIndexes() = default;
 KeyIndex& LocateIndexes::indexFor(const std::vector<KeyColumn>& keys, bool caseInsensitive, const RowStore& store,
                                   const RowView& view)
 {
+    if (last_.keys == &keys && last_.caseInsensitive == caseInsensitive)
+        return *last_.index;
     const auto sameColumns = [&keys](const std::vector<KeyColumn>& columns) {
         return std::equal(columns.begin(), columns.end(), keys.begin(), keys.end(),
                           [](const KeyColumn& a, const KeyColumn& b) { return a.column == b.column; });
     };
-    for (const std::unique_ptr<KeyIndex>& index : indexes_)
-        if (index->caseInsensitive() == caseInsensitive && sameColumns(index->keys()))
-            return *index;
-    indexes_.push_back(std::make_unique<KeyIndex>(keys, caseInsensitive, store, view));
-    return *indexes_.back();
+    const auto found = std::find_if(indexes_.begin(), indexes_.end(), [&](const std::unique_ptr<KeyIndex>& index) {
+        return index->caseInsensitive() == caseInsensitive && sameColumns(index->keys());
+    });
+    KeyIndex* index = found != indexes_.end()
+                        ? found->get()
+                        : indexes_.emplace_back(std::make_unique<KeyIndex>(keys, caseInsensitive, store, view)).get();
+    last_ = {&keys, caseInsensitive, index};
+    return *index;
 }
 
 int LocateIndexes::find(const std::vector<KeyColumn>& keys, std::span<const QVariant> values, KeyMatch match,
@@ -82,6 +87,7 @@ const std::vector<KeyColumn>* LocateIndexes::knownKeys(const QString& keyFields)
 void LocateIndexes::rememberKeys(const QString& keyFields, std::vector<KeyColumn> keys)
 {
     constexpr size_t kKept = 16;
+    last_ = {};
     if (knownKeys_.size() >= kKept)
         knownKeys_.erase(knownKeys_.begin());
     knownKeys_.emplace_back(keyFields, std::move(keys));

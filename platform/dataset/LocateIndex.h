@@ -33,7 +33,11 @@ public:
     // of its key's values, as a text code searched in a numeric column.
     int find(const std::vector<KeyColumn>& keys, std::span<const QVariant> values, KeyMatch match,
              const RowStore& store, const RowView& view);
-    void clear() { indexes_.clear(); }
+    void clear()
+    {
+        indexes_.clear();
+        last_ = {};
+    }
     // The row's values changed, or it was shown or hidden.
     void rowChanged(int row, const RowStore& store, const RowView& view);
 
@@ -42,13 +46,24 @@ public:
     // known. Forgotten when the fields change.
     const std::vector<KeyColumn>* knownKeys(const QString& keyFields) const;
     void rememberKeys(const QString& keyFields, std::vector<KeyColumn> keys);
-    void forgetKeys() { knownKeys_.clear(); }
+    void forgetKeys()
+    {
+        knownKeys_.clear();
+        last_ = {};
+    }
 
 private:
     KeyIndex& indexFor(const std::vector<KeyColumn>& keys, bool caseInsensitive, const RowStore& store, const RowView& view);
 
     std::vector<std::unique_ptr<KeyIndex>> indexes_;   // a dataset has few; a scan finds one without hashing a name
     std::vector<std::pair<QString, std::vector<KeyColumn>>> knownKeys_;
+    // The index of the last search, by the known keys it was made with: a
+    // search repeated with the same names finds it without comparing columns.
+    struct Last {
+        const std::vector<KeyColumn>* keys = nullptr;
+        bool caseInsensitive = false;
+        KeyIndex* index = nullptr;
+    } last_;
 };
 
 } // namespace dataset

@@ -13,11 +13,6 @@ void RowView::reset(int rows)
     rebuild();
 }
 
-int RowView::positionOf(int row) const
-{
-    return row >= 0 && row < int(positions_.size()) ? positions_[row] : -1;
-}
-
 void RowView::insert(int position, int row)
 {
     const auto before = position < count() ? std::find(order_.begin(), order_.end(), shown_[position]) : order_.end();

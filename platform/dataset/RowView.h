@@ -4,6 +4,7 @@
 // a delete puts a row back where it was; positions are recomputed after
 // each change.
 
+#include <cstddef>
 #include <vector>
 
 namespace dataset {
@@ -14,7 +15,10 @@ public:
 
     int count() const { return int(shown_.size()); }
     int rowAt(int position) const { return shown_[position]; }
-    int positionOf(int row) const;        // -1 when the row is not shown
+    int positionOf(int row) const         // -1 when the row is not shown
+    {
+        return row >= 0 && row < int(positions_.size()) ? positions_[std::size_t(row)] : -1;
+    }
 
     void insert(int position, int row);   // a new row, shown at position
     void hide(int row);
