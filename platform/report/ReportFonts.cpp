@@ -60,6 +60,16 @@ qreal lineHeightMm(const FontSpec& font)
     return toMm(QFontMetricsF(toQFont(font), &referenceDevice()).lineSpacing());
 }
 
+qreal ascentMm(const FontSpec& font)
+{
+    return toMm(QFontMetricsF(toQFont(font), &referenceDevice()).ascent());
+}
+
+qreal descentMm(const FontSpec& font)
+{
+    return toMm(QFontMetricsF(toQFont(font), &referenceDevice()).descent());
+}
+
 QString elidedText(const QString& text, const FontSpec& font, qreal widthMm)
 {
     const QFontMetricsF metrics(toQFont(font), &referenceDevice());

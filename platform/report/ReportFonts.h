@@ -16,6 +16,9 @@ QFont toQFont(const FontSpec& font, qreal pointScale = 1);
 qreal wrappedTextHeightMm(const QString& text, const FontSpec& font, qreal widthMm);
 qreal textWidthMm(const QString& text, const FontSpec& font);
 qreal lineHeightMm(const FontSpec& font);
+// How far a line of text reaches above and below its baseline.
+qreal ascentMm(const FontSpec& font);
+qreal descentMm(const FontSpec& font);
 // The text cut to widthMm with an ellipsis: at the last blank when what
 // stays fills at least half the width, else between letters.
 QString elidedText(const QString& text, const FontSpec& font, qreal widthMm);

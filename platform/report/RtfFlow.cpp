@@ -1,6 +1,7 @@
 // Writing prepared pages as flowing RTF.
 #include "platform/report/RtfFlow.h"
 
+#include "platform/report/ReportFonts.h"
 #include "platform/report/RtfText.h"
 
 #include <algorithm>
@@ -19,9 +20,14 @@ bool inHeader(BandKind kind)
     return kind == BandKind::PageHeader || kind == BandKind::ColumnHeader;
 }
 
+bool inFooter(BandKind kind)
+{
+    return kind == BandKind::PageFooter;
+}
+
 bool inBody(BandKind kind)
 {
-    return !inHeader(kind) && kind != BandKind::PageFooter;
+    return !inHeader(kind) && !inFooter(kind);
 }
 
 // Where the body starts and ends on the page, from the bands placed on it.
@@ -37,23 +43,9 @@ qreal bodyTopMm(const Page& page)
 qreal bodyBottomMm(const Page& page)
 {
     for (const PlacedBand& band : page.bands)
-        if (band.kind == BandKind::PageFooter)
+        if (inFooter(band.kind))
             return band.topMm;
     return page.sizeMm.height() - page.marginsMm.bottom();
-}
-
-QByteArray positionedItems(const Page& page, bool (*belongs)(BandKind))
-{
-    QByteArray rtf;
-    for (const PageItem& item : page.items)
-        if (belongs(item.band))
-            rtf += positioned(item);
-    return rtf;
-}
-
-bool inFooter(BandKind kind)
-{
-    return kind == BandKind::PageFooter;
 }
 
 // Blanks after a text are invisible in its frame, but on a line of tab
@@ -68,38 +60,89 @@ PageItem withoutTrailingBlanks(const PageItem& item)
     return trimmed;
 }
 
-// An exact-height paragraph: a line of the report, or the space before one.
-QByteArray paragraph(int heightTwips, bool pageBreakBefore)
+// Where the item's first line of text stands as the page draws it, or the
+// foot of a picture standing on the line.
+qreal baselineMm(const PageItem& item)
 {
-    return "\\pard\\plain\\sl-" + number(std::max(1, heightTwips)) + "\\slmult0" + (pageBreakBefore ? "\\pagebb" : "");
+    const QRectF& r = item.rectMm;
+    if (item.kind != ObjectKind::Text)
+        return r.bottom();
+    const qreal ascent = ascentMm(item.font);
+    if (item.alignment & Qt::AlignBottom)
+        return r.bottom() - descentMm(item.font);
+    if (item.alignment & Qt::AlignVCenter)
+        return r.top() + (r.height() - ascent - descentMm(item.font)) / 2 + ascent;
+    return r.top() + ascent;
 }
 
-class BodyWriter {
+bool isRule(const PageItem& item)
+{
+    return item.kind == ObjectKind::Line && item.rectMm.height() == 0;
+}
+
+// The items of one area of the page (header, body or footer) down the page
+// as exact-height paragraphs: each line of texts (the same top) with tab
+// stops at the texts' places and the space above it as the paragraph's
+// space before, a rule on a line of its own as a paragraph's bottom border,
+// a picture that reaches into the lines below it in a frame at its place;
+// anything else in its line.
+class FlowWriter {
 public:
-    BodyWriter(const Page& page, bool first)
-        : left_(page.marginsMm.left()), cursor_(twips(bodyTopMm(page))), pageBreak_(!first)
+    FlowWriter(const Page& page, int topTwips, bool pageBreak)
+        : leftMm_(page.marginsMm.left()), rightMm_(page.sizeMm.width() - page.marginsMm.right()), cursor_(topTwips),
+          pageBreak_(pageBreak)
     {
     }
 
-    // Items of one line of a band: the same top.
-    void line(std::vector<const PageItem*> items)
+    void write(const Page& page, bool (*belongs)(BandKind))
     {
+        // Lines by their top, to a hundredth of a millimetre, in order down the page.
+        std::map<qint64, std::vector<const PageItem*>> lines;
+        for (const PageItem& item : page.items)
+            if (belongs(item.band) && !(item.kind == ObjectKind::Text && item.text.isEmpty()))
+                lines[qRound64(item.rectMm.top() * 100)].push_back(&item);
+        for (auto it = lines.begin(); it != lines.end(); ++it) {
+            const auto next = std::next(it);
+            line(std::move(it->second), next == lines.end() ? std::numeric_limits<qreal>::max() : next->first / 100.0);
+        }
+    }
+
+    // The area's paragraphs reach down to bottom (twips from the page's top).
+    void fillTo(int bottom)
+    {
+        moveTo(bottom);
+        if (space_ > 0)
+            spacer();
+    }
+
+    QByteArray take() { return std::move(rtf_); }
+
+private:
+    void line(std::vector<const PageItem*> items, qreal nextTopMm)
+    {
+        if (std::all_of(items.begin(), items.end(), [](const PageItem* item) { return isRule(*item); })) {
+            for (const PageItem* item : items)
+                rule(*item);
+            return;
+        }
         std::sort(items.begin(), items.end(), [](const PageItem* a, const PageItem* b) { return a->rectMm.x() < b->rectMm.x(); });
+        std::erase_if(items, [&](const PageItem* item) {
+            const bool standsApart = item->kind == ObjectKind::Line
+                || (item->kind == ObjectKind::Picture && item->rectMm.bottom() > nextTopMm);
+            if (standsApart)
+                rtf_ += positioned(*item);
+            return standsApart;
+        });
+        if (items.empty())
+            return;
         const qreal topMm = items.front()->rectMm.top();
-        qreal bottomMm = topMm;
+        qreal baseline = topMm;
         for (const PageItem* item : items)
-            bottomMm = std::max(bottomMm, item->rectMm.bottom());
-        const int top = twips(topMm);
-        if (top > cursor_)
-            rtf_ += paragraph(top - cursor_, takePageBreak()) + "\\fs2\\par\n";
-        const int height = twips(bottomMm) - std::max(top, cursor_);
+            baseline = std::max(baseline, baselineMm(*item));
+        moveTo(twips(topMm));
         QByteArray stops;
         QByteArray runs;
         for (const PageItem* item : items) {
-            if (item->kind == ObjectKind::Line) {
-                rtf_ += positioned(*item);
-                continue;
-            }
             const auto [stop, position] = tabStop(*item);
             if (position > 0) {
                 stops += stop + number(position);
@@ -107,31 +150,89 @@ public:
             }
             runs += item->kind == ObjectKind::Picture ? pictureData(*item) : run(withoutTrailingBlanks(*item));
         }
-        rtf_ += paragraph(height, takePageBreak()) + stops + ' ' + runs + "\\par\n";
-        cursor_ = std::max(top, cursor_) + height;
+        // LibreOffice puts the baseline of an exact-height line at four fifths
+        // of its height; the rest of the band's line is the next one's space.
+        paragraph(twips((baseline - topMm) * 1.25), stops + ' ' + runs);
     }
 
-    QByteArray take() { return std::move(rtf_); }
+    // A horizontal line as the bottom border of a paragraph of one twip that
+    // ends where the line's stroke begins; the border adds its width. The
+    // space above it is a paragraph of its own, or a reader would join the
+    // borders of two rules in a row into one.
+    void rule(const PageItem& item)
+    {
+        const int width = std::max(1, twips(item.lineWidthMm));
+        moveTo(twips(item.rectMm.top()) - width / 2 - 1);
+        spacer();
+        paragraph(1, "\\li" + number(twips(item.rectMm.left() - leftMm_)) + "\\ri" + number(twips(rightMm_ - item.rectMm.right())) +
+                         "\\brdrb\\brdrs\\brdrw" + number(width) + "\\brsp0\\fs2");
+        cursor_ += width;
+    }
 
-private:
+    void moveTo(int top)
+    {
+        if (top > cursor_) {
+            space_ += top - cursor_;
+            cursor_ = top;
+        }
+    }
+
+    // The space above the cursor as an empty paragraph of its height, at
+    // least one twip.
+    void spacer()
+    {
+        const int height = std::max(1, space_);
+        cursor_ -= space_;
+        space_ = 0;
+        paragraph(height, "\\fs2");
+    }
+
+    // An exact-height paragraph at the cursor, after the space above it.
+    void paragraph(int height, const QByteArray& content)
+    {
+        height = std::max(1, height);
+        rtf_ += "\\pard\\plain" + QByteArray(std::exchange(pageBreak_, false) ? "\\pagebb" : "") +
+                (space_ > 0 ? "\\sb" + number(space_) : QByteArray()) + "\\sl-" + number(height) + "\\slmult0" + content +
+                "\\par\n";
+        space_ = 0;
+        cursor_ += height;
+    }
+
     // The stop that puts the item where its frame is, from the left margin.
     std::pair<QByteArray, int> tabStop(const PageItem& item) const
     {
         const QRectF& r = item.rectMm;
         if (item.alignment & Qt::AlignRight)
-            return {"\\tqr\\tx", twips(r.right() - left_)};
+            return {"\\tqr\\tx", twips(r.right() - leftMm_)};
         if (item.alignment & Qt::AlignHCenter)
-            return {"\\tqc\\tx", twips(r.center().x() - left_)};
-        return {"\\tx", twips(r.left() - left_)};
+            return {"\\tqc\\tx", twips(r.center().x() - leftMm_)};
+        return {"\\tx", twips(r.left() - leftMm_)};
     }
 
-    bool takePageBreak() { return std::exchange(pageBreak_, false); }
-
-    qreal left_;
-    int cursor_;   // twips from the page's top
+    qreal leftMm_;
+    qreal rightMm_;
+    int cursor_;   // where the next paragraph starts, twips from the page's top
+    int space_ = 0;   // the twips above the cursor that no paragraph has taken yet
     bool pageBreak_;
     QByteArray rtf_;
 };
+
+QByteArray flowed(const Page& page, bool (*belongs)(BandKind), qreal topMm, bool pageBreak = false)
+{
+    FlowWriter writer(page, twips(topMm), pageBreak);
+    writer.write(page, belongs);
+    return writer.take();
+}
+
+// A word processor stands the footer's paragraphs on the footer's distance
+// from the page's foot, so they fill the footer down to the bottom margin.
+QByteArray footer(const Page& page)
+{
+    FlowWriter writer(page, twips(bodyBottomMm(page)), false);
+    writer.write(page, inFooter);
+    writer.fillTo(twips(page.sizeMm.height() - page.marginsMm.bottom()));
+    return writer.take();
+}
 
 } // namespace
 
@@ -147,21 +248,13 @@ QByteArray documentStart(const Page& first, const DocumentInfo& info)
            "\\margl" + number(twips(margins.left())) + "\\margr" + number(twips(margins.right())) +
            "\\margt" + number(twips(bodyTopMm(first))) + "\\margb" + number(twips(size.height() - bodyBottomMm(first))) +
            "\\sectd\\headery" + number(twips(margins.top())) + "\\footery" + number(twips(margins.bottom())) + '\n' +
-           "{\\header " + positionedItems(first, inHeader) + "\\pard\\plain\\fs2\\par}\n" +
-           "{\\footer " + positionedItems(first, inFooter) + "\\pard\\plain\\fs2\\par}\n";
+           "{\\header " + flowed(first, inHeader, margins.top()) + "}\n" +
+           "{\\footer " + footer(first) + "}\n";
 }
 
 QByteArray body(const Page& page, bool first)
 {
-    // Lines by their top, to a hundredth of a millimetre, in order down the page.
-    std::map<qint64, std::vector<const PageItem*>> lines;
-    for (const PageItem& item : page.items)
-        if (inBody(item.band) && !(item.kind == ObjectKind::Text && item.text.isEmpty()))
-            lines[qRound64(item.rectMm.top() * 100)].push_back(&item);
-    BodyWriter writer(page, first);
-    for (auto& [top, items] : lines)
-        writer.line(std::move(items));
-    return writer.take();
+    return flowed(page, inBody, bodyTopMm(page), !first);
 }
 
 QByteArray documentEnd()

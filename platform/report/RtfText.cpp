@@ -18,15 +18,6 @@ QByteArray frame(const QRectF& rectMm)
            "\\absw" + number(twips(rectMm.width())) + "\\absh-" + number(std::max(1, twips(rectMm.height())));
 }
 
-QByteArray alignment(Qt::Alignment flags)
-{
-    if (flags & Qt::AlignRight)
-        return "\\qr";
-    if (flags & Qt::AlignHCenter)
-        return "\\qc";
-    return "\\ql";
-}
-
 QByteArray fontOf(const FontSpec& font)
 {
     QByteArray words = "\\f0\\fs" + number(qRound(font.pointSize * 2));
@@ -127,15 +118,9 @@ QByteArray pictureData(const PageItem& item)
 
 QByteArray positioned(const PageItem& item)
 {
-    switch (item.kind) {
-    case ObjectKind::Text:
-        return item.text.isEmpty() ? QByteArray() : frame(item.rectMm) + alignment(item.alignment) + run(item) + "\\par\n";
-    case ObjectKind::Picture:
-        return frame(item.rectMm) + "\\qc" + pictureData(item) + "\\par\n";
-    case ObjectKind::Line:
+    if (item.kind == ObjectKind::Line)
         return line(item);
-    }
-    return {};
+    return frame(item.rectMm) + "\\qc" + pictureData(item) + "\\par\n";
 }
 
 } // namespace report::rtf

@@ -1,7 +1,7 @@
 #pragma once
 // The pieces of RTF the exporter writes, in twips: escaped text, runs of
-// text in a report font (with page-number and page-count fields), frames
-// anchored to the page, PNG pictures and line drawing objects.
+// text in a report font (with page-number and page-count fields), PNG
+// pictures, and frames and line drawing objects anchored to the page.
 
 #include "platform/report/PageModel.h"
 
@@ -17,7 +17,8 @@ QByteArray escaped(const QString& text);
 // fields, showing this page's values until the reader updates them.
 QByteArray run(const PageItem& item);
 QByteArray pictureData(const PageItem& item);
-// An item in a frame or drawing object of its own at its place on the page.
+// A line as a drawing object, anything else as a picture in a frame, at its
+// place on the page.
 QByteArray positioned(const PageItem& item);
 
 } // namespace report::rtf

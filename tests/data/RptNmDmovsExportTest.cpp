@@ -82,8 +82,35 @@ QString matchingKey(const QString& word)
     return timeOfDay.match(word).hasMatch() ? QStringLiteral("hh:mm:ss") : word;
 }
 
-// The words of the first page where LibreOffice lays the RTF out and where
-// the PDF has them: the same page within a millimetre and a half.
+// The heights of the first page's rules: rows of pixels dark across more
+// than half the page, in millimetres from its top.
+std::vector<qreal> rulesMm(const QString& pdf)
+{
+    constexpr int dotsPerInch = 300;
+    const QImage page = QImage::fromData(testing_support::toolOutput(QStringLiteral("pdftoppm"),
+                                                                     {QStringLiteral("-r"), QString::number(dotsPerInch),
+                                                                      QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                                                      QStringLiteral("1"), QStringLiteral("-gray"), pdf}))
+                            .convertToFormat(QImage::Format_Grayscale8);
+    std::vector<qreal> rules;
+    int ruleTop = -1;
+    for (int y = 0; y <= page.height(); ++y) {
+        int darkDots = 0;
+        for (int x = 0; y < page.height() && x < page.width(); ++x)
+            darkDots += page.constScanLine(y)[x] < 128;
+        const bool dark = darkDots > page.width() / 2;
+        if (dark && ruleTop < 0)
+            ruleTop = y;
+        if (!dark && ruleTop >= 0) {
+            rules.push_back((ruleTop + y) / 2.0 * 25.4 / dotsPerInch);
+            ruleTop = -1;
+        }
+    }
+    return rules;
+}
+
+// The words and rules of the first page where LibreOffice lays the RTF out
+// and where the PDF has them: the same page within a millimetre and a half.
 TEST(RptNmDmovsExport, RtfOpensInAWordProcessorAsThePdfsPages)
 {
     Export test;
@@ -94,6 +121,7 @@ TEST(RptNmDmovsExport, RtfOpensInAWordProcessorAsThePdfsPages)
     test.expectTexts(QString::fromUtf8(testing_support::toolOutput(QStringLiteral("pdftotext"), {converted, QStringLiteral("-")})));
     EXPECT_EQ(testing_support::pdfPageCount(converted), 2);
 
+    constexpr qreal toleranceMm = 1.5;
     const std::vector<testing_support::PdfWord> office = testing_support::pdfWords(converted, 1);
     int compared = 0;
     for (const testing_support::PdfWord& word : testing_support::pdfWords(pdf, 1)) {
@@ -102,10 +130,17 @@ TEST(RptNmDmovsExport, RtfOpensInAWordProcessorAsThePdfsPages)
         for (const testing_support::PdfWord& other : office)
             if (matchingKey(other.text) == matchingKey(word.text))
                 nearest = std::min(nearest, QLineF(other.boxMm.topLeft(), word.boxMm.topLeft()).length());
-        EXPECT_LE(nearest, 1.5);
+        EXPECT_LE(nearest, toleranceMm);
         ++compared;
     }
     EXPECT_GT(compared, 100);
+
+    const std::vector<qreal> printed = rulesMm(pdf);
+    const std::vector<qreal> laidOut = rulesMm(converted);
+    EXPECT_EQ(printed.size(), 2u) << "the column header's two rules";
+    ASSERT_EQ(laidOut.size(), printed.size());
+    for (size_t i = 0; i < printed.size(); ++i)
+        EXPECT_NEAR(laidOut[i], printed[i], toleranceMm) << "rule " << i;
 }
 
 TEST(RptNmDmovsExport, BmpDecodesOnePageImageOfLetterSizeAtTheStatedResolution)

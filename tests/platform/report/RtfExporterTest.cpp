@@ -1,6 +1,7 @@
 // The RTF export as a word processor opens it (LibreOffice headless): the
 // report's pages and texts, the page number and count as fields of the one
-// header; read back with unrtf too; and the escaping of the writer.
+// header and paragraphs where frames would slow it down; read back with
+// unrtf too; and the escaping of the writer.
 #include "ExportCheck.h"
 #include "SampleReport.h"
 #include "tests/support/OfficeConvert.h"
@@ -38,6 +39,9 @@ TEST(RtfExporter, OpensInAWordProcessorAsTheReportsPagesWithEveryText)
     const QByteArray rtf = file.readAll();
     EXPECT_EQ(rtf.count("{\\header "), 1);
     EXPECT_EQ(rtf.count("\\pngblip"), 1) << "the logo once, in the header";
+    EXPECT_EQ(rtf.count("\\pvpg"), 1) << "no frame but the logo's: texts stand at tab stops";
+    EXPECT_EQ(rtf.count("{\\*\\do"), 0) << "the rules as paragraph borders, no drawing objects";
+    EXPECT_EQ(rtf.count("\\brdrb"), 2);
     EXPECT_EQ(rtf.count("\\pagebb"), 1) << "one break, where the report breaks";
     EXPECT_EQ(rtf.count("{\\*\\fldinst PAGE}"), 1);
     EXPECT_EQ(rtf.count("{\\*\\fldinst NUMPAGES}"), 1);
