@@ -113,13 +113,18 @@ BoundStatement bindNamedParams(const QString& sql, const dataset::ParamList& par
 
 const ParsedStatement& ParsedStatements::of(const QString& sql)
 {
+    if (!lastSql_.isNull() && sql.isSharedWith(lastSql_) && sql.size() == lastSql_.size())
+        return lastParsed_;
     const auto known = known_.constFind(sql);
-    if (known != known_.constEnd())
-        return *known;
-    ParsedStatement parsed = parseNamedParams(sql, placeholder_);
-    if (known_.size() >= kParsedStatementsKept)
-        known_.clear();
-    return *known_.insert(sql, std::move(parsed));
+    if (known != known_.constEnd()) {
+        lastParsed_ = *known;
+    } else {
+        if (known_.size() >= kParsedStatementsKept)
+            known_.clear();
+        lastParsed_ = *known_.insert(sql, parseNamedParams(sql, placeholder_));
+    }
+    lastSql_ = sql;
+    return lastParsed_;
 }
 
 } // namespace appserver

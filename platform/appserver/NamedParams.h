@@ -39,15 +39,19 @@ BoundStatement bindNamedParams(const QString& sql, const dataset::ParamList& par
                                const QHash<QString, QVariant>& sessionValues = {});
 
 // Parsed statements by their text: a dataset reopened with the same
-// statement, as a calculation per record does, is not scanned again.
+// statement, as a calculation per record does, is not scanned again, and
+// when it sends the very text it sent last, that text is not even hashed.
 class ParsedStatements {
 public:
     explicit ParsedStatements(Placeholder placeholder) : placeholder_(std::move(placeholder)) {}
+    // Valid until the next call.
     const ParsedStatement& of(const QString& sql);
 
 private:
     Placeholder placeholder_;
     QHash<QString, ParsedStatement> known_;
+    QString lastSql_;              // shares its text with the caller's
+    ParsedStatement lastParsed_;
 };
 
 } // namespace appserver

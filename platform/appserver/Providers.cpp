@@ -85,9 +85,14 @@ QHash<QString, Provider> buildTable()
         {"DtsPGnNotas", {"SELECT * FROM GN_NOTAS", "WHERE COD_EMPR = :CODEMPR"}, "GN_NOTAS", "ID_NOTA", "ACT_USUA"},
     };
     QHash<QString, Provider> table;
+    // Each under its own spelling too, which the datasets use: most lookups need no upper-case copy.
+    const auto add = [&table](const QString& name, const Provider& provider) {
+        table.insert(name.toUpper(), provider);
+        table.insert(name, provider);
+    };
     for (const ProviderRow& row : rows) {
         const QString name = QLatin1String(row.name);
-        table.insert(name.toUpper(), provider(name, row.lines, row.table, row.keyColumn, row.ownerColumn, row.ownRowsOnly));
+        add(name, provider(name, row.lines, row.table, row.keyColumn, row.ownerColumn, row.ownRowsOnly));
     }
     const struct { const char* name; const char* type; bool oneNode; } trees[] = {
         {"DtsPIcArbPr", "4", false}, {"DtsPIcArbSu", "2", false}, {"DtsPIcArbAr", "1", false},
@@ -96,7 +101,7 @@ QHash<QString, Provider> buildTable()
     };
     for (const auto& tree : trees) {
         const QString name = QLatin1String(tree.name);
-        table.insert(name.toUpper(), provider(name, arbolLines(tree.type, tree.oneNode)));
+        add(name, provider(name, arbolLines(tree.type, tree.oneNode)));
     }
     return table;
 }
@@ -106,7 +111,9 @@ QHash<QString, Provider> buildTable()
 const Provider& providerNamed(const QString& name)
 {
     static const QHash<QString, Provider> table = buildTable();
-    const auto found = table.constFind(name.toUpper());
+    auto found = table.constFind(name);
+    if (found == table.constEnd())
+        found = table.constFind(name.toUpper());
     if (found == table.constEnd())
         throw rtl::Exception(QStringLiteral("El servidor de aplicaciones no tiene el proveedor \"%1\"").arg(name));
     return *found;

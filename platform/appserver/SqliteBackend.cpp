@@ -3,18 +3,16 @@
 #include "platform/appserver/SqliteBackend.h"
 
 #include "platform/appserver/BackendErrors.h"
-#include "platform/appserver/ColumnTypes.h"
 #include "platform/appserver/PasswordHash.h"
 #include "platform/appserver/SqliteConnection.h"
 
+#include <QVarLengthArray>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <vector>
 
 namespace appserver {
 
 using dataset::CellView;
-using dataset::ColumnDesc;
 using dataset::FieldType;
 
 // The writer is opened at the first save: until then nothing of this
@@ -37,29 +35,6 @@ quint64 fileIdentity(const QByteArray& path)
     if (::stat(path.constData(), &info) != 0)
         return 0;
     return (quint64(info.st_dev) << 40) ^ quint64(info.st_ino);
-}
-
-FieldType typeOfValue(int sqliteType)
-{
-    switch (sqliteType) {
-    case SQLITE_INTEGER: return FieldType::Integer;
-    case SQLITE_FLOAT: return FieldType::Float;
-    case SQLITE_BLOB: return FieldType::Blob;
-    default: return FieldType::String;
-    }
-}
-
-QList<ColumnDesc> describe(sqlite3_stmt* stmt, bool hasRow)
-{
-    QList<ColumnDesc> columns;
-    const int count = sqlite3_column_count(stmt);
-    for (int i = 0; i < count; ++i) {
-        ColumnType type;
-        if (!typeFromDeclaration(sqlite3_column_decltype(stmt, i) ? sqlite3_column_decltype(stmt, i) : "", type))
-            type.type = hasRow ? typeOfValue(sqlite3_column_type(stmt, i)) : FieldType::String;
-        columns.append({QString::fromUtf8(sqlite3_column_name(stmt, i)), type.type, type.size, false});
-    }
-    return columns;
 }
 
 void readCell(sqlite3_stmt* stmt, int i, CellView& cell)
@@ -186,11 +161,11 @@ void SqliteBackend::query(const QString& sql, const QVariantList& values, datase
     int code = sqlite3_step(stmt);
     if (code != SQLITE_ROW && code != SQLITE_DONE)
         db.fail(code);
-    sink.columns(describe(stmt, code == SQLITE_ROW));
-    std::vector<CellView> cells(size_t(sqlite3_column_count(stmt)));
+    sink.columns(db.columnsOf(stmt, code == SQLITE_ROW));
+    QVarLengthArray<CellView, 32> cells(sqlite3_column_count(stmt));
     while (code == SQLITE_ROW) {
         for (int i = 0; i < int(cells.size()); ++i)
-            readCell(stmt, i, cells[size_t(i)]);
+            readCell(stmt, i, cells[i]);
         sink.row(cells.data(), int(cells.size()));
         code = sqlite3_step(stmt);
     }

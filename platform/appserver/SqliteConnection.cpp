@@ -3,6 +3,7 @@
 #include "platform/appserver/SqliteConnection.h"
 
 #include "platform/appserver/BackendErrors.h"
+#include "platform/appserver/ColumnTypes.h"
 
 #include <QFileInfo>
 #include <QStringEncoder>
@@ -89,6 +90,16 @@ void bindOne(sqlite3_stmt* stmt, int index, const QVariant& value)
     }
     default:
         bindText(stmt, index, value.toString());
+    }
+}
+
+dataset::FieldType typeOfValue(int sqliteType)
+{
+    switch (sqliteType) {
+    case SQLITE_INTEGER: return dataset::FieldType::Integer;
+    case SQLITE_FLOAT: return dataset::FieldType::Float;
+    case SQLITE_BLOB: return dataset::FieldType::Blob;
+    default: return dataset::FieldType::String;
     }
 }
 
@@ -209,6 +220,28 @@ sqlite3_stmt* SqliteConnection::statement(const QString& sql, const QVariantList
     for (int i = 0; i < values.size(); ++i)
         bindOne(stmt, i + 1, values.at(i));
     return stmt;
+}
+
+const QList<dataset::ColumnDesc>& SqliteConnection::columnsOf(sqlite3_stmt* stmt, bool hasRow)
+{
+    Described& described = described_[stmt];
+    const int compilation = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (described.compilation == compilation && !described.byValue)
+        return described.columns;
+    described.columns.clear();
+    described.byValue = false;
+    const int count = sqlite3_column_count(stmt);
+    for (int i = 0; i < count; ++i) {
+        ColumnType type;
+        const char* declared = sqlite3_column_decltype(stmt, i);
+        if (!typeFromDeclaration(declared ? declared : "", type)) {
+            described.byValue = true;
+            type.type = hasRow ? typeOfValue(sqlite3_column_type(stmt, i)) : dataset::FieldType::String;
+        }
+        described.columns.append({QString::fromUtf8(sqlite3_column_name(stmt, i)), type.type, type.size, false});
+    }
+    described.compilation = compilation;
+    return described.columns;
 }
 
 qint64 SqliteConnection::run(sqlite3_stmt* stmt)

@@ -3,6 +3,8 @@
 // the first time its text is seen and reset for reuse afterwards. The
 // connection owns every statement and finalizes them before it closes.
 
+#include "platform/dataset/ServerInterface.h"
+
 #include <QHash>
 #include <QString>
 #include <QVariantList>
@@ -32,6 +34,13 @@ public:
     // `guarded` applies the read-only checks for client statements.
     sqlite3_stmt* statement(const QString& sql, const QVariantList& values, bool guarded = false);
 
+    // The columns of a cached statement as a client sees them. They are
+    // described once per compilation (SQLite compiles a statement again when
+    // the schema changes), except that a column without a declared type
+    // takes the type of the first row's value, so a statement with one is
+    // described at every query.
+    const QList<dataset::ColumnDesc>& columnsOf(sqlite3_stmt* stmt, bool hasRow);
+
     // Steps a statement to its end; answers the rows it changed.
     qint64 run(sqlite3_stmt* stmt);
 
@@ -45,6 +54,12 @@ private:
     sqlite3* db_ = nullptr;
     bool immutable_ = false;
     QHash<QString, sqlite3_stmt*> cache_;
+    struct Described {
+        QList<dataset::ColumnDesc> columns;
+        int compilation = -1;     // SQLite's count of the statement's recompilations
+        bool byValue = false;     // some column is typed by its value
+    };
+    QHash<sqlite3_stmt*, Described> described_;   // of statements in cache_
     QString lastSql_;                 // shares its text with the caller's
     sqlite3_stmt* last_ = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/EditBuffer.h"
+#include "platform/dataset/FieldValue.h"
 #include "platform/dataset/LocateIndex.h"
 #include "platform/dataset/RowStore.h"
 #include "platform/dataset/RowView.h"
@@ -70,6 +71,7 @@ Field& DataSet::addField(const FieldDeclaration& declaration)
 void DataSet::indexFields()
 {
     indexes_->forgetKeys();
+    resultColumns_.reset();
     fieldList_.clear();
     fieldsByName_.clear();
     storeColumn_.assign(fields_.size(), -1);
@@ -240,6 +242,29 @@ QVariant DataSet::fieldValue(const Field& field) const
     return record.row >= 0 ? store_->value(record.row, column) : QVariant();
 }
 
+bool DataSet::fieldIsNull(const Field& field) const
+{
+    const ActiveRecord record = calculating_ ? *calculating_ : currentRecord();
+    if (field.FieldKind() != fkData) {
+        const int slot = calculatedSlot_[field.Index()];
+        return !record.calculated || slot >= record.calculated->size() || record.calculated->at(slot).isNull();
+    }
+    const int column = storeColumn_[field.Index()];
+    if (record.edit)
+        return record.edit->values.at(column).isNull();
+    return record.row < 0 || store_->isNull(record.row, column);
+}
+
+// A stored text is decoded straight from the row, without a QVariant.
+QString DataSet::fieldText(const Field& field) const
+{
+    const ActiveRecord record = calculating_ ? *calculating_ : currentRecord();
+    if (field.FieldKind() != fkData || record.edit || record.row < 0 || !values::isText(field.DataType()))
+        return values::toText(field.DataType(), field.Value());
+    const int column = storeColumn_[field.Index()];
+    return store_->isNull(record.row, column) ? QString() : field.presentText(store_->bytes(record.row, column));
+}
+
 void DataSet::setFieldValue(Field& field, const QVariant& value)
 {
     if (field.FieldKind() == fkData) {
@@ -350,13 +375,15 @@ QVariant DataSet::lookupValue(const Field& field) const
 
 // ---- observers and helpers
 
-// Observers may detach while they are told, so each hears from a copy.
+// Observers may detach while they are told, so each hears from a copy,
+// read as const: a shared list iterated otherwise would be copied again.
 template <typename Notify>
 void DataSet::tellSources(Notify notify)
 {
     if (controlsDisabled_ > 0 || sources_.isEmpty())
         return;
-    for (DataSource* source : QList<DataSource*>(sources_))
+    const QList<DataSource*> told = sources_;
+    for (DataSource* source : told)
         notify(*source);
 }
 

@@ -33,6 +33,7 @@ class LocateIndexes;
 class RowStore;
 class RowView;
 struct EditBuffer;
+struct ResultColumns;
 
 enum TDataSetState : quint8 { dsInactive, dsBrowse, dsEdit, dsInsert, dsCalcFields };
 
@@ -212,6 +213,8 @@ private:
 
     ActiveRecord currentRecord() const;
     QVariant fieldValue(const Field& field) const;
+    bool fieldIsNull(const Field& field) const;
+    QString fieldText(const Field& field) const;
     void setFieldValue(Field& field, const QVariant& value);
     void setDataValue(Field& field, const QVariant& value);
 
@@ -261,6 +264,7 @@ private:
     std::vector<Field*> dataFields_;          // in store column order
     std::vector<Field*> calculatedFields_;    // calculated and lookup, in slot order
     int rowKeyColumn_ = -1;                   // the hidden row key's store column
+    std::shared_ptr<const ResultColumns> resultColumns_;   // how the fields took the last result
 
     Parameters params_;
     QString commandText_;

@@ -10,6 +10,18 @@
 
 namespace dataset {
 
+// How the fields take the columns of a result. The dataset keeps the last
+// one, so that reopening on the same statement, as a calculation per record
+// does, matches no names again; it is forgotten when the fields change.
+struct ResultColumns {
+    QList<ColumnDesc> columns;      // as the provider described them
+    std::vector<int> source;        // per store column, the result's column
+    std::vector<FieldType> types;   // per store column
+    int rowKeySource = -1;          // the result's column of the hidden row key
+    QString rowKeyName;
+    int rowKeyColumn = -1;          // its store column
+};
+
 // Takes the provider's rows into a new store.
 class DataSet::Loader : public RowSink {
 public:
@@ -21,32 +33,26 @@ public:
             for (const ColumnDesc& column : columns)
                 if (!column.rowKey)
                     owner_.addField(FieldDeclaration{column.name, column.type, column.size});
-        std::vector<FieldType> types;
-        for (Field* field : owner_.dataFields_) {
-            source_.push_back(columnOf(columns, *field));
-            types.push_back(field->DataType());
-        }
-        for (int i = 0; i < columns.size(); ++i)
-            if (columns[i].rowKey) {
-                rowKeySource_ = i;
-                rowKeyName_ = columns[i].name;
-                rowKeyColumn = int(types.size());
-                types.push_back(columns[i].type);
-            }
-        store = std::make_unique<RowStore>(std::move(types));
+        if (!owner_.resultColumns_ || owner_.resultColumns_->columns != columns)
+            owner_.resultColumns_ = std::make_shared<const ResultColumns>(mapped(columns));
+        mapping_ = owner_.resultColumns_;
+        store = std::make_unique<RowStore>(mapping_->types);
+        rowKeyColumn = mapping_->rowKeyColumn;
     }
 
     void row(const CellView* cells, int count) override
     {
+        const std::vector<int>& source = mapping_->source;
         const int row = store->appendRow();
-        for (size_t column = 0; column < source_.size(); ++column)
-            if (source_[column] < count && !store->load(row, int(column), cells[source_[column]]))
+        for (size_t column = 0; column < source.size(); ++column)
+            if (source[column] < count && !store->load(row, int(column), cells[source[column]]))
                 throw DatabaseError(owner_.named(QStringLiteral("%1 tiene en el campo '%2' el valor %3, que no es válido")
                                                      .arg(whichRow(cells, count, row),
                                                           owner_.dataFields_[column]->FieldName(),
-                                                          shown(cells[source_[column]]))));
-        if (rowKeySource_ >= 0 && rowKeySource_ < count)
-            store->load(row, rowKeyColumn, cells[rowKeySource_]);
+                                                          shown(cells[source[column]]))));
+        const int rowKeySource = mapping_->rowKeySource;
+        if (rowKeySource >= 0 && rowKeySource < count)
+            store->load(row, rowKeyColumn, cells[rowKeySource]);
     }
 
     std::unique_ptr<RowStore> store;
@@ -57,8 +63,9 @@ private:
     // provider has one, else by its place in the answer.
     QString whichRow(const CellView* cells, int count, int row) const
     {
-        if (rowKeySource_ >= 0 && rowKeySource_ < count && cells[rowKeySource_].kind != CellView::Kind::Null)
-            return QStringLiteral("El registro con %1 = %2").arg(rowKeyName_, shown(cells[rowKeySource_]));
+        const int key = mapping_->rowKeySource;
+        if (key >= 0 && key < count && cells[key].kind != CellView::Kind::Null)
+            return QStringLiteral("El registro con %1 = %2").arg(mapping_->rowKeyName, shown(cells[key]));
         return QStringLiteral("El registro %1 de la consulta").arg(row + 1);
     }
 
@@ -76,6 +83,24 @@ private:
         return QStringLiteral("'%1'").arg(text.size() > kLongest ? text.left(kLongest) + QStringLiteral("…") : text);
     }
 
+    ResultColumns mapped(const QList<ColumnDesc>& columns) const
+    {
+        ResultColumns mapping;
+        mapping.columns = columns;
+        for (Field* field : owner_.dataFields_) {
+            mapping.source.push_back(columnOf(columns, *field));
+            mapping.types.push_back(field->DataType());
+        }
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns[i].rowKey) {
+                mapping.rowKeySource = i;
+                mapping.rowKeyName = columns[i].name;
+                mapping.rowKeyColumn = int(mapping.types.size());
+                mapping.types.push_back(columns[i].type);
+            }
+        return mapping;
+    }
+
     int columnOf(const QList<ColumnDesc>& columns, const Field& field) const
     {
         for (int i = 0; i < columns.size(); ++i)
@@ -86,9 +111,7 @@ private:
 
     DataSet& owner_;
     bool createFields_;
-    std::vector<int> source_;   // per store column, the result's column
-    int rowKeySource_ = -1;
-    QString rowKeyName_;
+    std::shared_ptr<const ResultColumns> mapping_;
 };
 
 } // namespace dataset

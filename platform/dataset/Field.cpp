@@ -4,6 +4,7 @@
 #include "platform/dataset/FieldValue.h"
 
 #include <QLocale>
+#include <QStringDecoder>
 #include <algorithm>
 
 namespace dataset {
@@ -45,9 +46,14 @@ QVariant Field::Value() const
     return present(owner_.fieldValue(*this));
 }
 
+bool Field::IsNull() const
+{
+    return owner_.fieldIsNull(*this);
+}
+
 QString Field::AsString() const
 {
-    return values::toText(type_, Value());
+    return owner_.fieldText(*this);
 }
 
 qint32 Field::AsInteger() const
@@ -117,11 +123,30 @@ QVariant Field::present(const QVariant& stored) const
     if (type_ != FieldType::FixedChar || stored.isNull())
         return stored;
     QString text = stored.toString();
+    pad(text);
+    return text;
+}
+
+// Decoded as QString::fromUtf8 does, into a buffer that holds the padding.
+QString Field::presentText(QByteArrayView stored) const
+{
+    const qsizetype room = std::max(stored.size(), type_ == FieldType::FixedChar ? qsizetype(size_) : 0);
+    QString text(room, Qt::Uninitialized);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    text.truncate(decoder.appendToBuffer(text.data(), stored) - text.constData());
+    if (type_ == FieldType::FixedChar)
+        pad(text);
+    return text;
+}
+
+void Field::pad(QString& text) const
+{
     // A backend that counts characters pads a text with a surrogate pair
     // beyond the size in UTF-16 units.
     while (text.size() > size_ && text.endsWith(QLatin1Char(' ')))
         text.chop(1);
-    return text.size() >= size_ ? text : text.leftJustified(size_, QLatin1Char(' '));
+    if (text.size() < size_)
+        text.resize(size_, QLatin1Char(' '));
 }
 
 } // namespace dataset

@@ -71,7 +71,7 @@ public:
     // int, Float as double, DateTime as QDateTime, Blob as QByteArray.
     QVariant Value() const;
     QVariant AsVariant() const { return Value(); }
-    bool IsNull() const { return Value().isNull(); }
+    bool IsNull() const;   // without reading the value
     QString AsString() const;        // null reads as empty text
     qint32 AsInteger() const;        // null reads as 0
     double AsFloat() const;          // null reads as 0
@@ -102,8 +102,12 @@ public:
     QVariant convert(const QVariant& value) const;
     // A stored value as the field presents it (fixed texts padded).
     QVariant present(const QVariant& stored) const;
+    // A stored text, given as UTF-8, as the field presents it.
+    QString presentText(QByteArrayView stored) const;
 
 private:
+    void pad(QString& text) const;
+
     dataset::DataSet& owner_;
     QString name_;
     FieldType type_;

@@ -201,6 +201,12 @@ QVariant RowStore::value(int row, int column) const
     return QVariant();
 }
 
+QByteArrayView RowStore::bytes(int row, int column) const
+{
+    const quint64 slot = rowSlots(row)[column];
+    return QByteArrayView(arena_.constData() + (slot >> kLengthBits), qsizetype(slot & kMaxLength));
+}
+
 QVariant RowStore::deltaValue(int row, int column) const
 {
     if (isNull(row, column))

@@ -33,6 +33,9 @@ public:
     // The value as a delta carries it (see deltaForm), read without
     // building a local date-time.
     QVariant deltaValue(int row, int column) const;
+    // The UTF-8 bytes of a text or blob that is not null, valid until the
+    // store changes.
+    QByteArrayView bytes(int row, int column) const;
     void setValue(int row, int column, const QVariant& value);
     bool isNull(int row, int column) const;
 

@@ -31,6 +31,7 @@ struct ColumnDesc {
     FieldType type = FieldType::String;
     int size = 0;          // characters for texts, 0 otherwise
     bool rowKey = false;   // the hidden row key: not a declared field, never shown
+    friend bool operator==(const ColumnDesc&, const ColumnDesc&) = default;
 };
 
 // One cell as the backend holds it. Texts and blobs point into the backend's

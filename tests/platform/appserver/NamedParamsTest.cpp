@@ -85,6 +85,17 @@ TEST(NamedParamsTest, AStatementIsScannedOnceAndBoundWithTheValuesOfEachCall)
                                         {QStringLiteral("codempr"), FieldType::SmallInt, 3}};
         EXPECT_EQ(appserver::namedValues(parsed.of(sql).names, params), (QVariantList{qint64(3), double(employee)}));
     }
+
+    // Texts made from the last one, edited in place or cut, are other statements.
+    QString edited = sql;
+    edited[edited.size() - 1] = QLatin1Char('r');
+    const QString texts[] = {sql, edited, sql, sql.first(32), QStringView(sql).chopped(1).toString(), sql};
+    for (const QString& text : texts) {
+        const appserver::ParsedStatement expected = appserver::parseNamedParams(text, dollar);
+        const appserver::ParsedStatement& found = parsed.of(text);
+        EXPECT_EQ(found.sql, expected.sql) << text.toStdString();
+        EXPECT_EQ(found.names, expected.names) << text.toStdString();
+    }
 }
 
 } // namespace

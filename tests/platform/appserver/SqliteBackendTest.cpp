@@ -1,5 +1,7 @@
 // The SQLite backend's own faults and refusals: the file locked by another
-// process, the file gone and put back, ATTACH and settings, the hashes.
+// process, the file gone and put back, ATTACH and settings, the hashes; and
+// the columns of a statement run again, after the schema changed or with
+// values of another type.
 #include "tests/platform/appserver/ServerTestSupport.h"
 
 #include "platform/rtl/Exception.h"
@@ -106,6 +108,36 @@ TEST_F(SqliteBackendTest, RefusesAttachSettingsTransactionsAndThePasswordHashes)
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     EXPECT_EQ(read(*server, QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT USU_CODI FROM GN_USUAR")).rows.size(), 1);
+}
+
+// A statement is described once, but a column another program adds, and
+// an expression's type, which only its value tells, are seen at the next run.
+TEST_F(SqliteBackendTest, AStatementRunAgainIsDescribedAsItIsNow)
+{
+    const auto server = open(path);
+    const QString all = QStringLiteral("SELECT * FROM GN_USEMP");
+    ASSERT_EQ(columnIndex(read(*server, QStringLiteral("DtsPTemporal"), all), QStringLiteral("COL_NUEVA")), -1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "ALTER TABLE GN_USEMP ADD COLUMN COL_NUEVA CHAR(5)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    const appserver::RowCollector widened = read(*server, QStringLiteral("DtsPTemporal"), all);
+    const int added = columnIndex(widened, QStringLiteral("COL_NUEVA"));
+    ASSERT_GE(added, 0);
+    EXPECT_EQ(widened.columnList.at(added).type, dataset::FieldType::FixedChar);
+    EXPECT_EQ(widened.columnList.at(added).size, 5);
+
+    const QString untyped = QStringLiteral("SELECT CASE WHEN :ptipo = 1 THEN 5 ELSE 'cinco' END AS VALOR");
+    const struct {
+        int choice;
+        dataset::FieldType type;
+    } runs[] = {{1, dataset::FieldType::Integer}, {2, dataset::FieldType::String}, {1, dataset::FieldType::Integer}};
+    for (const auto& run : runs) {
+        const appserver::RowCollector rows = read(*server, QStringLiteral("DtsPTemporal"), untyped,
+                                                  {{QStringLiteral("ptipo"), dataset::FieldType::Integer, run.choice}});
+        ASSERT_EQ(rows.columnList.size(), 1);
+        EXPECT_EQ(rows.columnList.at(0).type, run.type) << run.choice;
+    }
 }
 
 } // namespace

@@ -87,6 +87,47 @@ TEST_F(DataSetTest, ADeclaredFieldMissingFromTheResultKeepsTheDataSetClosed)
     EXPECT_THROW(data.AddField({QStringLiteral("no_existe"), FieldType::Integer}), DatabaseError);
 }
 
+// Reopened, the fields take the provider's columns as it answers them now,
+// in another order or with one missing, and the row key with them.
+TEST_F(DataSetTest, ReopeningTakesTheColumnsAsTheProviderNowAnswersThem)
+{
+    data.AddFields({{QStringLiteral("COD_EMPR"), FieldType::SmallInt},
+                    {QStringLiteral("COD_CONC"), FieldType::SmallInt},
+                    {QStringLiteral("VAL_TRAN"), FieldType::Float}});
+    const MemoryTable reordered{{{QStringLiteral("VAL_TRAN"), FieldType::Float},
+                                 {QStringLiteral("ROW_KEY"), FieldType::Integer, 0, true},
+                                 {QStringLiteral("COD_CONC"), FieldType::SmallInt},
+                                 {QStringLiteral("COD_EMPR"), FieldType::SmallInt}},
+                                {{100.0, 11, 10, 1}, {200.0, 12, 20, 1}}};
+    const MemoryTable conceptGone{{{QStringLiteral("COD_EMPR"), FieldType::SmallInt},
+                                   {QStringLiteral("VAL_TRAN"), FieldType::Float}},
+                                  {{1, 100.0}}};
+    const struct {
+        MemoryTable table;
+        int secondKey;   // the row key of the second row; 0: the open is refused
+    } answers[] = {{movements(), 2}, {reordered, 12}, {movements(), 2}, {conceptGone, 0}, {reordered, 12}};
+    for (const auto& answer : answers) {
+        server.providers[QStringLiteral("DtsPPrueba")] = answer.table;
+        data.Close();
+        if (answer.secondKey == 0) {
+            EXPECT_THROW(data.Open(), DatabaseError);
+            EXPECT_FALSE(data.Active());
+            continue;
+        }
+        data.Open();
+        data.Next();
+        EXPECT_EQ(data.FieldByName(QStringLiteral("COD_EMPR")).AsInteger(), 1);
+        EXPECT_EQ(data.FieldByName(QStringLiteral("COD_CONC")).AsInteger(), 20);
+        EXPECT_EQ(data.FieldByName(QStringLiteral("VAL_TRAN")).AsFloat(), 200.0);
+        data.Edit();
+        data.FieldByName(QStringLiteral("VAL_TRAN")).SetAsFloat(250.0);
+        data.Post();
+        data.ApplyUpdates(0);
+        ASSERT_FALSE(server.deltas.isEmpty());
+        EXPECT_EQ(server.deltas.back().changes.front().rowKey.toInt(), answer.secondKey);
+    }
+}
+
 TEST_F(DataSetTest, AnUnreachableServerLeavesTheDataSetClosedWithItsFields)
 {
     declareMovements();

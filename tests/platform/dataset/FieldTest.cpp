@@ -1,4 +1,5 @@
-// Fields of a dataset: fixed-text padding, null against empty, names that
+// Fields of a dataset: fixed-text padding, stored texts read alike by every
+// path, null against empty, names that
 // match in any case, conversions on read and on assignment, refused values
 // and the texts numbers and dates show in the process locale.
 
@@ -12,6 +13,7 @@
 using namespace dataset;
 using testing_support::MemoryDataSet;
 using testing_support::MemoryServer;
+using testing_support::MemoryTable;
 
 namespace {
 
@@ -60,6 +62,47 @@ TEST_F(FieldTest, FixedTextIsPaddedOnReadAndOnAssignment)
     EXPECT_EQ(field("MOV_REFE").AsString(), QStringLiteral("ref"));
     data.Post();
     EXPECT_EQ(field("ACT_USUA").Value(), QVariant(QStringLiteral("demasiad")));
+}
+
+// A stored text reads the same as text, as a value and while edited: fixed
+// texts padded to their size, others as stored.
+TEST(StoredTextTest, ReadsAlikeAsTextAsValueAndWhileEdited)
+{
+    const struct {
+        QString stored;
+        QString fixed;   // as CHAR(8) reads it
+        QString read;    // as free text reads it: a leading byte-order mark is dropped
+    } texts[] = {
+        {QStringLiteral("ana"), QStringLiteral("ana     "), QStringLiteral("ana")},
+        {QStringLiteral("ñandú"), QStringLiteral("ñandú   "), QStringLiteral("ñandú")},
+        {QStringLiteral("\U0001F600ab"), QStringLiteral("\U0001F600ab    "), QStringLiteral("\U0001F600ab")},
+        {QStringLiteral("\uFEFFbom"), QStringLiteral("bom     "), QStringLiteral("bom")},
+        {QStringLiteral("abcdefgh  "), QStringLiteral("abcdefgh"), QStringLiteral("abcdefgh  ")},
+        {QStringLiteral("1234567\U0001F600"), QStringLiteral("1234567\U0001F600"), QStringLiteral("1234567\U0001F600")},
+        {QString(), QString(8, QLatin1Char(' ')), QString()},
+    };
+    MemoryServer server;
+    MemoryTable& table = server.providers[QStringLiteral("DtsPPrueba")];
+    table.columns = {{QStringLiteral("FIJO"), FieldType::FixedChar, 8}, {QStringLiteral("LIBRE"), FieldType::String, 15}};
+    for (const auto& text : texts)
+        table.rows.append({text.stored, text.stored});
+    MemoryDataSet data{server};
+    data.AddFields({{QStringLiteral("FIJO"), FieldType::FixedChar, 8}, {QStringLiteral("LIBRE"), FieldType::String, 15}});
+    data.Open();
+    const Field& fixed = data.FieldByName(QStringLiteral("FIJO"));
+    const Field& free = data.FieldByName(QStringLiteral("LIBRE"));
+    for (const auto& text : texts) {
+        const std::string shown = text.stored.toStdString();
+        EXPECT_EQ(fixed.AsString(), text.fixed) << shown;
+        EXPECT_EQ(fixed.Value().toString(), text.fixed) << shown;
+        EXPECT_EQ(free.AsString(), text.read) << shown;
+        EXPECT_EQ(free.Value().toString(), text.read) << shown;
+        data.Edit();
+        EXPECT_EQ(fixed.AsString(), text.fixed) << shown;
+        EXPECT_EQ(free.AsString(), text.read) << shown;
+        data.Cancel();
+        data.Next();
+    }
 }
 
 TEST_F(FieldTest, FixedTextNeverSplitsASurrogatePairNorGrowsPastItsSize)
