@@ -10,11 +10,11 @@
 namespace dmovs {
 
 std::optional<QString> searchName(dataset::DataSet& catalog, const QString& keyFields, const QVariant& values,
-                                  const QString& nameField)
+                                  const dataset::Field& name)
 {
     if (!catalog.Locate(keyFields, values))
         return std::nullopt;
-    return catalog.FieldByName(nameField).AsString();
+    return name.AsString();
 }
 
 std::optional<qint16> numericCostCentre(const QString& code)

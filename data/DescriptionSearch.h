@@ -7,14 +7,18 @@
 #include <QVariant>
 #include <optional>
 
-namespace dataset { class DataSet; }
+namespace dataset {
+class DataSet;
+class Field;
+}
 
 namespace dmovs {
 
-// The name column of the first row whose keys equal values; nothing when
-// there is none. The found row becomes the catalog's current row.
+// The name, a field of the catalog, of the first row whose keys equal
+// values; nothing when there is none. The found row becomes the catalog's
+// current row.
 std::optional<QString> searchName(dataset::DataSet& catalog, const QString& keyFields, const QVariant& values,
-                                  const QString& nameField);
+                                  const dataset::Field& name);
 
 // The numeric cost-centre code a text code stands for: the trimmed text as
 // a whole number that fits the smallint column; nothing for any other text.

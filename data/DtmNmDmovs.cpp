@@ -5,6 +5,7 @@
 #include "data/DtmNmDmovs.h"
 
 #include "data/DataSetDeclarations.h"
+#include "data/DescriptionFields.h"
 #include "data/MovementRecord.h"
 #include "data/MovementScreen.h"
 #include "data/RptNmDmovs.h"
@@ -19,6 +20,7 @@ TDtmNmDmovs::TDtmNmDmovs(QObject* owner) : QObject(owner)
     for (const dmovs::DataSetDecl& decl : dmovs::dataSetDeclarations())
         this->*decl.member = dmovs::createDataSet(this, decl);
     dmovs::configureMovementDataSet(*QryNmDmovs);
+    descriptionFields_ = std::make_unique<dmovs::DescriptionFields>(*this);
     bindMovementEvents();
 }
 
@@ -94,5 +96,5 @@ dataset::Field& TDtmNmDmovs::movementField(const char* name) const
 
 QString TDtmNmDmovs::movementType() const
 {
-    return rtl::withoutPadding(movementField("TIP_APLI").AsString());
+    return rtl::withoutPadding(descriptionFields_->movementType.AsString());
 }

@@ -22,6 +22,10 @@ namespace dataset {
 class DataSet;
 class Field;
 }
+namespace dmovs {
+struct DescribedCode;
+struct DescriptionFields;
+}
 
 class TDtmNmDmovs : public QObject {
     Q_OBJECT
@@ -113,7 +117,7 @@ private:
     void calcConceptName();
     void calcAccountName();
     void calcCostCentreName();
-    void calcTreeName(const char* codeField, SClientDataSet* tree, const char* nameField);
+    void calcTreeName(const dmovs::DescribedCode& fields, SClientDataSet& tree, const dataset::Field& treeName);
     void calcThirdPartyName();
     void calcEmployeeNames();
 
@@ -122,5 +126,6 @@ private:
     QString movementType() const;
 
     MovementScreen* screen_ = nullptr;
+    std::unique_ptr<dmovs::DescriptionFields> descriptionFields_;
     std::unique_ptr<RptNmDmovs> report_;
 };

@@ -4,6 +4,7 @@
 // any other error ends the calculation and goes back to the operation that
 // asked for it.
 
+#include "data/DescriptionFields.h"
 #include "data/DescriptionSearch.h"
 #include "data/DtmNmDmovs.h"
 #include "framework/kit/SClientDataSet.h"
@@ -20,12 +21,13 @@ void setName(dataset::Field& field, const std::optional<QString>& name)
 
 void TDtmNmDmovs::QryNmDmovsCalcFields(dataset::DataSet&)
 {
+    const dmovs::DescriptionFields& fields = *descriptionFields_;
     calcConceptName();
     calcAccountName();
     calcCostCentreName();
-    calcTreeName("ARB_CSUC", QryIcArbSu, "DtfNmbSucur");
-    calcTreeName("ARB_CPRO", QryIcArbPr, "DtfNmbProye");
-    calcTreeName("ARB_CARE", QryIcArbAr, "DtfNmbArea");
+    calcTreeName(fields.branch, *QryIcArbSu, fields.branchName);
+    calcTreeName(fields.project, *QryIcArbPr, fields.projectName);
+    calcTreeName(fields.area, *QryIcArbAr, fields.areaName);
     calcThirdPartyName();
     calcEmployeeNames();
 }
@@ -35,28 +37,30 @@ void TDtmNmDmovs::QryNmDmovsCalcFields(dataset::DataSet&)
 // type leaves the field as it is.
 void TDtmNmDmovs::calcConceptName()
 {
-    dataset::Field& name = movementField("DtfNmbConc");
-    const dataset::Field& code = movementField("COD_CONC");
+    const dmovs::DescriptionFields& fields = *descriptionFields_;
+    dataset::Field& name = fields.payrollConcept.name;
+    const dataset::Field& code = fields.payrollConcept.code;
     const QString type = movementType();
     if (code.IsNull() || type.isEmpty() || type == QLatin1String("S")) {
         name.SetAsString(QString());
     } else if (type == QLatin1String("N")) {
-        setName(name, dmovs::searchName(*QryNmConce, QStringLiteral("cod_conc"), code.Value(), QStringLiteral("nom_conc")));
+        setName(name, dmovs::searchName(*QryNmConce, QStringLiteral("cod_conc"), code.Value(), fields.conceptName));
     } else if (type == QLatin1String("A") || type == QLatin1String("P")) {
         setName(name, dmovs::searchName(*QryNmBepro, QStringLiteral("cod_prov;ind_prov"),
-                                        QVariantList{code.Value(), type}, QStringLiteral("nom_prov")));
+                                        QVariantList{code.Value(), type}, fields.entityName));
     }
 }
 
 void TDtmNmDmovs::calcAccountName()
 {
-    dataset::Field& name = movementField("DtfNmbCuent");
-    const dataset::Field& code = movementField("CUE_CODI");
+    const dmovs::DescriptionFields& fields = *descriptionFields_;
+    dataset::Field& name = fields.account.name;
+    const dataset::Field& code = fields.account.code;
     if (code.IsNull()) {
         name.SetAsString(QString());
         return;
     }
-    setName(name, dmovs::searchName(*QryNmCtaco, QStringLiteral("cod_cuen"), code.Value(), QStringLiteral("nom_cuen")));
+    setName(name, dmovs::searchName(*QryNmCtaco, QStringLiteral("cod_cuen"), code.Value(), fields.accountName));
 }
 
 // With REL_CCOS "S" the movement holds the accounting system's code, mapped
@@ -64,60 +68,61 @@ void TDtmNmDmovs::calcAccountName()
 // that is not such a number never matches.
 void TDtmNmDmovs::calcCostCentreName()
 {
-    dataset::Field& name = movementField("DtfNmbCCos");
-    const dataset::Field& code = movementField("COD_CCOS");
+    const dmovs::DescriptionFields& fields = *descriptionFields_;
+    dataset::Field& name = fields.costCentre.name;
+    const dataset::Field& code = fields.costCentre.code;
     if (code.IsNull()) {
         name.SetAsString(QString());
         return;
     }
-    if (QryNmParIC->FieldByName(QStringLiteral("REL_CCOS")).AsString() == QLatin1String("S")) {
-        setName(name, dmovs::searchName(*QryNmSapCo, QStringLiteral("cod_csap"), code.Value(), QStringLiteral("nom_ccos")));
+    if (fields.costCentreRelated.AsString() == QLatin1String("S")) {
+        setName(name, dmovs::searchName(*QryNmSapCo, QStringLiteral("cod_csap"), code.Value(), fields.mappedCostCentreName));
         return;
     }
     const std::optional<qint16> number = dmovs::numericCostCentre(code.AsString());
-    setName(name, number ? dmovs::searchName(*QryGnCcost, QStringLiteral("cod_ccos"), int(*number), QStringLiteral("nom_ccos"))
+    setName(name, number ? dmovs::searchName(*QryGnCcost, QStringLiteral("cod_ccos"), int(*number), fields.costCentreName)
                          : std::nullopt);
 }
 
-void TDtmNmDmovs::calcTreeName(const char* codeField, SClientDataSet* tree, const char* nameField)
+void TDtmNmDmovs::calcTreeName(const dmovs::DescribedCode& fields, SClientDataSet& tree,
+                               const dataset::Field& treeName)
 {
-    dataset::Field& name = movementField(nameField);
-    const dataset::Field& code = movementField(codeField);
-    if (code.IsNull()) {
-        name.SetAsString(QString());
+    if (fields.code.IsNull()) {
+        fields.name.SetAsString(QString());
         return;
     }
     try {
-        setName(name, dmovs::searchName(*tree, QStringLiteral("ARB_CODI"), code.Value(), QStringLiteral("ARB_NOMB")));
+        setName(fields.name, dmovs::searchName(tree, QStringLiteral("ARB_CODI"), fields.code.Value(), treeName));
     } catch (...) {
-        name.SetAsString(QString());
+        fields.name.SetAsString(QString());
     }
 }
 
 // A code the catalog does not hold leaves the name as it is.
 void TDtmNmDmovs::calcThirdPartyName()
 {
-    dataset::Field& name = movementField("DtfNmbTerce");
-    const dataset::Field& code = movementField("COD_TERC");
+    const dmovs::DescriptionFields& fields = *descriptionFields_;
+    dataset::Field& name = fields.thirdParty.name;
+    const dataset::Field& code = fields.thirdParty.code;
     if (code.IsNull()) {
         name.SetAsString(QString());
         return;
     }
     if (!QryGnTerce->Locate(QStringLiteral("cod_terc"), code.Value()))
         return;
-    name.SetAsString(dmovs::thirdPartyName(QryGnTerce->FieldByName(QStringLiteral("nom_terc")).AsString(),
-                                           QryGnTerce->FieldByName(QStringLiteral("ape_terc")).AsString()));
+    name.SetAsString(dmovs::thirdPartyName(fields.thirdPartyName.AsString(), fields.thirdPartySurname.AsString()));
 }
 
 // One query per calculation, for the current company; an empty employee
 // code asks for employee 0. The first contract's row decides.
 void TDtmNmDmovs::calcEmployeeNames()
 {
+    const dmovs::DescriptionFields& fields = *descriptionFields_;
     QryBiEmple->Close();
     QryBiEmple->ParamByName(QStringLiteral("pcodempr")).SetAsSmallInt(qint16(Application->Tag));
-    QryBiEmple->ParamByName(QStringLiteral("pcodempl")).SetAsFloat(movementField("COD_EMPL").AsFloat());
+    QryBiEmple->ParamByName(QStringLiteral("pcodempl")).SetAsFloat(fields.employee.AsFloat());
     QryBiEmple->Open();
     const bool found = !QryBiEmple->IsEmpty();
-    movementField("DtfNomEmpl").SetAsString(found ? QryBiEmple->FieldByName(QStringLiteral("nom_empl")).AsString() : QString());
-    movementField("DtfApeEmpl").SetAsString(found ? QryBiEmple->FieldByName(QStringLiteral("ape_empl")).AsString() : QString());
+    fields.employeeNames.SetAsString(found ? fields.foundEmployeeNames.AsString() : QString());
+    fields.employeeSurnames.SetAsString(found ? fields.foundEmployeeSurnames.AsString() : QString());
 }

@@ -1,0 +1,48 @@
+#pragma once
+// The fields the description path reads and writes, resolved by name once:
+// the codes and names of the movement, and the name columns of the catalog
+// and of the employee query. Every field is declared, so each stays for the
+// life of its dataset.
+
+namespace dataset { class Field; }
+class TDtmNmDmovs;
+
+namespace dmovs {
+
+// A code of the movement and the description field it names.
+struct DescribedCode {
+    dataset::Field& code;
+    dataset::Field& name;
+};
+
+struct DescriptionFields {
+    explicit DescriptionFields(const TDtmNmDmovs& module);
+
+    dataset::Field& movementType;   // TIP_APLI
+    DescribedCode payrollConcept;
+    DescribedCode account;
+    DescribedCode costCentre;
+    DescribedCode branch;
+    DescribedCode project;
+    DescribedCode area;
+    DescribedCode thirdParty;
+    dataset::Field& employee;       // COD_EMPL
+    dataset::Field& employeeNames;
+    dataset::Field& employeeSurnames;
+
+    dataset::Field& conceptName;        // QryNmConce
+    dataset::Field& entityName;         // QryNmBepro
+    dataset::Field& accountName;        // QryNmCtaco
+    dataset::Field& costCentreRelated;  // QryNmParIC's REL_CCOS
+    dataset::Field& mappedCostCentreName;   // QryNmSapCo
+    dataset::Field& costCentreName;     // QryGnCcost
+    dataset::Field& branchName;         // QryIcArbSu
+    dataset::Field& projectName;        // QryIcArbPr
+    dataset::Field& areaName;           // QryIcArbAr
+    dataset::Field& thirdPartyName;     // QryGnTerce
+    dataset::Field& thirdPartySurname;
+    dataset::Field& foundEmployeeNames;     // QryBiEmple
+    dataset::Field& foundEmployeeSurnames;
+};
+
+} // namespace dmovs
