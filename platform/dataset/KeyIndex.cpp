@@ -47,6 +47,21 @@ bool equal(std::span<const KeyPart> a, std::span<const KeyPart> b)
 
 } // namespace
 
+// Fixed texts without their trailing blanks.
+KeyPart textPartOf(FieldType type, QString text, bool caseInsensitive)
+{
+    qsizetype end = text.size();
+    while (type == FieldType::FixedChar && end > 0 && text.at(end - 1) == u' ')
+        --end;
+    if (end < text.size())
+        text.truncate(end);
+    KeyPart part;
+    part.kind = KeyPart::Text;
+    part.text = caseInsensitive ? std::move(text).toCaseFolded() : std::move(text);
+    part.number = textSummary(part.text);
+    return part;
+}
+
 KeyPart keyPartOf(FieldType type, const QVariant& typedValue, bool caseInsensitive)
 {
     KeyPart part;
@@ -54,18 +69,8 @@ KeyPart keyPartOf(FieldType type, const QVariant& typedValue, bool caseInsensiti
         return part;
     switch (type) {
     case FieldType::FixedChar:
-    case FieldType::String: {
-        part.kind = KeyPart::Text;
-        QString text = typedValue.toString();
-        qsizetype end = text.size();
-        while (type == FieldType::FixedChar && end > 0 && text.at(end - 1) == u' ')
-            --end;
-        if (end < text.size())
-            text.truncate(end);
-        part.text = caseInsensitive ? std::move(text).toCaseFolded() : std::move(text);
-        part.number = textSummary(part.text);
-        break;
-    }
+    case FieldType::String:
+        return textPartOf(type, typedValue.toString(), caseInsensitive);
     case FieldType::Blob:
         part.kind = KeyPart::Text;
         part.text = QString::fromLatin1(typedValue.toByteArray());
@@ -128,10 +133,15 @@ std::vector<KeyPart> KeyIndex::keyOf(int row, const RowStore& store) const
 
 bool KeyIndex::holds(const Slot& slot, std::span<const KeyPart> key, quint64 hash) const
 {
-    if (slot.hash != hash || slot.kind != key[0].kind || slot.number != key[0].number)
+    if (slot.hash != hash)
         return false;
-    const bool whole = slot.kind != KeyPart::Text || (slot.number & KeyPart::kWholeText) != 0;
-    return (width_ == 1 && whole) || equal(partsOf(slot.entry), key);
+    bool whole = width_ <= kSummed;
+    for (size_t i = 0; i < std::min(width_, kSummed); ++i) {
+        if (slot.kinds[i] != key[i].kind || slot.numbers[i] != key[i].number)
+            return false;
+        whole = whole && (slot.kinds[i] != KeyPart::Text || (slot.numbers[i] & KeyPart::kWholeText) != 0);
+    }
+    return whole || equal(partsOf(slot.entry), key);
 }
 
 int KeyIndex::findEntry(std::span<const KeyPart> key, quint64 hash) const
@@ -171,8 +181,12 @@ int KeyIndex::addEntry(std::vector<KeyPart> key, quint64 hash)
     size_t i = hash & mask;
     while (table_[i].entry >= 0)
         i = (i + 1) & mask;
-    const KeyPart& head = parts_[size_t(entry) * width_];
-    table_[i] = Slot{hash, head.number, entry, -1, head.kind};
+    Slot& slot = table_[i];
+    slot = Slot{hash, {}, entry, -1, {}};
+    for (size_t part = 0; part < std::min(width_, kSummed); ++part) {
+        slot.numbers[part] = parts_[size_t(entry) * width_ + part].number;
+        slot.kinds[part] = parts_[size_t(entry) * width_ + part].kind;
+    }
     slotOf_[size_t(entry)] = int(i);
     sorted_ = false;   // a key the leading-text order does not hold yet
     return entry;

@@ -47,6 +47,8 @@ struct KeyPart {
 // The part of a value already of the column's type (as the row store and the
 // field conversions give it).
 KeyPart keyPartOf(FieldType type, const QVariant& typedValue, bool caseInsensitive);
+// The part of a text in a text column.
+KeyPart textPartOf(FieldType type, QString text, bool caseInsensitive);
 
 class KeyIndex {
 public:
@@ -66,14 +68,16 @@ public:
     void rowChanged(int row, const RowStore& store, const RowView& view);
 
 private:
-    // The entry's first part is kept beside its hash, so that a one-column
-    // key of a number or a short text is found without reading the entry.
+    // The entry's first two parts are summed up beside its hash, so that a
+    // key of one or two numbers or short texts is found without reading the
+    // entry.
+    static constexpr size_t kSummed = 2;
     struct Slot {
         quint64 hash = 0;
-        quint64 number = 0;   // of the first part
+        quint64 numbers[kSummed] = {};
         int entry = -1;       // -1: free
         int first = -1;       // the entry's first row in cursor order; -1 when it has none
-        KeyPart::Kind kind = KeyPart::Null;
+        KeyPart::Kind kinds[kSummed] = {};
     };
     bool holds(const Slot& slot, std::span<const KeyPart> key, quint64 hash) const;
 

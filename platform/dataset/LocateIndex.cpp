@@ -20,7 +20,7 @@ bool searchedPart(const KeyColumn& key, const QVariant& value, bool caseInsensit
         return true;
     }
     if (type == QMetaType::QString && values::isText(key.type)) {
-        part = keyPartOf(key.type, value, caseInsensitive);
+        part = textPartOf(key.type, *static_cast<const QString*>(value.constData()), caseInsensitive);
         return true;
     }
     if (value.isNull())

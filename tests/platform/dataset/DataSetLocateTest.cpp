@@ -57,7 +57,7 @@ protected:
     {
         static const QString letters = QStringLiteral("aAbÁá");
         QString text;
-        for (int i = 0, n = 1 + random.bounded(3); i < n; ++i)
+        for (int i = 0, n = 1 + random.bounded(5); i < n; ++i)   // some alike in their first three
             text += letters.at(random.bounded(letters.size()));
         return text;
     }
@@ -95,7 +95,7 @@ protected:
     {
         std::vector<Search> list;
         for (int i = 0; i < 6; ++i) {
-            const QString text = name().left(1 + random.bounded(2));
+            const QString text = name().left(1 + random.bounded(4));
             list.push_back({kCode, code(), {}});
             list.push_back({kCodeAndKind, QVariantList{code(), kind()}, {}});
             list.push_back({kName, text, loCaseInsensitive | loPartialKey});
