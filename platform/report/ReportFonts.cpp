@@ -1,14 +1,19 @@
 // Report fonts and text measurement on a fixed-resolution reference device.
 #include "platform/report/ReportFonts.h"
 
-#include <QFontMetricsF>
 #include <QImage>
+#include <algorithm>
 
 namespace report {
 namespace {
 
 constexpr int referenceDpi = 1200;
 constexpr qreal mmPerInch = 25.4;
+constexpr qreal pointsPerInch = 72;
+
+// Letters up to the end of Latin Extended-B: a text of them is as wide as
+// the advances of its letters but for kerning and ligatures.
+constexpr char16_t latinLetters = 0x250;
 
 const QImage& referenceDevice()
 {
@@ -32,6 +37,11 @@ qreal toDots(qreal mm)
     return mm / mmPerInch * referenceDpi;
 }
 
+bool isControl(char16_t letter)
+{
+    return letter < 0x20 || (letter >= 0x7f && letter < 0xa0);
+}
+
 } // namespace
 
 QFont toQFont(const FontSpec& font, qreal pointScale)
@@ -43,21 +53,73 @@ QFont toQFont(const FontSpec& font, qreal pointScale)
     return result;
 }
 
-qreal wrappedTextHeightMm(const QString& text, const FontSpec& font, qreal widthMm)
+FontMeasure::FontMeasure(const FontSpec& font)
+    : metrics_(toQFont(font), &referenceDevice()), lineHeightMm_(toMm(metrics_.lineSpacing())),
+      // A kerning pair moves a letter by far less than a twentieth of an em.
+      kerningAllowanceDots_(font.pointSize / pointsPerInch * referenceDpi / 20), advances_(latinLetters, -1)
 {
-    const QFontMetricsF metrics(toQFont(font), &referenceDevice());
-    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, toDots(widthMm), 1e9), Qt::TextWordWrap, text);
+}
+
+qreal FontMeasure::textWidthMm(const QString& text) const
+{
+    return toMm(metrics_.horizontalAdvance(text));
+}
+
+qreal FontMeasure::wrappedTextHeightMm(const QString& text, qreal widthMm) const
+{
+    const QRectF bounds = metrics_.boundingRect(QRectF(0, 0, toDots(widthMm), 1e9), Qt::TextWordWrap, text);
     return toMm(bounds.height());
+}
+
+QString FontMeasure::elidedText(const QString& text, qreal widthMm) const
+{
+    const QString cut = metrics_.elidedText(text, Qt::ElideRight, toDots(widthMm));
+    if (cut == text || cut.size() < 2)
+        return cut;
+    const QString kept = cut.chopped(1);   // without the ellipsis
+    const qsizetype blank = kept.lastIndexOf(QLatin1Char(' '));
+    if (blank > 0 && text.at(kept.size()) != QLatin1Char(' ')) {
+        const QString words = kept.left(blank).trimmed();
+        if (!words.isEmpty() && metrics_.horizontalAdvance(words) >= toDots(widthMm) / 2)
+            return words + QChar(0x2026);
+    }
+    return cut;
+}
+
+bool FontMeasure::surelyFits(QStringView text, qreal widthMm) const
+{
+    const qreal limitDots = toDots(widthMm);
+    qreal boundDots = 0;
+    for (const QChar c : text) {
+        const char16_t letter = c.unicode();
+        if (letter >= latinLetters || isControl(letter))
+            return false;
+        boundDots += advanceDots(letter) + kerningAllowanceDots_;
+        if (boundDots > limitDots)
+            return false;
+    }
+    return true;
+}
+
+qreal FontMeasure::advanceDots(char16_t letter) const
+{
+    qreal& advance = advances_[letter];
+    if (advance < 0)
+        advance = metrics_.horizontalAdvance(QChar(letter));
+    return advance;
+}
+
+const FontMeasure& FontMeasures::of(const FontSpec& font)
+{
+    const auto known = std::find_if(fonts_.begin(), fonts_.end(), [&font](const auto& entry) { return entry.first == font; });
+    if (known != fonts_.end())
+        return *known->second;
+    return *fonts_.emplace_back(font, std::make_unique<FontMeasure>(font)).second;
 }
 
 qreal textWidthMm(const QString& text, const FontSpec& font)
 {
-    return toMm(QFontMetricsF(toQFont(font), &referenceDevice()).horizontalAdvance(text));
-}
-
-qreal lineHeightMm(const FontSpec& font)
-{
-    return toMm(QFontMetricsF(toQFont(font), &referenceDevice()).lineSpacing());
+    return FontMeasure(font).textWidthMm(text);
 }
 
 qreal ascentMm(const FontSpec& font)
@@ -68,22 +130,6 @@ qreal ascentMm(const FontSpec& font)
 qreal descentMm(const FontSpec& font)
 {
     return toMm(QFontMetricsF(toQFont(font), &referenceDevice()).descent());
-}
-
-QString elidedText(const QString& text, const FontSpec& font, qreal widthMm)
-{
-    const QFontMetricsF metrics(toQFont(font), &referenceDevice());
-    const QString cut = metrics.elidedText(text, Qt::ElideRight, toDots(widthMm));
-    if (cut == text || cut.size() < 2)
-        return cut;
-    const QString kept = cut.chopped(1);   // without the ellipsis
-    const qsizetype blank = kept.lastIndexOf(QLatin1Char(' '));
-    if (blank > 0 && text.at(kept.size()) != QLatin1Char(' ')) {
-        const QString words = kept.left(blank).trimmed();
-        if (!words.isEmpty() && metrics.horizontalAdvance(words) >= toDots(widthMm) / 2)
-            return words + QChar(0x2026);
-    }
-    return cut;
 }
 
 } // namespace report

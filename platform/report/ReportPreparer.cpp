@@ -21,12 +21,19 @@ constexpr qreal toleranceMm = 0.001;
 constexpr qreal fitMarginMm = 0.3;
 constexpr qreal smallestPointSize = 3;
 
+bool isControl(QChar c)
+{
+    return c.category() == QChar::Other_Control;
+}
+
 // Line feeds and other control characters of a one-line text become blanks,
-// so nothing is drawn over the line below.
+// so nothing is drawn over the line below. A text without any is not copied.
 QString onOneLine(QString text)
 {
+    if (std::none_of(text.cbegin(), text.cend(), isControl))
+        return text;
     for (QChar& c : text)
-        if (c.category() == QChar::Other_Control)
+        if (isControl(c))
             c = QLatin1Char(' ');
     return text;
 }
@@ -39,37 +46,20 @@ bool looksLikeNumber(const QString& text)
 }
 
 // A number is never cut: it is drawn smaller until it fits its frame.
-void shrinkToFit(PageItem& item, qreal widthMm)
+void shrinkToFit(PageItem& item, qreal widthMm, qreal neededMm)
 {
-    const qreal needed = textWidthMm(item.text, item.font);
-    qreal size = std::floor(item.font.pointSize * widthMm / needed * 10) / 10;
+    qreal size = std::floor(item.font.pointSize * widthMm / neededMm * 10) / 10;
     for (item.font.pointSize = std::max(size, smallestPointSize);
          item.font.pointSize > smallestPointSize && textWidthMm(item.text, item.font) > widthMm;)
         item.font.pointSize = std::max(smallestPointSize, item.font.pointSize - 0.1);
 }
 
-QString withoutTrailingBlanks(QString text)
+QStringView withoutTrailingBlanks(QStringView text)
 {
     qsizetype end = text.size();
     while (end > 0 && text.at(end - 1).isSpace())
         --end;
-    text.truncate(end);
-    return text;
-}
-
-// The blanks that pad a fixed text are not measured: they draw nothing.
-void fitOnOneLine(const ReportObject& object, PageItem& item)
-{
-    item.text = onOneLine(std::move(item.text));
-    const qreal widthMm = object.rectMm.width() - fitMarginMm;
-    const QString visible = withoutTrailingBlanks(item.text);
-    if (visible.isEmpty() || textWidthMm(visible, item.font) <= widthMm)
-        return;
-    item.text = visible;
-    if (looksLikeNumber(item.text))
-        shrinkToFit(item, widthMm);
-    else
-        item.text = elidedText(item.text, item.font, widthMm);
+    return text.first(end);
 }
 
 bool overlapsAcross(const QRectF& a, const QRectF& b)
@@ -91,9 +81,18 @@ ReportPreparer::ReportPreparer(Report& report)
     : report_(report), dateFormat_(rtl::formatSettings().shortDateFormat)
 {
     for (const Band& band : report_.definition().bands) {
-        BandPlan bandPlan{&band, {}};
-        for (const ReportObject& object : band.objects)
-            bandPlan.texts.push_back(object.kind == ObjectKind::Text ? parseTextTemplate(object.text) : TextTemplate());
+        BandPlan bandPlan{&band, {}, false};
+        for (const ReportObject& object : band.objects) {
+            TextPlan text;
+            if (object.kind == ObjectKind::Text) {
+                text.text = parseTextTemplate(object.text);
+                text.wordWrap = object.growDown || object.rectMm.height() >= 2 * fonts_.of(object.font).lineHeightMm();
+                const bool pageNumber = usesSegment(text.text, TextSegment::Kind::Page);
+                text.pageFields = pageNumber || usesSegment(text.text, TextSegment::Kind::TotalPages);
+                bandPlan.readsPageNumber = bandPlan.readsPageNumber || pageNumber;
+            }
+            bandPlan.texts.push_back(std::move(text));
+        }
         plans_.push_back(std::move(bandPlan));
     }
     const PageSettings& page = report_.definition().page;
@@ -107,7 +106,7 @@ bool ReportPreparer::run(const PageSink& sink)
     startedAt_ = QDateTime::currentDateTime();
     const bool needsTotal = std::any_of(plans_.begin(), plans_.end(), [](const BandPlan& p) {
         return std::any_of(p.texts.begin(), p.texts.end(),
-                           [](const TextTemplate& t) { return usesSegment(t, TextSegment::Kind::TotalPages); });
+                           [](const TextPlan& t) { return usesSegment(t.text, TextSegment::Kind::TotalPages); });
     });
     if (needsTotal) {
         int counted = 0;
@@ -167,7 +166,8 @@ void ReportPreparer::printBand(const BandPlan* bandPlan)
         if (stopped_)
             return;
         startPage();
-        layout = layOut(*bandPlan);   // [PAGE#] and the like now read the new page
+        if (bandPlan->readsPageNumber)
+            layout = layOut(*bandPlan);   // [PAGE#] now reads the new page
     }
     place(*bandPlan, std::move(layout));
     dataOnPage_ = true;
@@ -267,20 +267,47 @@ void ReportPreparer::pushDownBelowGrownTexts(const std::vector<const ReportObjec
         items[j].rectMm.translate(0, shifts[j]);
 }
 
-void ReportPreparer::layOutText(const ReportObject& object, const TextTemplate& text, PageItem& item)
+void ReportPreparer::layOutText(const ReportObject& object, const TextPlan& text, PageItem& item)
 {
-    item.text = evaluate(text, object.displayFormat);
-    if (usesSegment(text, TextSegment::Kind::Page) || usesSegment(text, TextSegment::Kind::TotalPages))
-        item.fieldText = evaluate(text, object.displayFormat, PageFields::Marked);
-    item.wordWrap = object.growDown || object.rectMm.height() >= 2 * lineHeightMm(object.font);
+    item.text = evaluate(text.text, object.displayFormat);
+    if (text.pageFields)
+        item.fieldText = evaluate(text.text, object.displayFormat, PageFields::Marked);
+    item.wordWrap = text.wordWrap;
     if (!item.wordWrap) {
         fitOnOneLine(object, item);
         return;
     }
     if (object.growDown && !item.text.isEmpty()) {
-        const qreal needed = wrappedTextHeightMm(item.text, object.font, object.rectMm.width());
+        const qreal needed = fonts_.of(object.font).wrappedTextHeightMm(item.text, object.rectMm.width());
         item.rectMm.setHeight(std::max(object.rectMm.height(), needed));
     }
+}
+
+// The blanks that pad a fixed text are not measured: they draw nothing. Most
+// texts are told to fit by the advances of their letters, without shaping;
+// the cut of a text that may not fit is asked for before its width, since it
+// comes back whole when the text fits.
+void ReportPreparer::fitOnOneLine(const ReportObject& object, PageItem& item)
+{
+    item.text = onOneLine(std::move(item.text));
+    const qreal widthMm = object.rectMm.width() - fitMarginMm;
+    const QStringView visible = withoutTrailingBlanks(item.text);
+    const FontMeasure& font = fonts_.of(item.font);
+    if (visible.isEmpty() || font.surelyFits(visible, widthMm))
+        return;
+    QString fitted = visible.toString();
+    if (looksLikeNumber(fitted)) {
+        const qreal neededMm = font.textWidthMm(fitted);
+        if (neededMm <= widthMm)
+            return;
+        item.text = std::move(fitted);
+        shrinkToFit(item, widthMm, neededMm);
+        return;
+    }
+    fitted = font.elidedText(fitted, widthMm);
+    if (fitted == visible && font.textWidthMm(fitted) <= widthMm)
+        return;
+    item.text = std::move(fitted);
 }
 
 void ReportPreparer::layOutPicture(const ReportObject& object, PageItem& item)

@@ -7,6 +7,7 @@
 
 #include "platform/report/PageModel.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportFonts.h"
 #include "platform/report/TextTemplate.h"
 
 #include <QDateTime>
@@ -21,9 +22,15 @@ public:
     bool run(const PageSink& sink);
 
 private:
+    struct TextPlan {
+        TextTemplate text;        // empty for non-texts
+        bool wordWrap = false;    // else fitted on one line
+        bool pageFields = false;  // holds [PAGE#] or [TOTALPAGES#]
+    };
     struct BandPlan {
         const Band* band = nullptr;
-        std::vector<TextTemplate> texts;   // one per object, empty for non-texts
+        std::vector<TextPlan> texts;   // one per object
+        bool readsPageNumber = false;
     };
     struct BandLayout {
         std::vector<PageItem> items;
@@ -40,7 +47,8 @@ private:
     bool fits(qreal heightMm) const;
     BandLayout layOut(const BandPlan& plan);
     static void pushDownBelowGrownTexts(const std::vector<const ReportObject*>& objects, std::vector<PageItem>& items);
-    void layOutText(const ReportObject& object, const TextTemplate& text, PageItem& item);
+    void layOutText(const ReportObject& object, const TextPlan& text, PageItem& item);
+    void fitOnOneLine(const ReportObject& object, PageItem& item);
     void layOutPicture(const ReportObject& object, PageItem& item);
     enum class PageFields { Evaluated, Marked };
     QString evaluate(const TextTemplate& text, const QString& displayFormat,
@@ -56,6 +64,7 @@ private:
     QDateTime startedAt_;
     qreal bodyHeightMm_ = 0;
     qreal footerHeightMm_ = 0;
+    FontMeasures fonts_;
 
     // State of one pass.
     const PageSink* sink_ = nullptr;

@@ -113,6 +113,27 @@ TEST(Report, BeforePrintRunsOncePerRecordWithoutTotalPages)
     EXPECT_EQ(sample.beforePrintCalls, 7);
 }
 
+// A band that does not fit is laid out again on the next page only when it
+// reads the page number; every other text stays as it was laid out.
+TEST(Report, ADetailBandMovedToTheNextPageReadsThatPagesNumber)
+{
+    SampleReport sample(3 * SampleReport::bandsPerPage);
+    sample.report.definition().bands[2].objects.push_back(
+        {.rectMm = QRectF(2, 30, 40, 4), .text = QStringLiteral("Hoja [PAGE#], [Movs.\"COD_EMPL\"]")});
+    const std::vector<Page> pages = sample.report.preparePages();
+    ASSERT_EQ(pages.size(), 4u);
+    int movement = 0;
+    for (const Page& page : pages) {
+        for (const QString& text : textsOf(page, BandKind::MasterData)) {
+            if (text.startsWith(u"Hoja")) {
+                EXPECT_EQ(text, QStringLiteral("Hoja %1, %2").arg(page.number).arg(1000 + movement));
+                ++movement;
+            }
+        }
+    }
+    EXPECT_EQ(movement, 3 * SampleReport::bandsPerPage);
+}
+
 TEST(Report, ALongCompanyNameGrowsTheStretchingHeaderAndPushesTheBandsDown)
 {
     SampleReport sample(1);
