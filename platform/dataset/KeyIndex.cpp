@@ -35,7 +35,7 @@ quint64 textSummary(const QString& text)
 {
     quint64 summary = 0;
     for (qsizetype i = 0; i < std::min<qsizetype>(3, text.size()); ++i)
-        summary |= quint64(text.at(i).unicode()) << (16 * i);
+        summary |= quint64(text.at(i).unicode()) << (16 * (2 - i));
     summary |= quint64(std::min<qsizetype>(text.size(), 0x7fff)) << 48;
     return text.size() <= 3 ? summary | KeyPart::kWholeText : summary;
 }
@@ -265,6 +265,9 @@ bool KeyIndex::less(std::span<const KeyPart> a, std::span<const KeyPart> b) cons
         if (a[i].kind != KeyPart::Text) {
             if (a[i].number != b[i].number)
                 return a[i].number < b[i].number;
+        } else if (const quint64 x = a[i].number & KeyPart::kLeadingCharacters, y = b[i].number & KeyPart::kLeadingCharacters;
+                   x != y) {
+            return x < y;   // a shorter text's missing characters count as the lowest
         } else if (const int order = a[i].text.compare(b[i].text); order != 0) {
             return order < 0;
         }
@@ -273,11 +276,21 @@ bool KeyIndex::less(std::span<const KeyPart> a, std::span<const KeyPart> b) cons
 }
 
 // All parts but the last equal and the last beginning with the key's.
-bool KeyIndex::leads(int entry, std::span<const KeyPart> key) const
+bool KeyIndex::leads(std::span<const KeyPart> parts, std::span<const KeyPart> key) const
 {
-    const std::span<const KeyPart> parts = partsOf(entry);
-    return equal(parts.first(width_ - 1), key.first(width_ - 1)) && parts.back().kind == KeyPart::Text
-        && parts.back().text.startsWith(key.back().text);
+    const KeyPart& last = parts.back();
+    const KeyPart& wanted = key.back();
+    if (last.kind != KeyPart::Text || last.text.size() < wanted.text.size()
+        || !equal(parts.first(width_ - 1), key.first(width_ - 1)))
+        return false;
+    const qsizetype summed = std::min<qsizetype>(3, wanted.text.size());
+    const quint64 leading = KeyPart::kLeadingCharacters & ~((quint64(1) << (16 * (3 - summed))) - 1);
+    return (last.number & leading) == (wanted.number & leading) && (summed == wanted.text.size() || last.text.startsWith(wanted.text));
+}
+
+std::span<const KeyPart> KeyIndex::partsAt(size_t place) const
+{
+    return {orderedParts_.data() + place * width_, width_};
 }
 
 void KeyIndex::sort(const RowView& view)
@@ -286,8 +299,13 @@ void KeyIndex::sort(const RowView& view)
     std::iota(order_.begin(), order_.end(), 0);
     std::sort(order_.begin(), order_.end(), [this](int a, int b) { return less(partsOf(a), partsOf(b)); });
     orderOf_.resize(order_.size());
-    for (size_t at = 0; at < order_.size(); ++at)
+    orderedParts_.clear();
+    orderedParts_.reserve(parts_.size());
+    for (size_t at = 0; at < order_.size(); ++at) {
         orderOf_[size_t(order_[at])] = int(at);
+        const std::span<const KeyPart> parts = partsOf(order_[at]);
+        orderedParts_.insert(orderedParts_.end(), parts.begin(), parts.end());
+    }
     const size_t n = order_.size();
     tree_.assign(2 * n, -1);
     for (size_t at = 0; at < n; ++at)
@@ -333,8 +351,11 @@ int KeyIndex::findLeading(std::span<const KeyPart> key, const RowView& view)
 {
     if (!sorted_)
         sort(view);
-    const auto low = std::partition_point(order_.begin(), order_.end(), [&](int entry) { return less(partsOf(entry), key); });
-    const auto high = std::partition_point(low, order_.end(), [&](int entry) { return leads(entry, key); });
+    const auto placeOf = [this](const int& entry) { return size_t(&entry - order_.data()); };
+    const auto low = std::partition_point(order_.begin(), order_.end(),
+                                          [&](const int& entry) { return less(partsAt(placeOf(entry)), key); });
+    const auto high = std::partition_point(low, order_.end(),
+                                           [&](const int& entry) { return leads(partsAt(placeOf(entry)), key); });
     if (low == high)
         return -1;
     const int row = firstOver(int(low - order_.begin()), int(high - order_.begin()), view);

@@ -29,11 +29,14 @@ struct KeyColumn {
 struct KeyPart {
     enum Kind : quint8 { Null, Number, Text };
     static constexpr quint64 kWholeText = quint64(1) << 63;
+    static constexpr quint64 kLeadingCharacters = (quint64(1) << 48) - 1;
 
     Kind kind = Null;
     // Integers, float bits, date-time milliseconds; for a text its first
-    // three characters and its length, with kWholeText when that is all of
-    // it, so that short texts compare without reading them.
+    // three characters (the first in the highest bits, so that they order
+    // as the text does) and its length, with kWholeText when that is all of
+    // it, so that texts compare and sort without reading them where those
+    // differ.
     quint64 number = 0;
     QString text;   // texts and blobs (a byte per character)
 
@@ -91,7 +94,8 @@ private:
     void firstChanged(int entry, const RowView& view);
 
     bool less(std::span<const KeyPart> a, std::span<const KeyPart> b) const;
-    bool leads(int entry, std::span<const KeyPart> key) const;
+    bool leads(std::span<const KeyPart> parts, std::span<const KeyPart> key) const;
+    std::span<const KeyPart> partsAt(size_t place) const;
     void sort(const RowView& view);
     int earlier(int a, int b, const RowView& view) const;
     void updateTree(int at, const RowView& view);
@@ -111,6 +115,7 @@ private:
     // a key the index had not seen.
     bool sorted_ = false;
     std::vector<int> order_;               // entries in key order
+    std::vector<KeyPart> orderedParts_;    // their parts in that order, bisected without reading the entries
     std::vector<int> orderOf_;             // per entry, its place in order_
     std::vector<int> tree_;                // first row over ranges of order_, by cursor order
 };
