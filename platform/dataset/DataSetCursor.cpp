@@ -174,10 +174,11 @@ int DataSet::findFirst(const QString& keyFields, const QVariant& keyValues, TLoc
     const std::vector<KeyColumn>& keys = searchKeys(keyFields);
     std::span<const QVariant> values(&keyValues, 1);
     QVariantList texts;   // a QStringList's items as values
-    if (keyValues.typeId() == QMetaType::QVariantList) {
+    const int type = keyValues.typeId();
+    if (type == QMetaType::QVariantList) {
         const QVariantList& list = *static_cast<const QVariantList*>(keyValues.constData());
         values = std::span<const QVariant>(list.constData(), size_t(list.size()));
-    } else if (keyValues.typeId() == QMetaType::QStringList) {
+    } else if (type == QMetaType::QStringList) {
         texts = keyValues.toList();
         values = std::span<const QVariant>(texts.constData(), size_t(texts.size()));
     }

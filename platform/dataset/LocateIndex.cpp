@@ -3,8 +3,8 @@
 #include "platform/dataset/FieldValue.h"
 #include "platform/rtl/Exception.h"
 
-#include <QVarLengthArray>
 #include <algorithm>
+#include <array>
 
 namespace dataset {
 namespace {
@@ -60,13 +60,16 @@ KeyIndex& LocateIndexes::indexFor(const std::vector<KeyColumn>& keys, bool caseI
 int LocateIndexes::find(const std::vector<KeyColumn>& keys, std::span<const QVariant> values, KeyMatch match,
                         const RowStore& store, const RowView& view)
 {
-    QVarLengthArray<KeyPart, 4> parts(qsizetype(keys.size()));
+    constexpr size_t kOnStack = 2;   // most searches have one or two keys
+    std::array<KeyPart, kOnStack> few;
+    std::vector<KeyPart> many(keys.size() > kOnStack ? keys.size() : 0);
+    KeyPart* parts = keys.size() > kOnStack ? many.data() : few.data();
     for (size_t i = 0; i < keys.size(); ++i)
-        if (!searchedPart(keys[i], values[i], match.caseInsensitive, parts[qsizetype(i)]))
+        if (!searchedPart(keys[i], values[i], match.caseInsensitive, parts[i]))
             return -1;
     KeyIndex& index = indexFor(keys, match.caseInsensitive, store, view);
-    const std::span<const KeyPart> key(parts.constData(), keys.size());
-    const bool leading = match.partial && values::isText(keys.back().type) && parts.back().kind == KeyPart::Text;
+    const std::span<const KeyPart> key(parts, keys.size());
+    const bool leading = match.partial && values::isText(keys.back().type) && key.back().kind == KeyPart::Text;
     return leading ? index.findLeading(key, view) : index.findExact(key, view);
 }
 
