@@ -1,10 +1,10 @@
 // The movement report's RTF opened by a word processor: LibreOffice headless
-// converting one document of 400 pages against the same process converting
-// four documents of 100 pages. A document that flows should cost the word
+// converting one document of 1,000 pages against the same process converting
+// ten documents of 100 pages. A document that flows should cost the word
 // processor the same per page however long it is; frames positioned on the
-// page cost it more per page the more pages there are. (At 2,000 pages
-// LibreOffice 7.4 takes a quarter of an hour or more per round, too long to
-// run five rounds.)
+// page cost it more per page the more pages there are. (2,000 pages against
+// twenty times 100 take LibreOffice 7.4 three and a half minutes a round,
+// too long for five rounds in ./bench.)
 #include "benchmarks/support/RatioMain.h"
 #include "data/RptNmDmovsLayout.h"
 #include "platform/report/MemoryDataSource.h"
@@ -34,7 +34,7 @@ void ensureGuiApplication()
 }
 
 constexpr int movementsPerPage = 5;
-constexpr int longPages = 400;
+constexpr int longPages = 1000;
 constexpr int copies = longPages / 100;
 
 // The fields the layout reads, each movement's values differing a little.
@@ -112,14 +112,14 @@ void convert(benchmark::State& state, const QStringList& files)
         state.SkipWithError("soffice did not convert the documents");
 }
 
-void BM_OfficeOpensRtf400Pages(benchmark::State& state)
+void BM_OfficeOpensRtf1000Pages(benchmark::State& state)
 {
     const OfficeDocuments& made = documents();
     for (auto _ : state)
         convert(state, {made.folder.filePath(QStringLiteral("largo.rtf"))});
 }
 
-void BM_OfficeOpensRtf4x100Pages(benchmark::State& state)
+void BM_OfficeOpensRtf10x100Pages(benchmark::State& state)
 {
     const OfficeDocuments& made = documents();
     for (auto _ : state)
@@ -128,8 +128,8 @@ void BM_OfficeOpensRtf4x100Pages(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_OfficeOpensRtf400Pages)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_OfficeOpensRtf4x100Pages)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_OfficeOpensRtf1000Pages)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_OfficeOpensRtf10x100Pages)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-ZELVAR_RATIO("report RTF in LibreOffice, 400 pages vs 4 x 100 pages", "BM_OfficeOpensRtf400Pages/iterations:1/real_time",
-             "BM_OfficeOpensRtf4x100Pages/iterations:1/real_time", ZELVAR_AT_MOST, 1.5);
+ZELVAR_RATIO("report RTF in LibreOffice, 1000 pages vs 10 x 100 pages", "BM_OfficeOpensRtf1000Pages/iterations:1/real_time",
+             "BM_OfficeOpensRtf10x100Pages/iterations:1/real_time", ZELVAR_AT_MOST, 1.5);

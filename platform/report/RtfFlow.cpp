@@ -80,30 +80,91 @@ bool isRule(const PageItem& item)
     return item.kind == ObjectKind::Line && item.rectMm.height() == 0;
 }
 
+// The items of one line of the page: the same top.
+struct Line {
+    qreal topMm;
+    std::vector<const PageItem*> items;
+    qreal bottomMm() const
+    {
+        qreal bottom = topMm;
+        for (const PageItem* item : items)
+            bottom = std::max(bottom, item->rectMm.bottom());
+        return bottom;
+    }
+};
+
+// Lines by their top, to a hundredth of a millimetre, in order down the page.
+std::vector<Line> linesOf(const Page& page, bool (*belongs)(BandKind))
+{
+    std::map<qint64, std::vector<const PageItem*>> byTop;
+    for (const PageItem& item : page.items)
+        if (belongs(item.band) && !(item.kind == ObjectKind::Text && item.text.isEmpty()))
+            byTop[qRound64(item.rectMm.top() * 100)].push_back(&item);
+    std::vector<Line> lines;
+    for (auto& [top, items] : byTop) {
+        std::sort(items.begin(), items.end(), [](const PageItem* a, const PageItem* b) { return a->rectMm.x() < b->rectMm.x(); });
+        lines.push_back({top / 100.0, std::move(items)});
+    }
+    return lines;
+}
+
+// A picture taller than its line and the lines beside it: those that
+// overlap it, from first to last.
+struct PictureBlock {
+    size_t first;
+    size_t last;
+    const PageItem* picture;
+};
+
+std::vector<PictureBlock> pictureBlocks(const std::vector<Line>& lines)
+{
+    std::vector<PictureBlock> blocks;
+    for (size_t at = 0; at < lines.size(); ++at) {
+        const qreal nextTop = at + 1 < lines.size() ? lines[at + 1].topMm : std::numeric_limits<qreal>::max();
+        const auto tall = std::find_if(lines[at].items.begin(), lines[at].items.end(), [&](const PageItem* item) {
+            return item->kind == ObjectKind::Picture && item->rectMm.bottom() > nextTop;
+        });
+        if (tall == lines[at].items.end())
+            continue;
+        const QRectF& r = (*tall)->rectMm;
+        size_t first = at;
+        while (first > (blocks.empty() ? 0 : blocks.back().last + 1) && lines[first - 1].bottomMm() > r.top())
+            --first;
+        size_t last = at;
+        while (last + 1 < lines.size() && lines[last + 1].topMm < r.bottom())
+            ++last;
+        blocks.push_back({first, last, *tall});
+        at = last;
+    }
+    return blocks;
+}
+
 // The items of one area of the page (header, body or footer) down the page
 // as exact-height paragraphs: each line of texts (the same top) with tab
 // stops at the texts' places and the space above it as the paragraph's
-// space before, a rule on a line of its own as a paragraph's bottom border,
-// a picture that reaches into the lines below it in a frame at its place;
-// anything else in its line.
+// space before, a rule on a line of its own as a paragraph's bottom border.
+// A picture taller than its line goes into a table row of two cells, the
+// picture's from the left edge to its right, beside it the other cell with
+// the lines that overlap it (nothing of them may stand left of the
+// picture's right edge).
 class FlowWriter {
 public:
-    FlowWriter(const Page& page, int topTwips, bool pageBreak)
-        : leftMm_(page.marginsMm.left()), rightMm_(page.sizeMm.width() - page.marginsMm.right()), cursor_(topTwips),
-          pageBreak_(pageBreak)
+    FlowWriter(qreal leftMm, qreal rightMm, int topTwips, bool pageBreak, bool inTable = false)
+        : leftMm_(leftMm), rightMm_(rightMm), cursor_(topTwips), pageBreak_(pageBreak), inTable_(inTable)
     {
     }
 
-    void write(const Page& page, bool (*belongs)(BandKind))
+    void write(const std::vector<Line>& lines)
     {
-        // Lines by their top, to a hundredth of a millimetre, in order down the page.
-        std::map<qint64, std::vector<const PageItem*>> lines;
-        for (const PageItem& item : page.items)
-            if (belongs(item.band) && !(item.kind == ObjectKind::Text && item.text.isEmpty()))
-                lines[qRound64(item.rectMm.top() * 100)].push_back(&item);
-        for (auto it = lines.begin(); it != lines.end(); ++it) {
-            const auto next = std::next(it);
-            line(std::move(it->second), next == lines.end() ? std::numeric_limits<qreal>::max() : next->first / 100.0);
+        const std::vector<PictureBlock> blocks = pictureBlocks(lines);
+        auto block = blocks.begin();
+        for (size_t at = 0; at < lines.size(); ++at) {
+            if (block != blocks.end() && block->first == at) {
+                besidePicture(lines, *block);
+                at = block++->last;
+            } else {
+                line(lines[at].items);
+            }
         }
     }
 
@@ -115,23 +176,31 @@ public:
             spacer();
     }
 
+    int cursor() const { return cursor_; }
+
     QByteArray take() { return std::move(rtf_); }
 
+    // A cell's last paragraph ends the cell.
+    QByteArray takeCell()
+    {
+        if (rtf_.isEmpty())
+            paragraph(1, "\\fs2");
+        rtf_.chop(qstrlen("\\par\n"));
+        return take() + "\\cell\n";
+    }
+
 private:
-    void line(std::vector<const PageItem*> items, qreal nextTopMm)
+    void line(std::vector<const PageItem*> items)
     {
         if (std::all_of(items.begin(), items.end(), [](const PageItem* item) { return isRule(*item); })) {
             for (const PageItem* item : items)
                 rule(*item);
             return;
         }
-        std::sort(items.begin(), items.end(), [](const PageItem* a, const PageItem* b) { return a->rectMm.x() < b->rectMm.x(); });
         std::erase_if(items, [&](const PageItem* item) {
-            const bool standsApart = item->kind == ObjectKind::Line
-                || (item->kind == ObjectKind::Picture && item->rectMm.bottom() > nextTopMm);
-            if (standsApart)
-                rtf_ += positioned(*item);
-            return standsApart;
+            if (item->kind == ObjectKind::Line)
+                rtf_ += drawingObject(*item);
+            return item->kind == ObjectKind::Line;
         });
         if (items.empty())
             return;
@@ -153,6 +222,30 @@ private:
         // LibreOffice puts the baseline of an exact-height line at four fifths
         // of its height; the rest of the band's line is the next one's space.
         paragraph(twips((baseline - topMm) * 1.25), stops + ' ' + runs);
+    }
+
+    void besidePicture(const std::vector<Line>& lines, const PictureBlock& block)
+    {
+        const PageItem& picture = *block.picture;
+        if (pageBreak_)
+            spacer();
+        const int rowTop = cursor_ - space_;
+        FlowWriter pictureCell(leftMm_, picture.rectMm.right(), rowTop, false, true);
+        pictureCell.moveTo(twips(picture.rectMm.top()));
+        pictureCell.rtf_ += "\\pard\\plain\\intbl" + pictureCell.spaceBefore() + "\\li" +
+                            number(twips(picture.rectMm.left() - leftMm_)) + "\\fs2 " + pictureData(picture) + "\\par\n";
+        FlowWriter textCell(picture.rectMm.right(), rightMm_, rowTop, false, true);
+        for (size_t i = block.first; i <= block.last; ++i) {
+            Line rest = lines[i];
+            std::erase(rest.items, &picture);
+            if (!rest.items.empty())
+                textCell.line(rest.items);
+        }
+        rtf_ += "\\trowd\\trgaph0\\trleft0\\trpaddl0\\trpaddr0\\trpaddt0\\trpaddb0\\trpaddfl3\\trpaddfr3\\trpaddft3\\trpaddfb3"
+                "\\cellx" + number(twips(picture.rectMm.right() - leftMm_)) + "\\cellx" + number(twips(rightMm_ - leftMm_)) + '\n' +
+                pictureCell.takeCell() + textCell.takeCell() + "\\row\n";
+        space_ = 0;
+        cursor_ = std::max(twips(picture.rectMm.bottom()), textCell.cursor());
     }
 
     // A horizontal line as the bottom border of a paragraph of one twip that
@@ -187,18 +280,22 @@ private:
         paragraph(height, "\\fs2");
     }
 
+    QByteArray spaceBefore()
+    {
+        return space_ > 0 ? "\\sb" + number(std::exchange(space_, 0)) : QByteArray();
+    }
+
     // An exact-height paragraph at the cursor, after the space above it.
     void paragraph(int height, const QByteArray& content)
     {
         height = std::max(1, height);
-        rtf_ += "\\pard\\plain" + QByteArray(std::exchange(pageBreak_, false) ? "\\pagebb" : "") +
-                (space_ > 0 ? "\\sb" + number(space_) : QByteArray()) + "\\sl-" + number(height) + "\\slmult0" + content +
-                "\\par\n";
-        space_ = 0;
+        rtf_ += "\\pard\\plain" + QByteArray(inTable_ ? "\\intbl" : "") +
+                QByteArray(std::exchange(pageBreak_, false) ? "\\pagebb" : "") + spaceBefore() + "\\sl-" + number(height) +
+                "\\slmult0" + content + "\\par\n";
         cursor_ += height;
     }
 
-    // The stop that puts the item where its frame is, from the left margin.
+    // The stop that puts the item where its frame is, from the left edge.
     std::pair<QByteArray, int> tabStop(const PageItem& item) const
     {
         const QRectF& r = item.rectMm;
@@ -214,13 +311,19 @@ private:
     int cursor_;   // where the next paragraph starts, twips from the page's top
     int space_ = 0;   // the twips above the cursor that no paragraph has taken yet
     bool pageBreak_;
+    bool inTable_;
     QByteArray rtf_;
 };
 
+FlowWriter writerFor(const Page& page, qreal topMm, bool pageBreak = false)
+{
+    return FlowWriter(page.marginsMm.left(), page.sizeMm.width() - page.marginsMm.right(), twips(topMm), pageBreak);
+}
+
 QByteArray flowed(const Page& page, bool (*belongs)(BandKind), qreal topMm, bool pageBreak = false)
 {
-    FlowWriter writer(page, twips(topMm), pageBreak);
-    writer.write(page, belongs);
+    FlowWriter writer = writerFor(page, topMm, pageBreak);
+    writer.write(linesOf(page, belongs));
     return writer.take();
 }
 
@@ -228,8 +331,8 @@ QByteArray flowed(const Page& page, bool (*belongs)(BandKind), qreal topMm, bool
 // from the page's foot, so they fill the footer down to the bottom margin.
 QByteArray footer(const Page& page)
 {
-    FlowWriter writer(page, twips(bodyBottomMm(page)), false);
-    writer.write(page, inFooter);
+    FlowWriter writer = writerFor(page, bodyBottomMm(page));
+    writer.write(linesOf(page, inFooter));
     writer.fillTo(twips(page.sizeMm.height() - page.marginsMm.bottom()));
     return writer.take();
 }

@@ -12,12 +12,6 @@ QByteArray number(qint64 value)
     return QByteArray::number(value);
 }
 
-QByteArray frame(const QRectF& rectMm)
-{
-    return "\\pard\\plain\\pvpg\\phpg\\posx" + number(twips(rectMm.x())) + "\\posy" + number(twips(rectMm.y())) +
-           "\\absw" + number(twips(rectMm.width())) + "\\absh-" + number(std::max(1, twips(rectMm.height())));
-}
-
 QByteArray fontOf(const FontSpec& font)
 {
     QByteArray words = "\\f0\\fs" + number(qRound(font.pointSize * 2));
@@ -54,15 +48,6 @@ QByteArray withFields(const PageItem& item)
         result += field(c == pageNumberMark ? "PAGE" : "NUMPAGES", item.text.mid(valueStart, shown - valueStart));
     }
     return result + escaped(literal);
-}
-
-QByteArray line(const PageItem& item)
-{
-    const QRectF& r = item.rectMm;
-    return "{\\*\\do\\dobxpage\\dobypage\\dpline\\dpptx0\\dppty0\\dpptx" + number(twips(r.width())) + "\\dppty" +
-           number(twips(r.height())) + "\\dpx" + number(twips(r.x())) + "\\dpy" + number(twips(r.y())) +
-           "\\dpxsize" + number(twips(r.width())) + "\\dpysize" + number(twips(r.height())) + "\\dplinew" +
-           number(twips(item.lineWidthMm)) + "\\dplinecor0\\dplinecog0\\dplinecob0}\n";
 }
 
 // Latin-1 letters are the same bytes in the declared code page 1252.
@@ -116,11 +101,13 @@ QByteArray pictureData(const PageItem& item)
            '\n' + png.toHex() + '}';
 }
 
-QByteArray positioned(const PageItem& item)
+QByteArray drawingObject(const PageItem& line)
 {
-    if (item.kind == ObjectKind::Line)
-        return line(item);
-    return frame(item.rectMm) + "\\qc" + pictureData(item) + "\\par\n";
+    const QRectF& r = line.rectMm;
+    return "{\\*\\do\\dobxpage\\dobypage\\dpline\\dpptx0\\dppty0\\dpptx" + number(twips(r.width())) + "\\dppty" +
+           number(twips(r.height())) + "\\dpx" + number(twips(r.x())) + "\\dpy" + number(twips(r.y())) +
+           "\\dpxsize" + number(twips(r.width())) + "\\dpysize" + number(twips(r.height())) + "\\dplinew" +
+           number(twips(line.lineWidthMm)) + "\\dplinecor0\\dplinecog0\\dplinecob0}\n";
 }
 
 } // namespace report::rtf

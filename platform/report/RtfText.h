@@ -1,7 +1,7 @@
 #pragma once
 // The pieces of RTF the exporter writes, in twips: escaped text, runs of
 // text in a report font (with page-number and page-count fields), PNG
-// pictures, and frames and line drawing objects anchored to the page.
+// pictures and line drawing objects anchored to the page.
 
 #include "platform/report/PageModel.h"
 
@@ -17,8 +17,7 @@ QByteArray escaped(const QString& text);
 // fields, showing this page's values until the reader updates them.
 QByteArray run(const PageItem& item);
 QByteArray pictureData(const PageItem& item);
-// A line as a drawing object, anything else as a picture in a frame, at its
-// place on the page.
-QByteArray positioned(const PageItem& item);
+// A line as a drawing object at its place on the page.
+QByteArray drawingObject(const PageItem& line);
 
 } // namespace report::rtf

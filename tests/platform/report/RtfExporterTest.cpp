@@ -39,7 +39,8 @@ TEST(RtfExporter, OpensInAWordProcessorAsTheReportsPagesWithEveryText)
     const QByteArray rtf = file.readAll();
     EXPECT_EQ(rtf.count("{\\header "), 1);
     EXPECT_EQ(rtf.count("\\pngblip"), 1) << "the logo once, in the header";
-    EXPECT_EQ(rtf.count("\\pvpg"), 1) << "no frame but the logo's: texts stand at tab stops";
+    EXPECT_EQ(rtf.count("\\pvpg"), 0) << "no frame: texts stand at tab stops, the logo in a cell beside them";
+    EXPECT_EQ(rtf.count("\\row"), 1) << "the header's one row";
     EXPECT_EQ(rtf.count("{\\*\\do"), 0) << "the rules as paragraph borders, no drawing objects";
     EXPECT_EQ(rtf.count("\\brdrb"), 2);
     EXPECT_EQ(rtf.count("\\pagebb"), 1) << "one break, where the report breaks";
