@@ -3,10 +3,10 @@
 
 #include "platform/report/ReportFonts.h"
 
-#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
-#include <optional>
+#include <utility>
+#include <vector>
 
 namespace report {
 namespace {
@@ -46,19 +46,26 @@ public:
     }
 
 private:
-    // Consecutive texts mostly share a font; setting it again costs a lookup.
+    // Labels and values take turns with a few fonts: each is made once and
+    // set only when it changes.
     void useFont(const FontSpec& font)
     {
-        if (current_ && *current_ == font)
+        size_t wanted = 0;
+        while (wanted < fonts_.size() && !(fonts_[wanted].first == font))
+            ++wanted;
+        if (wanted == fonts_.size())
+            fonts_.emplace_back(font, toQFont(font, pointScale_));
+        if (wanted == current_)
             return;
-        current_ = font;
-        painter_.setFont(toQFont(font, pointScale_));
+        current_ = wanted;
+        painter_.setFont(fonts_[wanted].second);
     }
 
     QPainter& painter_;
     qreal dotsPerMm_;
     qreal pointScale_;
-    std::optional<FontSpec> current_;
+    std::vector<std::pair<FontSpec, QFont>> fonts_;
+    size_t current_ = size_t(-1);
 };
 
 } // namespace

@@ -7,60 +7,13 @@
 #include "platform/report/ValueFormat.h"
 #include "platform/rtl/FormatSettings.h"
 
-#include <QRegularExpression>
 #include <algorithm>
-#include <cmath>
 
 namespace report {
 namespace {
 
 constexpr qreal mmPerDesignerPixel = 25.4 / 96;
 constexpr qreal toleranceMm = 0.001;
-
-// What renderers may differ by from the reference measure, in millimetres.
-constexpr qreal fitMarginMm = 0.3;
-constexpr qreal smallestPointSize = 3;
-
-bool isControl(QChar c)
-{
-    return c.category() == QChar::Other_Control;
-}
-
-// Line feeds and other control characters of a one-line text become blanks,
-// so nothing is drawn over the line below. A text without any is not copied.
-QString onOneLine(QString text)
-{
-    if (std::none_of(text.cbegin(), text.cend(), isControl))
-        return text;
-    for (QChar& c : text)
-        if (isControl(c))
-            c = QLatin1Char(' ');
-    return text;
-}
-
-// Amounts, counts and codes of digits, whatever their separators.
-bool looksLikeNumber(const QString& text)
-{
-    static const QRegularExpression number(QStringLiteral("^[-+(]?[$\\s]*\\d[\\d.,'\\s]*\\)?$"));
-    return number.match(text.trimmed()).hasMatch();
-}
-
-// A number is never cut: it is drawn smaller until it fits its frame.
-void shrinkToFit(PageItem& item, qreal widthMm, qreal neededMm)
-{
-    qreal size = std::floor(item.font.pointSize * widthMm / neededMm * 10) / 10;
-    for (item.font.pointSize = std::max(size, smallestPointSize);
-         item.font.pointSize > smallestPointSize && textWidthMm(item.text, item.font) > widthMm;)
-        item.font.pointSize = std::max(smallestPointSize, item.font.pointSize - 0.1);
-}
-
-QStringView withoutTrailingBlanks(QStringView text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1).isSpace())
-        --end;
-    return text.first(end);
-}
 
 bool overlapsAcross(const QRectF& a, const QRectF& b)
 {
@@ -274,40 +227,13 @@ void ReportPreparer::layOutText(const ReportObject& object, const TextPlan& text
         item.fieldText = evaluate(text.text, object.displayFormat, PageFields::Marked);
     item.wordWrap = text.wordWrap;
     if (!item.wordWrap) {
-        fitOnOneLine(object, item);
+        oneLine_.fit(item, object.rectMm.width());
         return;
     }
     if (object.growDown && !item.text.isEmpty()) {
         const qreal needed = fonts_.of(object.font).wrappedTextHeightMm(item.text, object.rectMm.width());
         item.rectMm.setHeight(std::max(object.rectMm.height(), needed));
     }
-}
-
-// The blanks that pad a fixed text are not measured: they draw nothing. Most
-// texts are told to fit by the advances of their letters, without shaping;
-// the cut of a text that may not fit is asked for before its width, since it
-// comes back whole when the text fits.
-void ReportPreparer::fitOnOneLine(const ReportObject& object, PageItem& item)
-{
-    item.text = onOneLine(std::move(item.text));
-    const qreal widthMm = object.rectMm.width() - fitMarginMm;
-    const QStringView visible = withoutTrailingBlanks(item.text);
-    const FontMeasure& font = fonts_.of(item.font);
-    if (visible.isEmpty() || font.surelyFits(visible, widthMm))
-        return;
-    QString fitted = visible.toString();
-    if (looksLikeNumber(fitted)) {
-        const qreal neededMm = font.textWidthMm(fitted);
-        if (neededMm <= widthMm)
-            return;
-        item.text = std::move(fitted);
-        shrinkToFit(item, widthMm, neededMm);
-        return;
-    }
-    fitted = font.elidedText(fitted, widthMm);
-    if (fitted == visible && font.textWidthMm(fitted) <= widthMm)
-        return;
-    item.text = std::move(fitted);
 }
 
 void ReportPreparer::layOutPicture(const ReportObject& object, PageItem& item)

@@ -5,6 +5,7 @@
 // page with its footer. When a text needs [TOTALPAGES#], a first pass counts
 // the pages without keeping them.
 
+#include "platform/report/OneLineFit.h"
 #include "platform/report/PageModel.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportFonts.h"
@@ -48,7 +49,6 @@ private:
     BandLayout layOut(const BandPlan& plan);
     static void pushDownBelowGrownTexts(const std::vector<const ReportObject*>& objects, std::vector<PageItem>& items);
     void layOutText(const ReportObject& object, const TextPlan& text, PageItem& item);
-    void fitOnOneLine(const ReportObject& object, PageItem& item);
     void layOutPicture(const ReportObject& object, PageItem& item);
     enum class PageFields { Evaluated, Marked };
     QString evaluate(const TextTemplate& text, const QString& displayFormat,
@@ -65,6 +65,7 @@ private:
     qreal bodyHeightMm_ = 0;
     qreal footerHeightMm_ = 0;
     FontMeasures fonts_;
+    OneLineFit oneLine_{fonts_};
 
     // State of one pass.
     const PageSink* sink_ = nullptr;

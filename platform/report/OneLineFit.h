@@ -1,0 +1,42 @@
+#pragma once
+// Report texts of one line made to fit their frames: control characters
+// become blanks, a number is drawn smaller until it fits whole, any other
+// text is cut with an ellipsis. A text that surely fits by its letters'
+// advances is not shaped; what came of one that was is kept, since the same
+// names and codes recur on every page.
+
+#include "platform/report/PageModel.h"
+#include "platform/report/ReportFonts.h"
+
+#include <QHash>
+
+namespace report {
+
+class OneLineFit {
+public:
+    explicit OneLineFit(FontMeasures& fonts) : fonts_(fonts) {}
+
+    // Fits item.text (and item.font when a number shrinks) to frameWidthMm.
+    void fit(PageItem& item, qreal frameWidthMm);
+
+private:
+    struct Key {
+        const FontMeasure* font;
+        qreal widthMm;
+        QString text;   // without its trailing blanks
+        bool operator==(const Key&) const = default;
+        friend size_t qHash(const Key& key, size_t seed = 0) { return qHashMulti(seed, key.font, key.widthMm, key.text); }
+    };
+    struct Fitted {
+        bool whole = true;   // the text stays as it is, padding and all
+        QString text;
+        qreal pointSize = 0;
+    };
+
+    Fitted shaped(const FontMeasure& font, const PageItem& item, const QString& visible, qreal widthMm) const;
+
+    FontMeasures& fonts_;
+    QHash<Key, Fitted> shaped_;
+};
+
+} // namespace report
