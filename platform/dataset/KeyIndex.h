@@ -49,11 +49,13 @@ struct KeyPart {
 
 // The part of a value already of the column's type (as the row store and the
 // field conversions give it).
-KeyPart keyPartOf(FieldType type, const QVariant& typedValue, bool caseInsensitive);
+// The index is the dataset's own: its symbols stay inside the library, so
+// that its calls are direct and inlined.
+Q_DECL_HIDDEN KeyPart keyPartOf(FieldType type, const QVariant& typedValue, bool caseInsensitive);
 // The part of a text in a text column.
-KeyPart textPartOf(FieldType type, QString text, bool caseInsensitive);
+Q_DECL_HIDDEN KeyPart textPartOf(FieldType type, QString text, bool caseInsensitive);
 
-class KeyIndex {
+class Q_DECL_HIDDEN KeyIndex {
 public:
     KeyIndex(std::vector<KeyColumn> keys, bool caseInsensitive, const RowStore& store, const RowView& view);
 

@@ -23,7 +23,7 @@ struct KeyMatch {
     bool partial = false;   // leading characters of the last key, when it is a text
 };
 
-class LocateIndexes {
+class Q_DECL_HIDDEN LocateIndexes {   // the dataset's own, as KeyIndex
 public:
     LocateIndexes();
     ~LocateIndexes();
