@@ -20,7 +20,7 @@ std::optional<QString> searchName(dataset::DataSet& catalog, const QString& keyF
 std::optional<qint16> numericCostCentre(const QString& code)
 {
     qint32 number = 0;
-    if (!rtl::tryStrToInt(rtl::trim(code), number))
+    if (!rtl::tryStrToInt(rtl::trimmed(code), number))
         return std::nullopt;
     if (number < std::numeric_limits<qint16>::min() || number > std::numeric_limits<qint16>::max())
         return std::nullopt;
@@ -31,8 +31,14 @@ QString thirdPartyName(const QString& name, const QString& surname)
 {
     const bool hasName = !rtl::isBlank(name);
     const bool hasSurname = !rtl::isBlank(surname);
-    if (hasName && hasSurname)
-        return rtl::trim(name) + QLatin1Char(' ') + rtl::trim(surname);
+    if (hasName && hasSurname) {
+        const QStringView first = rtl::trimmed(name);
+        const QStringView second = rtl::trimmed(surname);
+        QString joined;
+        joined.reserve(first.size() + 1 + second.size());
+        joined.append(first).append(QLatin1Char(' ')).append(second);
+        return joined;
+    }
     if (hasName)
         return name;
     if (hasSurname)

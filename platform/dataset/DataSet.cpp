@@ -255,12 +255,12 @@ bool DataSet::fieldIsNull(const Field& field) const
     return record.row < 0 || store_->isNull(record.row, column);
 }
 
-// A stored text is decoded straight from the row, without a QVariant.
-QString DataSet::fieldText(const Field& field) const
+// A text of a stored row is decoded straight from the row, without a QVariant.
+std::optional<QString> DataSet::storedText(const Field& field) const
 {
     const ActiveRecord record = calculating_ ? *calculating_ : currentRecord();
     if (field.FieldKind() != fkData || record.edit || record.row < 0 || !values::isText(field.DataType()))
-        return values::toText(field.DataType(), field.Value());
+        return std::nullopt;
     const int column = storeColumn_[field.Index()];
     return store_->isNull(record.row, column) ? QString() : field.presentText(store_->bytes(record.row, column));
 }

@@ -214,7 +214,9 @@ private:
     ActiveRecord currentRecord() const;
     QVariant fieldValue(const Field& field) const;
     bool fieldIsNull(const Field& field) const;
-    QString fieldText(const Field& field) const;
+    // The presented text of a text field on a stored row, a null QString
+    // for null; nothing for any other field or record.
+    std::optional<QString> storedText(const Field& field) const;
     void setFieldValue(Field& field, const QVariant& value);
     void setDataValue(Field& field, const QVariant& value);
 

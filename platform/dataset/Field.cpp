@@ -4,7 +4,6 @@
 #include "platform/dataset/FieldValue.h"
 
 #include <QLocale>
-#include <QStringDecoder>
 #include <algorithm>
 
 namespace dataset {
@@ -43,6 +42,8 @@ int Field::DisplayWidth() const
 
 QVariant Field::Value() const
 {
+    if (const std::optional<QString> text = owner_.storedText(*this))
+        return text->isNull() ? QVariant() : QVariant(*text);
     return present(owner_.fieldValue(*this));
 }
 
@@ -53,7 +54,9 @@ bool Field::IsNull() const
 
 QString Field::AsString() const
 {
-    return owner_.fieldText(*this);
+    if (std::optional<QString> text = owner_.storedText(*this))
+        return *std::move(text);
+    return values::toText(type_, Value());
 }
 
 qint32 Field::AsInteger() const
@@ -107,15 +110,27 @@ QString Field::editTextOf(const QVariant& value) const
 
 QVariant Field::convert(const QVariant& value) const
 {
+    if (values::isText(type_) && value.typeId() == QMetaType::QString)
+        return fitted(*static_cast<const QString*>(value.constData()));
     const QVariant converted = values::toFieldType(type_, value);
-    if (!values::isText(type_) || size_ <= 0 || converted.isNull())
+    if (!values::isText(type_) || converted.isNull())
         return present(converted);
-    // The size counts UTF-16 units; a cut never splits a surrogate pair.
-    const QString text = converted.toString();
-    qsizetype keep = std::min(text.size(), qsizetype(size_));
-    if (keep < text.size() && text.at(keep).isLowSurrogate())
-        --keep;
-    return present(text.left(keep));
+    return fitted(converted.toString());
+}
+
+// The size counts UTF-16 units; a cut never splits a surrogate pair.
+QString Field::fitted(const QString& text) const
+{
+    QString kept = text;
+    if (size_ > 0 && text.size() > size_) {
+        qsizetype keep = size_;
+        if (text.at(keep).isLowSurrogate())
+            --keep;
+        kept = text.left(keep);
+    }
+    if (type_ == FieldType::FixedChar)
+        pad(kept);
+    return kept;
 }
 
 QVariant Field::present(const QVariant& stored) const
@@ -127,13 +142,21 @@ QVariant Field::present(const QVariant& stored) const
     return text;
 }
 
-// Decoded as QString::fromUtf8 does, into a buffer that holds the padding.
+// Decoded as QString::fromUtf8 does; plain ASCII, as codes and names
+// mostly are, straight into a buffer that holds the padding.
 QString Field::presentText(QByteArrayView stored) const
 {
+    const bool ascii = std::all_of(stored.begin(), stored.end(), [](char c) { return uchar(c) < 0x80; });
+    if (!ascii) {
+        QString text = QString::fromUtf8(stored);
+        if (type_ == FieldType::FixedChar)
+            pad(text);
+        return text;
+    }
     const qsizetype room = std::max(stored.size(), type_ == FieldType::FixedChar ? qsizetype(size_) : 0);
     QString text(room, Qt::Uninitialized);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    text.truncate(decoder.appendToBuffer(text.data(), stored) - text.constData());
+    std::transform(stored.begin(), stored.end(), text.data(), [](char c) { return QChar(uchar(c)); });
+    std::fill(text.data() + stored.size(), text.data() + room, QLatin1Char(' '));
     if (type_ == FieldType::FixedChar)
         pad(text);
     return text;

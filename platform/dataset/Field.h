@@ -106,6 +106,7 @@ public:
     QString presentText(QByteArrayView stored) const;
 
 private:
+    QString fitted(const QString& text) const;   // a text cut to the size and presented
     void pad(QString& text) const;
 
     dataset::DataSet& owner_;

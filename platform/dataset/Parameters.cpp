@@ -40,10 +40,13 @@ Parameter& Parameters::CreateParam(FieldType type, const QString& name)
     return *items_.back();
 }
 
+// Names of another length never match; a name spelled as declared matches
+// without folding case.
 Parameter* Parameters::FindParam(const QString& name)
 {
     for (const auto& item : items_)
-        if (item->Name().compare(name, Qt::CaseInsensitive) == 0)
+        if (item->Name().size() == name.size()
+            && (item->Name() == name || item->Name().compare(name, Qt::CaseInsensitive) == 0))
             return item.get();
     return nullptr;
 }

@@ -11,13 +11,18 @@ bool isTrimmed(QChar c) { return c.unicode() <= 32; }
 
 QString trim(QStringView text)
 {
+    return trimmed(text).toString();
+}
+
+QStringView trimmed(QStringView text)
+{
     qsizetype first = 0;
     qsizetype last = text.size();
     while (first < last && isTrimmed(text[first]))
         ++first;
     while (last > first && isTrimmed(text[last - 1]))
         --last;
-    return text.sliced(first, last - first).toString();
+    return text.sliced(first, last - first);
 }
 
 QString withoutPadding(QStringView text)

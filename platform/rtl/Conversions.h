@@ -9,6 +9,7 @@
 namespace rtl {
 
 QString trim(QStringView text);
+QStringView trimmed(QStringView text);   // the same, as a view into text
 bool isBlank(QStringView text);
 
 // A fixed-width text without the blanks that pad it to its width (only
