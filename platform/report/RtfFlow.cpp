@@ -5,6 +5,7 @@
 #include "platform/report/RtfText.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 namespace report::rtf {
@@ -224,6 +225,8 @@ private:
         paragraph(twips((baseline - topMm) * 1.25), stops + ' ' + runs);
     }
 
+    // The block as one table row; its cells start where the last paragraph
+    // ended and take the space above their lines as their own.
     void besidePicture(const std::vector<Line>& lines, const PictureBlock& block)
     {
         const PageItem& picture = *block.picture;
