@@ -7,6 +7,15 @@ namespace rtl {
 
 namespace {
 bool isTrimmed(QChar c) { return c.unicode() <= 32; }
+
+// Where the text ends without the trailing spaces that pad it.
+qsizetype unpaddedEnd(QStringView text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == u' ')
+        --end;
+    return end;
+}
 }
 
 QString trim(QStringView text)
@@ -27,10 +36,13 @@ QStringView trimmed(QStringView text)
 
 QString withoutPadding(QStringView text)
 {
-    qsizetype end = text.size();
-    while (end > 0 && text[end - 1] == u' ')
-        --end;
-    return text.first(end).toString();
+    return text.first(unpaddedEnd(text)).toString();
+}
+
+QString withoutPadding(const QString& text)
+{
+    const qsizetype end = unpaddedEnd(text);
+    return end == text.size() ? text : text.first(end);
 }
 
 bool isBlank(QStringView text)

@@ -15,6 +15,8 @@ bool isBlank(QStringView text);
 // A fixed-width text without the blanks that pad it to its width (only
 // trailing spaces: leading blanks and other characters are the text's own).
 QString withoutPadding(QStringView text);
+// The same, sharing the text when it has no padding.
+QString withoutPadding(const QString& text);
 
 // Raises EConvertError ("'x' no es un valor entero válido") for anything but
 // an optionally signed decimal that fits 32 bits.
