@@ -2,6 +2,7 @@
 #include "platform/appserver/NamedParams.h"
 
 #include "platform/appserver/BindValue.h"
+#include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exception.h"
 
 namespace appserver {
@@ -53,7 +54,7 @@ QVariant valueOf(const QString& name, const dataset::ParamList& params,
     if (session != sessionValues.constEnd())
         return *session;
     for (const dataset::Param& param : params)
-        if (param.name.compare(name, Qt::CaseInsensitive) == 0)
+        if (rtl::equalIgnoringCase(param.name, name))
             return toBindValue(param.value, param.type);
     throw rtl::Exception(QStringLiteral("No se asignó el parámetro %1").arg(name));
 }

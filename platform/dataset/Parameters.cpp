@@ -1,6 +1,7 @@
 #include "platform/dataset/Parameters.h"
 
 #include "platform/dataset/DatabaseError.h"
+#include "platform/rtl/Conversions.h"
 
 namespace dataset {
 
@@ -40,13 +41,10 @@ Parameter& Parameters::CreateParam(FieldType type, const QString& name)
     return *items_.back();
 }
 
-// Names of another length never match; a name spelled as declared matches
-// without folding case.
 Parameter* Parameters::FindParam(const QString& name)
 {
     for (const auto& item : items_)
-        if (item->Name().size() == name.size()
-            && (item->Name() == name || item->Name().compare(name, Qt::CaseInsensitive) == 0))
+        if (rtl::equalIgnoringCase(item->Name(), name))
             return item.get();
     return nullptr;
 }

@@ -10,6 +10,10 @@ namespace rtl {
 
 QString trim(QStringView text);
 QStringView trimmed(QStringView text);   // the same, as a view into text
+
+// QStringView::compare(..., Qt::CaseInsensitive) == 0, without folding
+// plain ASCII through the Unicode tables (names of fields and parameters).
+bool equalIgnoringCase(QStringView a, QStringView b);
 bool isBlank(QStringView text);
 
 // A fixed-width text without the blanks that pad it to its width (only
