@@ -144,29 +144,28 @@ bool KeyIndex::holds(const Slot& slot, std::span<const KeyPart> key, quint64 has
     return whole || equal(partsOf(slot.entry), key);
 }
 
-int KeyIndex::findEntry(std::span<const KeyPart> key, quint64 hash) const
+const KeyIndex::Slot* KeyIndex::findSlot(std::span<const KeyPart> key, quint64 hash) const
 {
     const size_t mask = table_.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = table_[i];
         if (slot.entry < 0)
-            return -1;
+            return nullptr;
         if (holds(slot, key, hash))
-            return slot.entry;
+            return &slot;
     }
+}
+
+int KeyIndex::findEntry(std::span<const KeyPart> key, quint64 hash) const
+{
+    const Slot* slot = findSlot(key, hash);
+    return slot ? slot->entry : -1;
 }
 
 int KeyIndex::findExact(std::span<const KeyPart> key, const RowView& view) const
 {
-    const quint64 hash = hashOf(key);
-    const size_t mask = table_.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot& slot = table_[i];
-        if (slot.entry < 0)
-            return -1;
-        if (holds(slot, key, hash))
-            return slot.first < 0 ? -1 : view.positionOf(slot.first);
-    }
+    const Slot* slot = findSlot(key, hashOf(key));
+    return !slot || slot->first < 0 ? -1 : view.positionOf(slot->first);
 }
 
 int KeyIndex::addEntry(std::vector<KeyPart> key, quint64 hash)

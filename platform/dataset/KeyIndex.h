@@ -88,6 +88,7 @@ private:
 
     std::span<const KeyPart> partsOf(int entry) const;
     std::vector<KeyPart> keyOf(int row, const RowStore& store) const;
+    const Slot* findSlot(std::span<const KeyPart> key, quint64 hash) const;   // nullptr: no such key
     int findEntry(std::span<const KeyPart> key, quint64 hash) const;
     int addEntry(std::vector<KeyPart> key, quint64 hash);
     void place(int entry, int slot);
