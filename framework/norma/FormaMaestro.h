@@ -83,8 +83,8 @@ public:
     QAction* Imprimir3;
     QAction* Salir1;
     QMenu* PpMGrilla;                  // the grid's pop-up: export and row colours
-    QFileDialog* Exportar;
-    QColorDialog* ColorGrilla;
+    QFileDialog* Exportar = nullptr;   // both made when first opened
+    QColorDialog* ColorGrilla = nullptr;
     TZDatasetLog* ZDtstLgFrm;
     TZNotas* NotasZelvar;              // notes on the form itself
 
@@ -122,6 +122,8 @@ private:
         const char* filter;
         const char* suffix;
     };
+    QFileDialog& exportDialog();
+    QColorDialog& colorDialog();
     void exportGrid(const GridFormat& format);
     void chooseGridColor(QColor TZelvarDBgrid::*which);
     void saveGridColors();

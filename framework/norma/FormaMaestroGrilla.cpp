@@ -1,6 +1,7 @@
 // The grid's pop-up on the master form: export of what the grid shows to a
 // CSV or XLSX file chosen in Exportar, with progress for large grids, and the row and focus colours chosen in
-// ColorGrilla, kept per user in the database.
+// ColorGrilla, kept per user in the database. Both dialogs are made when first
+// opened: most sessions open neither, and the file dialog is slow to make.
 
 #include "framework/norma/FormaMaestro.h"
 
@@ -22,14 +23,6 @@ void TfrmFormaMaestro::buildGridMenu()
     gridColors_ = new kit::GridColorStore(DCOMCnction, this);
     PpMGrilla = new QMenu(this);
     PpMGrilla->setObjectName(QStringLiteral("PpMGrilla"));
-    Exportar = new QFileDialog(this);
-    Exportar->setObjectName(QStringLiteral("Exportar"));
-    Exportar->setAcceptMode(QFileDialog::AcceptSave);
-    dialogs::listWithoutReading(*Exportar);
-    ColorGrilla = new QColorDialog(this);
-    ColorGrilla->setObjectName(QStringLiteral("ColorGrilla"));
-    ColorGrilla->setOption(QColorDialog::DontUseNativeDialog);
-
     const auto guardedly = [this](auto step) { return [this, step] { kit::guarded([this, step] { (this->*step)(); }); }; };
     const struct { const char* caption; GridFormat format; } exports[] = {
         {"&Exportar a CSV...", {"Exportar a CSV", "Archivos CSV (*.csv)", "csv"}},
@@ -54,15 +47,37 @@ void TfrmFormaMaestro::buildGridMenu()
             [this](const QPoint& at) { PpMGrilla->popup(DBGFrm->viewport()->mapToGlobal(at)); });
 }
 
+QFileDialog& TfrmFormaMaestro::exportDialog()
+{
+    if (!Exportar) {
+        Exportar = new QFileDialog(this);
+        Exportar->setObjectName(QStringLiteral("Exportar"));
+        Exportar->setAcceptMode(QFileDialog::AcceptSave);
+        dialogs::listWithoutReading(*Exportar);
+    }
+    return *Exportar;
+}
+
+QColorDialog& TfrmFormaMaestro::colorDialog()
+{
+    if (!ColorGrilla) {
+        ColorGrilla = new QColorDialog(this);
+        ColorGrilla->setObjectName(QStringLiteral("ColorGrilla"));
+        ColorGrilla->setOption(QColorDialog::DontUseNativeDialog);
+    }
+    return *ColorGrilla;
+}
+
 void TfrmFormaMaestro::exportGrid(const GridFormat& format)
 {
-    Exportar->setWindowTitle(QString::fromUtf8(format.title));
-    Exportar->setNameFilter(QString::fromUtf8(format.filter));
-    Exportar->setDefaultSuffix(QString::fromLatin1(format.suffix));
-    if (Exportar->exec() != QDialog::Accepted || Exportar->selectedFiles().isEmpty())
+    QFileDialog& dialog = exportDialog();
+    dialog.setWindowTitle(QString::fromUtf8(format.title));
+    dialog.setNameFilter(QString::fromUtf8(format.filter));
+    dialog.setDefaultSuffix(QString::fromLatin1(format.suffix));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     report::WorkProgress progress(QStringLiteral("Exportando la grilla..."), this);
-    kit::exportGrid(*DBGFrm, Exportar->selectedFiles().first(), [&progress](int rowsDone, int rowCount) {
+    kit::exportGrid(*DBGFrm, dialog.selectedFiles().first(), [&progress](int rowsDone, int rowCount) {
         return rowsDone % 100 != 0 || progress.step(rowsDone, rowCount);
     });
 }
@@ -79,10 +94,11 @@ void TfrmFormaMaestro::loadGridColors()
 
 void TfrmFormaMaestro::chooseGridColor(QColor TZelvarDBgrid::*which)
 {
-    ColorGrilla->setCurrentColor(DBGFrm->*which);
-    if (ColorGrilla->exec() != QDialog::Accepted)
+    QColorDialog& dialog = colorDialog();
+    dialog.setCurrentColor(DBGFrm->*which);
+    if (dialog.exec() != QDialog::Accepted)
         return;
-    DBGFrm->*which = ColorGrilla->selectedColor();
+    DBGFrm->*which = dialog.selectedColor();
     DBGFrm->viewport()->update();
     saveGridColors();
 }
