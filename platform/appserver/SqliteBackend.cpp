@@ -37,29 +37,33 @@ quint64 fileIdentity(const QByteArray& path)
     return (quint64(info.st_dev) << 40) ^ quint64(info.st_ino);
 }
 
+// The cell is read through its value: the column calls would each lock and
+// check the connection again, three times a text. The value is unprotected,
+// which a connection opened without a mutex, used by one thread, allows.
 void readCell(sqlite3_stmt* stmt, int i, CellView& cell)
 {
-    switch (sqlite3_column_type(stmt, i)) {
+    sqlite3_value* value = sqlite3_column_value(stmt, i);
+    switch (sqlite3_value_type(value)) {
     case SQLITE_NULL:
         cell.kind = CellView::Kind::Null;
         break;
     case SQLITE_INTEGER:
         cell.kind = CellView::Kind::Int;
-        cell.integer = sqlite3_column_int64(stmt, i);
+        cell.integer = sqlite3_value_int64(value);
         break;
     case SQLITE_FLOAT:
         cell.kind = CellView::Kind::Float;
-        cell.number = sqlite3_column_double(stmt, i);
+        cell.number = sqlite3_value_double(value);
         break;
     case SQLITE_BLOB:
         cell.kind = CellView::Kind::Blob;
-        cell.data = static_cast<const char*>(sqlite3_column_blob(stmt, i));
-        cell.size = sqlite3_column_bytes(stmt, i);
+        cell.data = static_cast<const char*>(sqlite3_value_blob(value));
+        cell.size = sqlite3_value_bytes(value);
         break;
     default:
         cell.kind = CellView::Kind::Text;
-        cell.data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-        cell.size = sqlite3_column_bytes(stmt, i);
+        cell.data = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        cell.size = sqlite3_value_bytes(value);
     }
 }
 
