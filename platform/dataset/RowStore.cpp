@@ -118,8 +118,7 @@ void RowStore::putBytes(int row, int column, const char* data, qsizetype size)
 {
     if (quint64(size) > kMaxLength)
         throw DatabaseError(QStringLiteral("El valor es demasiado grande para guardarlo en memoria"));
-    const quint64 offset = quint64(arena_.size());
-    arena_.append(data, size);
+    const quint64 offset = quint64(arena_.append(data, size));
     rowSlots(row)[column] = (offset << kLengthBits) | quint64(size);
     setNull(row, column, false);
 }
@@ -187,9 +186,9 @@ QVariant RowStore::value(int row, int column) const
     switch (types_[column]) {
     case FieldType::FixedChar:
     case FieldType::String:
-        return QString::fromUtf8(arena_.constData() + (slot >> kLengthBits), qsizetype(slot & kMaxLength));
+        return QString::fromUtf8(arena_.data() + (slot >> kLengthBits), qsizetype(slot & kMaxLength));
     case FieldType::Blob:
-        return arena_.mid(qsizetype(slot >> kLengthBits), qsizetype(slot & kMaxLength));
+        return QByteArray(arena_.data() + (slot >> kLengthBits), qsizetype(slot & kMaxLength));
     case FieldType::SmallInt:
     case FieldType::Integer:
         return int(qint64(slot));
@@ -204,7 +203,7 @@ QVariant RowStore::value(int row, int column) const
 QByteArrayView RowStore::bytes(int row, int column) const
 {
     const quint64 slot = rowSlots(row)[column];
-    return QByteArrayView(arena_.constData() + (slot >> kLengthBits), qsizetype(slot & kMaxLength));
+    return QByteArrayView(arena_.data() + (slot >> kLengthBits), qsizetype(slot & kMaxLength));
 }
 
 QVariant RowStore::deltaValue(int row, int column) const

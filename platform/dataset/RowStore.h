@@ -5,6 +5,7 @@
 // arena (UTF-8, as the backend returned them) and their slot holds offset
 // and length. A text becomes a QString only when it is read.
 
+#include "platform/dataset/ByteArena.h"
 #include "platform/dataset/ServerInterface.h"
 #include "platform/dataset/SlotBuffer.h"
 
@@ -53,7 +54,7 @@ private:
     int stride_;
     int rows_ = 0;
     SlotBuffer slots_;
-    QByteArray arena_;
+    ByteArena arena_;
 };
 
 // A value of the column's type as a delta carries it: integers as qint64

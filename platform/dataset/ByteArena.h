@@ -1,0 +1,55 @@
+#pragma once
+// ByteArena: the row store's texts and blobs, one growing block of bytes.
+// Appending is inline, a few instructions and a copy per value, and the
+// block grows with realloc as SlotBuffer's does.
+
+#include <QtGlobal>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace dataset {
+
+class ByteArena {
+public:
+    ByteArena() = default;
+    ByteArena(const ByteArena&) = delete;
+    ByteArena& operator=(const ByteArena&) = delete;
+    ~ByteArena() { std::free(bytes_); }
+
+    // Never null, so that an empty text read from it is empty, not null.
+    const char* data() const { return bytes_ ? bytes_ : ""; }
+    qsizetype size() const { return size_; }
+    qsizetype capacity() const { return capacity_; }
+
+    // Appends the bytes, which must not lie in the arena, and answers where they start.
+    qsizetype append(const char* data, qsizetype size)
+    {
+        if (size > capacity_ - size_)
+            grow(size_ + size);
+        const qsizetype offset = size_;
+        if (size > 0)
+            std::memcpy(bytes_ + offset, data, size_t(size));
+        size_ += size;
+        return offset;
+    }
+
+private:
+    void grow(qsizetype needed)
+    {
+        qsizetype capacity = capacity_ ? capacity_ : 4096;
+        while (capacity < needed)
+            capacity *= 2;
+        void* grown = std::realloc(bytes_, size_t(capacity));
+        if (!grown)
+            throw std::bad_alloc();
+        bytes_ = static_cast<char*>(grown);
+        capacity_ = capacity;
+    }
+
+    char* bytes_ = nullptr;
+    qsizetype size_ = 0;
+    qsizetype capacity_ = 0;
+};
+
+} // namespace dataset
