@@ -53,9 +53,10 @@ bool wantsOnlyText(int argc, char** argv)
     return false;
 }
 
+// The window is painted straight into the picture, laid out as shown but not
+// shown: showing it would paint it once more, for nobody, before the grab.
 void saveScreenshot(HostWindow& window, const QString& path)
 {
-    window.show();
     QApplication::processEvents();
     const QByteArray format = screenshotFormat(path);
     QImageWriter writer(path, format);
