@@ -75,7 +75,7 @@ void BM_SqliteTableScan(benchmark::State& state)
 {
     const QString path = benchdb::sqliteTarget(state.range(0));
     sqlite3* db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_exec(db, "PRAGMA mmap_size=4294967296", nullptr, nullptr, nullptr);
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM NM_DMOVS NOT INDEXED WHERE COD_EMPR = ?1", -1, &stmt, nullptr);
@@ -90,14 +90,16 @@ void BM_SqliteTableScan(benchmark::State& state)
     for (auto _ : state) {
         rows = 0;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
+            // One thread, no mutex: each cell read through its value, the cheapest way in.
             for (int i = 0; i < columns; ++i) {
-                switch (sqlite3_column_type(stmt, i)) {
-                case SQLITE_INTEGER: { qint64 v = sqlite3_column_int64(stmt, i); benchmark::DoNotOptimize(v); break; }
-                case SQLITE_FLOAT: { double v = sqlite3_column_double(stmt, i); benchmark::DoNotOptimize(v); break; }
+                sqlite3_value* value = sqlite3_column_value(stmt, i);
+                switch (sqlite3_value_type(value)) {
+                case SQLITE_INTEGER: { qint64 v = sqlite3_value_int64(value); benchmark::DoNotOptimize(v); break; }
+                case SQLITE_FLOAT: { double v = sqlite3_value_double(value); benchmark::DoNotOptimize(v); break; }
                 case SQLITE_NULL: break;
                 default: {
-                    const unsigned char* text = sqlite3_column_text(stmt, i);
-                    int size = sqlite3_column_bytes(stmt, i);
+                    const unsigned char* text = sqlite3_value_text(value);
+                    int size = sqlite3_value_bytes(value);
                     benchmark::DoNotOptimize(text);
                     benchmark::DoNotOptimize(size);
                 }
