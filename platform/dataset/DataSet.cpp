@@ -15,6 +15,8 @@
 #include "platform/dataset/RowStore.h"
 #include "platform/dataset/RowView.h"
 
+#include <algorithm>
+
 namespace dataset {
 namespace {
 
@@ -184,8 +186,15 @@ void DataSet::load()
     rowsChanged();
 }
 
+// A dataset closed and opened again per record, as a calculation's query
+// is, keeps its few rows' memory for the next open instead of freeing it.
 void DataSet::dropRows()
 {
+    constexpr qsizetype kSpareBytes = 4096;
+    if (store_ && store_->bytesUsed() <= kSpareBytes) {
+        store_->clear();
+        spareStore_ = std::move(store_);
+    }
     store_.reset();
     view_->reset(0);
     log_->clear();
@@ -194,6 +203,13 @@ void DataSet::dropRows()
     rowKeyColumn_ = -1;
     position_ = -1;
     bof_ = eof_ = true;
+}
+
+std::unique_ptr<RowStore> DataSet::storeFor(const std::vector<FieldType>& types)
+{
+    if (spareStore_ && spareStore_->types() == types)
+        return std::move(spareStore_);
+    return std::make_unique<RowStore>(types);
 }
 
 void DataSet::rowsChanged()
@@ -312,10 +328,9 @@ void DataSet::setDataValue(Field& field, const QVariant& value)
 
 void DataSet::readCurrent()
 {
-    calculated_.clear();
-    if (calculatedFields_.empty())
-        return;
-    if (currentRecord().row >= 0 || edit_)
+    if (calculatedFields_.empty() || (currentRecord().row < 0 && !edit_))
+        calculated_.clear();
+    else
         calculate(currentRecord(), calculated_);
 }
 
@@ -337,7 +352,12 @@ void DataSet::calculate(const ActiveRecord& record, QVariantList& calculated)
 {
     if (calculatedFields_.empty())
         return;
-    calculated = QVariantList(qsizetype(calculatedFields_.size()));
+    // Every value starts null; a list of the right size not shared is
+    // cleared in place rather than allocated again.
+    if (calculated.size() == qsizetype(calculatedFields_.size()))
+        std::fill(calculated.begin(), calculated.end(), QVariant());
+    else
+        calculated = QVariantList(qsizetype(calculatedFields_.size()));
     ActiveRecord target = record;
     target.calculated = &calculated;
     struct Restore {

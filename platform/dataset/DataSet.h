@@ -233,6 +233,7 @@ private:
     void indexFields();
     void load();
     void dropRows();
+    std::unique_ptr<RowStore> storeFor(const std::vector<FieldType>& types);
     void dropDefaultFields();
     void rowsChanged();          // fetched again or dropped
     void rowChanged(int row);    // its values changed, or it was shown or hidden
@@ -277,6 +278,7 @@ private:
     bool bof_ = true;
     bool eof_ = true;
     std::unique_ptr<RowStore> store_;
+    std::unique_ptr<RowStore> spareStore_;    // a small closed result's, for the next open
     std::unique_ptr<RowView> view_;
     std::unique_ptr<ChangeLog> log_;
     std::unique_ptr<LocateIndexes> indexes_;

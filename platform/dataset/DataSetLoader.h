@@ -36,7 +36,7 @@ public:
         if (!owner_.resultColumns_ || owner_.resultColumns_->columns != columns)
             owner_.resultColumns_ = std::make_shared<const ResultColumns>(mapped(columns));
         mapping_ = owner_.resultColumns_;
-        store = std::make_unique<RowStore>(mapping_->types);
+        store = owner_.storeFor(mapping_->types);
         rowKeyColumn = mapping_->rowKeyColumn;
     }
 

@@ -102,6 +102,13 @@ int RowStore::appendRow()
     return rows_++;
 }
 
+void RowStore::clear()
+{
+    rows_ = 0;
+    slots_.clear();
+    arena_.resize(0);
+}
+
 bool RowStore::isNull(int row, int column) const
 {
     return (rowSlots(row)[types_.size() + column / 64] >> (column % 64)) & 1;

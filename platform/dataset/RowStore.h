@@ -23,6 +23,9 @@ public:
     int columnCount() const { return int(types_.size()); }
 
     int appendRow();   // every column null
+    // Drops every row, keeping the memory for the next ones.
+    void clear();
+    const std::vector<FieldType>& types() const { return types_; }
 
     // Stores a backend cell, converting it to the column's type; false when
     // the cell cannot be read as that type (the slot stays null).

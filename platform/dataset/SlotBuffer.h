@@ -31,6 +31,8 @@ public:
         size_ += count;
     }
 
+    void clear() { size_ = 0; }
+
 private:
     void grow(size_t needed)
     {
