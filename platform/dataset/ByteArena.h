@@ -34,6 +34,8 @@ public:
         return offset;
     }
 
+    void clear() { size_ = 0; }
+
 private:
     void grow(qsizetype needed)
     {

@@ -190,7 +190,7 @@ void DataSet::load()
 // is, keeps its few rows' memory for the next open instead of freeing it.
 void DataSet::dropRows()
 {
-    constexpr qsizetype kSpareBytes = 4096;
+    constexpr qsizetype kSpareBytes = 16 * 1024;
     if (store_ && store_->bytesUsed() <= kSpareBytes) {
         store_->clear();
         spareStore_ = std::move(store_);

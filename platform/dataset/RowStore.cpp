@@ -106,7 +106,7 @@ void RowStore::clear()
 {
     rows_ = 0;
     slots_.clear();
-    arena_.resize(0);
+    arena_.clear();
 }
 
 bool RowStore::isNull(int row, int column) const

@@ -128,6 +128,38 @@ TEST_F(DataSetTest, ReopeningTakesTheColumnsAsTheProviderNowAnswersThem)
     }
 }
 
+// A small result is reopened into the memory the last one left: each open
+// holds exactly the rows and values the provider answers now.
+TEST_F(DataSetTest, EachReopenHoldsOnlyWhatTheProviderNowAnswers)
+{
+    const auto names = [](QList<QVariantList> rows) {
+        return MemoryTable{{{QStringLiteral("COD_EMPL"), FieldType::Integer},
+                            {QStringLiteral("NOM_EMPL"), FieldType::String, 20}},
+                           std::move(rows)};
+    };
+    const QList<QVariantList> answers[] = {
+        {{1, QStringLiteral("ANA MARÍA")}, {2, QStringLiteral("LUIS")}},
+        {{3, QStringLiteral("PEDRO")}},
+        {},
+        {{4, QVariant()}},
+        {{5, QStringLiteral("EVA")}, {6, QStringLiteral("JOSÉ")}, {7, QStringLiteral("ROSA")}},
+        {{8, QStringLiteral("ANA MARÍA")}},
+    };
+    for (const QList<QVariantList>& rows : answers) {
+        server.providers[QStringLiteral("DtsPPrueba")] = names(rows);
+        data.Close();
+        data.Open();
+        ASSERT_EQ(data.RecordCount(), rows.size());
+        for (const QVariantList& row : rows) {
+            EXPECT_EQ(data.FieldByName(QStringLiteral("COD_EMPL")).AsInteger(), row[0].toInt());
+            EXPECT_EQ(data.FieldByName(QStringLiteral("NOM_EMPL")).IsNull(), row[1].isNull());
+            EXPECT_EQ(data.FieldByName(QStringLiteral("NOM_EMPL")).AsString(), row[1].toString());
+            data.Next();
+        }
+        EXPECT_TRUE(data.Eof());
+    }
+}
+
 TEST_F(DataSetTest, AnUnreachableServerLeavesTheDataSetClosedWithItsFields)
 {
     declareMovements();
