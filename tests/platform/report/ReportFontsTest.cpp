@@ -33,12 +33,12 @@ const QStringList latinTexts = {
 
 TEST(FontMeasure, ALatinTextSurelyFitsOnlyAFrameAtLeastAsWideAsItsShapedWidth)
 {
-    for (const FontSpec& spec : fonts) {
-        const FontMeasure font(spec);
+    for (const FontSpec& fontSpec : fonts) {
+        const FontMeasure font(fontSpec);
         for (const QString& text : latinTexts) {
-            SCOPED_TRACE((spec.family + QLatin1Char(' ') + QString::number(spec.pointSize) + QLatin1Char(' ') + text).toStdString());
+            SCOPED_TRACE((fontSpec.family + QLatin1Char(' ') + QString::number(fontSpec.pointSize) + QLatin1Char(' ') + text).toStdString());
             const qreal widthMm = font.textWidthMm(text);
-            EXPECT_DOUBLE_EQ(widthMm, textWidthMm(text, spec));
+            EXPECT_DOUBLE_EQ(widthMm, textWidthMm(text, fontSpec));
             EXPECT_FALSE(font.surelyFits(text, widthMm - 0.001));
             EXPECT_TRUE(font.surelyFits(text, widthMm * 1.5 + 1));
         }
