@@ -1,12 +1,13 @@
 #pragma once
 // ByteArena: the row store's texts and blobs, one growing block of bytes.
 // Appending is inline, a few instructions and a copy per value, and the
-// block grows with realloc as SlotBuffer's does.
+// block grows as SlotBuffer's does.
+
+#include "platform/dataset/GrowBlock.h"
 
 #include <QtGlobal>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 namespace dataset {
 
@@ -26,7 +27,7 @@ public:
     qsizetype append(const char* data, qsizetype size)
     {
         if (size > capacity_ - size_)
-            grow(size_ + size);
+            growBlock(bytes_, capacity_, size_ + size, qsizetype(4096));
         const qsizetype offset = size_;
         if (size > 0)
             std::memcpy(bytes_ + offset, data, size_t(size));
@@ -37,18 +38,6 @@ public:
     void clear() { size_ = 0; }
 
 private:
-    void grow(qsizetype needed)
-    {
-        qsizetype capacity = capacity_ ? capacity_ : 4096;
-        while (capacity < needed)
-            capacity *= 2;
-        void* grown = std::realloc(bytes_, size_t(capacity));
-        if (!grown)
-            throw std::bad_alloc();
-        bytes_ = static_cast<char*>(grown);
-        capacity_ = capacity;
-    }
-
     char* bytes_ = nullptr;
     qsizetype size_ = 0;
     qsizetype capacity_ = 0;

@@ -4,10 +4,11 @@
 // rather than copying them, so a million rows are not copied again at each
 // doubling as a std::vector's would be.
 
+#include "platform/dataset/GrowBlock.h"
+
 #include <QtGlobal>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 namespace dataset {
 
@@ -26,7 +27,7 @@ public:
     void appendZeroed(size_t count)
     {
         if (size_ + count > capacity_)
-            grow(size_ + count);
+            growBlock(words_, capacity_, size_ + count, size_t(64));
         std::memset(words_ + size_, 0, count * sizeof(quint64));
         size_ += count;
     }
@@ -34,18 +35,6 @@ public:
     void clear() { size_ = 0; }
 
 private:
-    void grow(size_t needed)
-    {
-        size_t capacity = capacity_ ? capacity_ : 64;
-        while (capacity < needed)
-            capacity *= 2;
-        void* grown = std::realloc(words_, capacity * sizeof(quint64));
-        if (!grown)
-            throw std::bad_alloc();
-        words_ = static_cast<quint64*>(grown);
-        capacity_ = capacity;
-    }
-
     quint64* words_ = nullptr;
     size_t size_ = 0;
     size_t capacity_ = 0;
