@@ -5,10 +5,13 @@
 #include "platform/appserver/ColumnTypes.h"
 #include "platform/appserver/PgConnectOptions.h"
 
+#include <QStringEncoder>
 #include <libpq-fe.h>
 #include <sodium.h>
+#include <charconv>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace appserver {
@@ -42,35 +45,78 @@ QString unreachable(pg_conn* conn)
         .arg(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
 }
 
-// The bound values as libpq's text form, alive for one call.
+// The bound values in libpq's text form, each ended by a NUL, in one buffer
+// kept from one statement to the next: numbers written by std::to_chars
+// (a double in the shortest text that reads back as the same double),
+// texts encoded to UTF-8 straight into the buffer.
 class TextValues {
 public:
-    explicit TextValues(const QVariantList& values)
+    void render(const QVariantList& values)
     {
-        storage_.reserve(size_t(values.size()));
+        text_.clear();
+        ends_.clear();
         for (const QVariant& value : values) {
-            if (!value.isValid() || value.isNull()) {
-                storage_.emplace_back();
-                pointers_.push_back(nullptr);
-                continue;
+            if (value.isNull())
+                ends_.push_back(kNull);
+            else {
+                append(value);
+                text_.push_back('\0');
+                ends_.push_back(text_.size());
             }
-            storage_.push_back(render(value));
-            pointers_.push_back(storage_.back().constData());
+        }
+        pointers_.clear();
+        size_t start = 0;
+        for (const size_t end : ends_) {
+            pointers_.push_back(end == kNull ? nullptr : text_.data() + start);
+            start = end == kNull ? start : end;
         }
     }
     int count() const { return int(pointers_.size()); }
     const char* const* pointers() const { return pointers_.data(); }
 
 private:
-    static QByteArray render(const QVariant& value)
+    static constexpr size_t kNull = size_t(-1);
+
+    template <typename Number>
+    void appendNumber(Number number)
+    {
+        char digits[32];
+        const auto written = std::to_chars(digits, digits + sizeof digits, number);
+        text_.append(digits, written.ptr);
+    }
+
+    void appendText(QStringView text)
+    {
+        const size_t start = text_.size();
+        text_.resize(start + size_t(encoder_.requiredSpace(text.size())));
+        char* end = encoder_.appendToBuffer(text_.data() + start, text);
+        text_.resize(size_t(end - text_.data()));
+    }
+
+    void append(const QVariant& value)
     {
         switch (value.metaType().id()) {
-        case QMetaType::Double: return QByteArray::number(value.toDouble(), 'g', 17);
-        case QMetaType::QByteArray: return "\\x" + value.toByteArray().toHex();
-        default: return value.toString().toUtf8();
+        case QMetaType::LongLong: case QMetaType::Int: case QMetaType::Short:
+            appendNumber(value.toLongLong());
+            break;
+        case QMetaType::Double:
+            appendNumber(value.toDouble());
+            break;
+        case QMetaType::QByteArray:
+            text_.append("\\x");
+            text_.append(value.toByteArray().toHex().constData());
+            break;
+        case QMetaType::QString:
+            appendText(*static_cast<const QString*>(value.constData()));
+            break;
+        default:
+            appendText(value.toString());
         }
     }
-    std::vector<QByteArray> storage_;
+
+    QStringEncoder encoder_{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+    std::string text_;
+    std::vector<size_t> ends_;   // past each value's NUL, kNull for a null
     std::vector<const char*> pointers_;
 };
 
@@ -266,7 +312,8 @@ void PgBackend::query(const QString& sql, const QVariantList& values, dataset::R
     } finish{conn_};
 
     const QByteArray name = prepared(sql);
-    const TextValues text(values);
+    TextValues text;
+    text.render(values);
     if (!PQsendQueryPrepared(conn_, name.constData(), text.count(), text.pointers(), nullptr, nullptr, 0))
         fail(nullptr);
     PQsetSingleRowMode(conn_);
@@ -313,7 +360,8 @@ void PgBackend::rollback()
 PGresult* PgBackend::runPrepared(const QString& sql, const QVariantList& values)
 {
     const QByteArray name = prepared(sql);
-    const TextValues text(values);
+    TextValues text;
+    text.render(values);
     PGresult* result = PQexecPrepared(conn_, name.constData(), text.count(), text.pointers(), nullptr, nullptr, 0);
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
@@ -350,8 +398,9 @@ QList<qint64> PgBackend::pipeline(const QList<Write>& writes, const QList<QByteA
 {
     if (!PQenterPipelineMode(conn_))
         fail(nullptr);
+    TextValues text;
     for (qsizetype i = 0; i < writes.size(); ++i) {
-        const TextValues text(writes.at(i).values);
+        text.render(writes.at(i).values);
         if (!PQsendQueryPrepared(conn_, names.at(i).constData(), text.count(), text.pointers(), nullptr, nullptr, 0)) {
             PQexitPipelineMode(conn_);
             fail(nullptr);

@@ -3,7 +3,7 @@
 // programs method.
 #include "tests/platform/appserver/BackendTargets.h"
 
-
+#include <algorithm>
 
 using namespace servertest;
 using dataset::FieldType;
@@ -212,6 +212,31 @@ TEST_P(AppServerTest, ServesAndEditsARowAnotherProgramInserted)
     const auto removed = server->applyUpdates(QStringLiteral("DtsPNmDmovs"), delta(after, {remove(after, 0)}));
     ASSERT_TRUE(removed.at(0).applied) << removed.at(0).error.toStdString();
     EXPECT_TRUE(movements(*server, QStringLiteral("WHERE COD_EMPL = 77")).values.isEmpty());
+}
+
+// Each edit finds the row by the amount it last read back, so an amount
+// sent with a digit too few or too many is refused as changed by another user.
+TEST_P(AppServerTest, FindsAMovementAgainByAmountsOfEveryDigit)
+{
+    const auto server = clerk();
+    const QString oneRow = QStringLiteral("WHERE ID_DMOV = %1").arg(movements(*server).keys.at(0).toLongLong());
+    const QList<dataset::ColumnDesc> columns = movements(*server, oneRow).columns;
+    const auto amount = std::find_if(columns.cbegin(), columns.cend(), [](const dataset::ColumnDesc& column) {
+        return column.name.compare(QLatin1String("VAL_TRAN"), Qt::CaseInsensitive) == 0;
+    }) - columns.cbegin();
+    const double amounts[] = {0.1 + 0.2, 1.0 / 3, -2.0 / 3 * 1e-300, 1e300 / 7, 123456789.125, 1e21,
+                              2.2250738585072014e-308, 1.7976931348623157e308, 1e15 + 0.3};
+    for (const double value : amounts) {
+        const Movements before = movements(*server, oneRow);
+        const auto edited = server->applyUpdates(QStringLiteral("DtsPNmDmovs"),
+                                                 delta(before, {modify(before, 0, {{"VAL_TRAN", value}})}));
+        ASSERT_TRUE(edited.at(0).applied) << value << ": " << edited.at(0).error.toStdString();
+        EXPECT_EQ(movements(*server, oneRow).values.at(0).at(amount).toDouble(), value);
+    }
+    const Movements last = movements(*server, oneRow);
+    const auto described = server->applyUpdates(QStringLiteral("DtsPNmDmovs"),
+                                                delta(last, {modify(last, 0, {{"MOV_DESC", "ULTIMO"}})}));
+    EXPECT_TRUE(described.at(0).applied) << described.at(0).error.toStdString();
 }
 
 TEST_P(AppServerTest, InsertsWithTheKeyTheDatabaseGives)
