@@ -101,10 +101,35 @@ static QString storableText(const QVariant& value)
     return text;
 }
 
+// A value already in the form it is bound in (a delta's numbers and texts
+// mostly are) is passed on as it is, without a conversion.
+static bool alreadyBindForm(const QVariant& value, FieldType type)
+{
+    const int id = value.metaType().id();
+    switch (type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+        return id == QMetaType::LongLong;
+    case FieldType::Float:
+        return id == QMetaType::Double;
+    case FieldType::FixedChar:
+    case FieldType::String: {
+        if (id != QMetaType::QString)
+            return false;
+        const QString& text = *static_cast<const QString*>(value.constData());
+        return !text.contains(QChar(u'\0')) && (type == FieldType::String || !text.endsWith(QLatin1Char(' ')));
+    }
+    default:
+        return false;
+    }
+}
+
 QVariant toBindValue(const QVariant& value, FieldType type)
 {
     if (!value.isValid() || value.isNull())
         return {};
+    if (alreadyBindForm(value, type))
+        return value;
     switch (type) {
     case FieldType::SmallInt:
     case FieldType::Integer:

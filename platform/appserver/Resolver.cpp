@@ -119,10 +119,12 @@ QString Resolver::matchOriginal(int firstValue) const
 // Built once per shape of change: the statements of an apply share a few.
 const QString& Resolver::statementFor(const Change& change)
 {
-    QByteArray shape(1, char('0' + int(change.kind)));
-    if (change.kind == ChangeKind::Modify)
-        for (bool changed : change.changed)
-            shape += changed ? '1' : '0';
+    const qsizetype columns = change.kind == ChangeKind::Modify ? change.changed.size() : 0;
+    QByteArray shape(1 + columns, '0');
+    shape[0] = char('0' + int(change.kind));
+    for (qsizetype i = 0; i < columns; ++i)
+        if (change.changed.at(i))
+            shape[1 + i] = '1';
     auto known = statements_.find(shape);
     if (known != statements_.end())
         return *known;
