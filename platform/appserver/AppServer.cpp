@@ -160,7 +160,9 @@ QList<dataset::ChangeResult> AppServer::applyUpdates(const QString& provider, co
 }
 
 // The company of the stored row decides, not the columns a change carries:
-// an update or delete reaches only rows of the granted companies.
+// an update or delete reaches only rows of the granted companies. Written as
+// equalities joined by OR: SQLite puts a list of more than two constants
+// after IN into a temporary index, built again at every run of a statement.
 QString AppServer::grantedRowCondition(const QStringList& columns) const
 {
     const bool hasCompany = std::any_of(columns.cbegin(), columns.cend(), [](const QString& name) {
@@ -172,10 +174,10 @@ QString AppServer::grantedRowCondition(const QStringList& columns) const
     if (companies.isEmpty())
         return QStringLiteral("1 = 0");
     std::sort(companies.begin(), companies.end());
-    QStringList codes;
+    QStringList equalities;
     for (int company : std::as_const(companies))
-        codes << QString::number(company);
-    return QStringLiteral("%1 IN (%2)").arg(QLatin1String(kCompanyColumn), codes.join(QStringLiteral(", ")));
+        equalities << QStringLiteral("%1 = %2").arg(QLatin1String(kCompanyColumn)).arg(company);
+    return QLatin1Char('(') + equalities.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
 // A refused change of a row that exists in a company not granted says so,
