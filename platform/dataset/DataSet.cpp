@@ -72,7 +72,7 @@ Field& DataSet::addField(const FieldDeclaration& declaration)
 
 void DataSet::indexFields()
 {
-    indexes_->forgetKeys();
+    indexes_->forgetSearches();
     resultColumns_.reset();
     fieldList_.clear();
     fieldsByName_.clear();

@@ -28,7 +28,7 @@ namespace dataset {
 class ChangeLog;
 struct LogEntry;
 class DataSource;
-struct KeyColumn;
+struct KeySearch;
 class LocateIndexes;
 class RowStore;
 class RowView;
@@ -247,7 +247,7 @@ private:
     void calculate(const ActiveRecord& record, QVariantList& calculated);
     QVariant lookupValue(const Field& field) const;
     int findFirst(const QString& keyFields, const QVariant& keyValues, TLocateOptions options) const;
-    const std::vector<KeyColumn>& searchKeys(const QString& keyFields) const;
+    KeySearch& searchFor(const QString& keyFields) const;
     QVariantList storedValues(int row) const;
     QVariantList deltaValues(int row) const;
     void modification(const LogEntry& entry, Change& change) const;

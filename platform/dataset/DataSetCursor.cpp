@@ -142,7 +142,8 @@ void DataSet::GotoBookmark(const Bookmark& bookmark)
 bool DataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options)
 {
     requireActive();
-    CheckBrowseMode();
+    if (edit_)
+        CheckBrowseMode();
     const int position = findFirst(keyFields, keyValues, options);
     if (position < 0)
         return false;
@@ -171,7 +172,7 @@ QVariant DataSet::Lookup(const QString& keyFields, const QVariant& keyValues, co
 // a text code searched in a numeric column.
 int DataSet::findFirst(const QString& keyFields, const QVariant& keyValues, TLocateOptions options) const
 {
-    const std::vector<KeyColumn>& keys = searchKeys(keyFields);
+    KeySearch& search = searchFor(keyFields);
     std::span<const QVariant> values(&keyValues, 1);
     QVariantList texts;   // a QStringList's items as values
     const int type = keyValues.typeId();
@@ -182,16 +183,16 @@ int DataSet::findFirst(const QString& keyFields, const QVariant& keyValues, TLoc
         texts = keyValues.toList();
         values = std::span<const QVariant>(texts.constData(), size_t(texts.size()));
     }
-    if (keys.size() != values.size())
+    if (search.keys.size() != values.size())
         throw DatabaseError(named(QStringLiteral("La búsqueda por '%1' no trae un valor por campo").arg(keyFields)));
     const KeyMatch match{options.testFlag(loCaseInsensitive), options.testFlag(loPartialKey)};
-    return indexes_->find(keys, values, match, *store_, *view_);
+    return indexes_->find(search, values, match, *store_, *view_);
 }
 
 // The stored columns of a list of key field names, resolved once per list.
-const std::vector<KeyColumn>& DataSet::searchKeys(const QString& keyFields) const
+KeySearch& DataSet::searchFor(const QString& keyFields) const
 {
-    if (const std::vector<KeyColumn>* known = indexes_->knownKeys(keyFields))
+    if (KeySearch* known = indexes_->knownSearch(keyFields))
         return *known;
     const QStringList names = fieldNames(keyFields);
     if (names.isEmpty())
@@ -203,8 +204,7 @@ const std::vector<KeyColumn>& DataSet::searchKeys(const QString& keyFields) cons
             throw DatabaseError(named(QStringLiteral("No se puede buscar por el campo calculado '%1'").arg(field.FieldName())));
         keys.push_back(KeyColumn{storeColumn_[field.Index()], field.DataType()});
     }
-    indexes_->rememberKeys(keyFields, std::move(keys));
-    return *indexes_->knownKeys(keyFields);
+    return indexes_->rememberSearch(keyFields, std::move(keys));
 }
 
 // ---- grid reads

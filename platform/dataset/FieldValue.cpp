@@ -117,11 +117,6 @@ bool emptyText(const QVariant& value)
 
 } // namespace
 
-bool isText(FieldType type)
-{
-    return type == FieldType::FixedChar || type == FieldType::String;
-}
-
 QVariant toFieldType(FieldType type, const QVariant& value)
 {
     if (value.isNull())

@@ -31,6 +31,9 @@ QString formatDateTime(const QDateTime& value);
 // The short date format in use: the runtime's setting, else the locale's.
 QString shortDateFormat();
 
-bool isText(FieldType type);
+inline bool isText(FieldType type)
+{
+    return type == FieldType::FixedChar || type == FieldType::String;
+}
 
 } // namespace dataset::values

@@ -21,17 +21,7 @@ quint64 mix(quint64 x)
     return x ^ (x >> 33);
 }
 
-quint64 hashOf(std::span<const KeyPart> key)
-{
-    quint64 hash = 0x9e3779b97f4a7c15ULL;
-    for (const KeyPart& part : key) {
-        const quint64 value = part.kind == KeyPart::Text ? quint64(qHash(QStringView(part.text))) : part.number;
-        hash = mix(hash ^ (value + part.kind));
-    }
-    return hash;
-}
-
-quint64 textSummary(const QString& text)
+quint64 textSummary(QStringView text)
 {
     quint64 summary = 0;
     for (qsizetype i = 0; i < std::min<qsizetype>(3, text.size()); ++i)
@@ -40,9 +30,18 @@ quint64 textSummary(const QString& text)
     return text.size() <= 3 ? summary | KeyPart::kWholeText : summary;
 }
 
-bool equal(std::span<const KeyPart> a, std::span<const KeyPart> b)
+// A text part's summary is the whole text when it is short.
+template <typename Part>
+bool samePart(const KeyPart& a, const Part& b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    return a.kind == b.kind && a.number == b.number
+        && (a.kind != KeyPart::Text || (a.number & KeyPart::kWholeText) != 0 || QStringView(a.text) == b.text);
+}
+
+template <typename Part>
+bool equal(std::span<const KeyPart> a, std::span<const Part> b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), samePart<Part>);
 }
 
 } // namespace
@@ -60,6 +59,17 @@ KeyPart textPartOf(FieldType type, QString text, bool caseInsensitive)
     part.text = caseInsensitive ? std::move(text).toCaseFolded() : std::move(text);
     part.number = textSummary(part.text);
     return part;
+}
+
+SearchedPart searchedTextPart(FieldType type, QStringView text, bool caseInsensitive, QString& folded)
+{
+    while (type == FieldType::FixedChar && !text.isEmpty() && text.back() == u' ')
+        text.chop(1);
+    if (caseInsensitive) {
+        folded = text.toString().toCaseFolded();
+        text = folded;
+    }
+    return SearchedPart{KeyPart::Text, textSummary(text), text};
 }
 
 KeyPart keyPartOf(FieldType type, const QVariant& typedValue, bool caseInsensitive)
@@ -98,6 +108,19 @@ KeyPart keyPartOf(FieldType type, const QVariant& typedValue, bool caseInsensiti
     return part;
 }
 
+template <typename Part>
+quint64 KeyIndex::hashOf(std::span<const Part> key)
+{
+    quint64 hash = 0x9e3779b97f4a7c15ULL;
+    for (const Part& part : key) {
+        // A text of up to three characters is all in its summary.
+        const bool whole = part.kind != KeyPart::Text || (part.number & KeyPart::kWholeText) != 0;
+        const quint64 value = whole ? part.number : quint64(qHash(QStringView(part.text)));
+        hash = mix(hash ^ (value + part.kind));
+    }
+    return hash;
+}
+
 KeyIndex::KeyIndex(std::vector<KeyColumn> keys, bool caseInsensitive, const RowStore& store, const RowView& view)
     : keys_(std::move(keys)), caseInsensitive_(caseInsensitive), width_(keys_.size())
 {
@@ -106,7 +129,7 @@ KeyIndex::KeyIndex(std::vector<KeyColumn> keys, bool caseInsensitive, const RowS
     for (int position = 0; position < view.count(); ++position) {
         const int row = view.rowAt(position);
         std::vector<KeyPart> key = keyOf(row, store);
-        const quint64 hash = hashOf(key);
+        const quint64 hash = hashOf<KeyPart>(key);
         int entry = findEntry(key, hash);
         if (entry < 0)
             entry = addEntry(std::move(key), hash);
@@ -131,7 +154,8 @@ std::vector<KeyPart> KeyIndex::keyOf(int row, const RowStore& store) const
     return key;
 }
 
-bool KeyIndex::holds(const Slot& slot, std::span<const KeyPart> key, quint64 hash) const
+template <typename Part>
+bool KeyIndex::holds(const Slot& slot, std::span<const Part> key, quint64 hash) const
 {
     if (slot.hash != hash)
         return false;
@@ -144,7 +168,8 @@ bool KeyIndex::holds(const Slot& slot, std::span<const KeyPart> key, quint64 has
     return whole || equal(partsOf(slot.entry), key);
 }
 
-const KeyIndex::Slot* KeyIndex::findSlot(std::span<const KeyPart> key, quint64 hash) const
+template <typename Part>
+const KeyIndex::Slot* KeyIndex::findSlot(std::span<const Part> key, quint64 hash) const
 {
     const size_t mask = table_.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -162,7 +187,7 @@ int KeyIndex::findEntry(std::span<const KeyPart> key, quint64 hash) const
     return slot ? slot->entry : -1;
 }
 
-int KeyIndex::findExact(std::span<const KeyPart> key, const RowView& view) const
+int KeyIndex::findExact(std::span<const SearchedPart> key, const RowView& view) const
 {
     const Slot* slot = findSlot(key, hashOf(key));
     return !slot || slot->first < 0 ? -1 : view.positionOf(slot->first);
@@ -235,7 +260,7 @@ void KeyIndex::rowChanged(int row, const RowStore& store, const RowView& view)
     std::vector<KeyPart> key;
     if (shown) {
         key = keyOf(row, store);
-        if (old >= 0 && equal(partsOf(old), key))
+        if (old >= 0 && equal<KeyPart>(partsOf(old), key))
             return;
     }
     if (old >= 0) {
@@ -246,7 +271,7 @@ void KeyIndex::rowChanged(int row, const RowStore& store, const RowView& view)
     }
     if (!shown)
         return;
-    const quint64 hash = hashOf(key);
+    const quint64 hash = hashOf<KeyPart>(key);
     int entry = findEntry(key, hash);
     if (entry < 0)
         entry = addEntry(std::move(key), hash);
@@ -256,7 +281,8 @@ void KeyIndex::rowChanged(int row, const RowStore& store, const RowView& view)
 
 // ---- the leading-text order
 
-bool KeyIndex::less(std::span<const KeyPart> a, std::span<const KeyPart> b) const
+template <typename Part>
+bool KeyIndex::less(std::span<const KeyPart> a, std::span<const Part> b) const
 {
     for (size_t i = 0; i < width_; ++i) {
         if (a[i].kind != b[i].kind)
@@ -267,7 +293,7 @@ bool KeyIndex::less(std::span<const KeyPart> a, std::span<const KeyPart> b) cons
         } else if (const quint64 x = a[i].number & KeyPart::kLeadingCharacters, y = b[i].number & KeyPart::kLeadingCharacters;
                    x != y) {
             return x < y;   // a shorter text's missing characters count as the lowest
-        } else if (const int order = a[i].text.compare(b[i].text); order != 0) {
+        } else if (const int order = QStringView(a[i].text).compare(b[i].text); order != 0) {
             return order < 0;
         }
     }
@@ -275,10 +301,10 @@ bool KeyIndex::less(std::span<const KeyPart> a, std::span<const KeyPart> b) cons
 }
 
 // All parts but the last equal and the last beginning with the key's.
-bool KeyIndex::leads(std::span<const KeyPart> parts, std::span<const KeyPart> key) const
+bool KeyIndex::leads(std::span<const KeyPart> parts, std::span<const SearchedPart> key) const
 {
     const KeyPart& last = parts.back();
-    const KeyPart& wanted = key.back();
+    const SearchedPart& wanted = key.back();
     if (last.kind != KeyPart::Text || last.text.size() < wanted.text.size()
         || !equal(parts.first(width_ - 1), key.first(width_ - 1)))
         return false;
@@ -296,7 +322,7 @@ void KeyIndex::sort(const RowView& view)
 {
     order_.resize(rows_.size());
     std::iota(order_.begin(), order_.end(), 0);
-    std::sort(order_.begin(), order_.end(), [this](int a, int b) { return less(partsOf(a), partsOf(b)); });
+    std::sort(order_.begin(), order_.end(), [this](int a, int b) { return less<KeyPart>(partsOf(a), partsOf(b)); });
     orderOf_.resize(order_.size());
     orderedParts_.clear();
     orderedParts_.reserve(parts_.size());
@@ -346,7 +372,7 @@ int KeyIndex::firstOver(int from, int to, const RowView& view) const
     return result;
 }
 
-int KeyIndex::findLeading(std::span<const KeyPart> key, const RowView& view)
+int KeyIndex::findLeading(std::span<const SearchedPart> key, const RowView& view)
 {
     if (!sorted_)
         sort(view);

@@ -39,12 +39,14 @@ struct KeyPart {
     // differ.
     quint64 number = 0;
     QString text;   // texts and blobs (a byte per character)
+};
 
-    friend bool operator==(const KeyPart& a, const KeyPart& b)
-    {
-        return a.kind == b.kind && a.number == b.number
-            && (a.kind != Text || (a.number & kWholeText) != 0 || a.text == b.text);
-    }
+// A searched key's part: a KeyPart whose text is viewed where the search
+// holds it, so that a search copies no text.
+struct SearchedPart {
+    KeyPart::Kind kind = KeyPart::Null;
+    quint64 number = 0;
+    QStringView text;
 };
 
 // The part of a value already of the column's type (as the row store and the
@@ -54,6 +56,9 @@ struct KeyPart {
 Q_DECL_HIDDEN KeyPart keyPartOf(FieldType type, const QVariant& typedValue, bool caseInsensitive);
 // The part of a text in a text column.
 Q_DECL_HIDDEN KeyPart textPartOf(FieldType type, QString text, bool caseInsensitive);
+// The same for a searched text, viewed: folded (when the rule ignores case)
+// into folded, which must outlive the part.
+Q_DECL_HIDDEN SearchedPart searchedTextPart(FieldType type, QStringView text, bool caseInsensitive, QString& folded);
 
 class Q_DECL_HIDDEN KeyIndex {
 public:
@@ -64,9 +69,9 @@ public:
 
     // The first shown position whose key equals key (one part per column),
     // or -1.
-    int findExact(std::span<const KeyPart> key, const RowView& view) const;
+    int findExact(std::span<const SearchedPart> key, const RowView& view) const;
     // The same with the last part, a text, matching the leading characters.
-    int findLeading(std::span<const KeyPart> key, const RowView& view);
+    int findLeading(std::span<const SearchedPart> key, const RowView& view);
 
     // The row's values changed, or it was shown or hidden: the store and the
     // view already hold the change.
@@ -84,11 +89,16 @@ private:
         int first = -1;       // the entry's first row in cursor order; -1 when it has none
         KeyPart::Kind kinds[kSummed] = {};
     };
-    bool holds(const Slot& slot, std::span<const KeyPart> key, quint64 hash) const;
+    // Parts are KeyParts (the index's own) or SearchedParts.
+    template <typename Part>
+    static quint64 hashOf(std::span<const Part> key);
+    template <typename Part>
+    bool holds(const Slot& slot, std::span<const Part> key, quint64 hash) const;
+    template <typename Part>
+    const Slot* findSlot(std::span<const Part> key, quint64 hash) const;   // nullptr: no such key
 
     std::span<const KeyPart> partsOf(int entry) const;
     std::vector<KeyPart> keyOf(int row, const RowStore& store) const;
-    const Slot* findSlot(std::span<const KeyPart> key, quint64 hash) const;   // nullptr: no such key
     int findEntry(std::span<const KeyPart> key, quint64 hash) const;
     int addEntry(std::vector<KeyPart> key, quint64 hash);
     void place(int entry, int slot);
@@ -96,8 +106,9 @@ private:
     void addRow(int entry, int row, const RowView& view);
     void firstChanged(int entry, const RowView& view);
 
-    bool less(std::span<const KeyPart> a, std::span<const KeyPart> b) const;
-    bool leads(std::span<const KeyPart> parts, std::span<const KeyPart> key) const;
+    template <typename Part>
+    bool less(std::span<const KeyPart> a, std::span<const Part> b) const;
+    bool leads(std::span<const KeyPart> parts, std::span<const SearchedPart> key) const;
     std::span<const KeyPart> partsAt(size_t place) const;
     void sort(const RowView& view);
     int earlier(int a, int b, const RowView& view) const;

@@ -4,29 +4,33 @@
 #include "platform/rtl/Exception.h"
 
 #include <algorithm>
-#include <array>
 
 namespace dataset {
 namespace {
 
 // The part a searched value stands for; false when it cannot be one of the
-// key's values. Values already of the key's type are taken as they are.
-bool searchedPart(const KeyColumn& key, const QVariant& value, bool caseInsensitive, KeyPart& part)
+// key's values. Values already of the key's type are taken as they are, a
+// text viewed where the value holds it; owned keeps a text the value does
+// not hold as it is searched (folded, converted).
+bool searchedPart(const KeyColumn& key, const QVariant& value, bool caseInsensitive, SearchedPart& part, QString& owned)
 {
     const int type = value.typeId();
     if (type == QMetaType::Int && key.type == FieldType::Integer) {
-        part.kind = KeyPart::Number;
-        part.number = quint64(qint64(*static_cast<const int*>(value.constData())));
+        part = SearchedPart{KeyPart::Number, quint64(qint64(*static_cast<const int*>(value.constData()))), {}};
         return true;
     }
     if (type == QMetaType::QString && values::isText(key.type)) {
-        part = textPartOf(key.type, *static_cast<const QString*>(value.constData()), caseInsensitive);
+        part = searchedTextPart(key.type, *static_cast<const QString*>(value.constData()), caseInsensitive, owned);
         return true;
     }
-    if (value.isNull())
+    if (value.isNull()) {
+        part = SearchedPart{};
         return true;
+    }
     try {
-        part = keyPartOf(key.type, values::toFieldType(key.type, value), caseInsensitive);
+        KeyPart typed = keyPartOf(key.type, values::toFieldType(key.type, value), caseInsensitive);
+        owned = std::move(typed.text);
+        part = SearchedPart{typed.kind, typed.number, owned};
     } catch (const rtl::Exception&) {
         return false;
     }
@@ -38,11 +42,16 @@ bool searchedPart(const KeyColumn& key, const QVariant& value, bool caseInsensit
 LocateIndexes::LocateIndexes() = default;
 LocateIndexes::~LocateIndexes() = default;
 
+void LocateIndexes::clear()
+{
+    indexes_.clear();
+    for (const std::unique_ptr<KeySearch>& search : searches_)
+        search->index[0] = search->index[1] = nullptr;
+}
+
 KeyIndex& LocateIndexes::indexFor(const std::vector<KeyColumn>& keys, bool caseInsensitive, const RowStore& store,
                                   const RowView& view)
 {
-    if (last_.keys == &keys && last_.caseInsensitive == caseInsensitive)
-        return *last_.index;
     const auto sameColumns = [&keys](const std::vector<KeyColumn>& columns) {
         return std::equal(columns.begin(), columns.end(), keys.begin(), keys.end(),
                           [](const KeyColumn& a, const KeyColumn& b) { return a.column == b.column; });
@@ -50,27 +59,32 @@ KeyIndex& LocateIndexes::indexFor(const std::vector<KeyColumn>& keys, bool caseI
     const auto found = std::find_if(indexes_.begin(), indexes_.end(), [&](const std::unique_ptr<KeyIndex>& index) {
         return index->caseInsensitive() == caseInsensitive && sameColumns(index->keys());
     });
-    KeyIndex* index = found != indexes_.end()
-                        ? found->get()
-                        : indexes_.emplace_back(std::make_unique<KeyIndex>(keys, caseInsensitive, store, view)).get();
-    last_ = {&keys, caseInsensitive, index};
-    return *index;
+    if (found != indexes_.end())
+        return **found;
+    return *indexes_.emplace_back(std::make_unique<KeyIndex>(keys, caseInsensitive, store, view));
 }
 
-int LocateIndexes::find(const std::vector<KeyColumn>& keys, std::span<const QVariant> values, KeyMatch match,
-                        const RowStore& store, const RowView& view)
+int LocateIndexes::find(KeySearch& search, std::span<const QVariant> values, KeyMatch match, const RowStore& store,
+                        const RowView& view)
 {
+    const std::vector<KeyColumn>& keys = search.keys;
+    const size_t count = keys.size();
     constexpr size_t kOnStack = 2;   // most searches have one or two keys
-    std::array<KeyPart, kOnStack> few;
-    std::vector<KeyPart> many(keys.size() > kOnStack ? keys.size() : 0);
-    KeyPart* parts = keys.size() > kOnStack ? many.data() : few.data();
-    for (size_t i = 0; i < keys.size(); ++i)
-        if (!searchedPart(keys[i], values[i], match.caseInsensitive, parts[i]))
+    SearchedPart few[kOnStack];
+    QString fewOwned[kOnStack];
+    std::unique_ptr<SearchedPart[]> many(count > kOnStack ? new SearchedPart[count] : nullptr);
+    std::unique_ptr<QString[]> manyOwned(count > kOnStack ? new QString[count] : nullptr);
+    SearchedPart* parts = many ? many.get() : few;
+    QString* owned = many ? manyOwned.get() : fewOwned;
+    for (size_t i = 0; i < count; ++i)
+        if (!searchedPart(keys[i], values[i], match.caseInsensitive, parts[i], owned[i]))
             return -1;
-    KeyIndex& index = indexFor(keys, match.caseInsensitive, store, view);
-    const std::span<const KeyPart> key(parts, keys.size());
+    KeyIndex*& index = search.index[match.caseInsensitive ? 1 : 0];
+    if (!index)
+        index = &indexFor(keys, match.caseInsensitive, store, view);
+    const std::span<const SearchedPart> key(parts, count);
     const bool leading = match.partial && values::isText(keys.back().type) && key.back().kind == KeyPart::Text;
-    return leading ? index.findLeading(key, view) : index.findExact(key, view);
+    return leading ? index->findLeading(key, view) : index->findExact(key, view);
 }
 
 void LocateIndexes::rowChanged(int row, const RowStore& store, const RowView& view)
@@ -79,21 +93,22 @@ void LocateIndexes::rowChanged(int row, const RowStore& store, const RowView& vi
         index->rowChanged(row, store, view);
 }
 
-const std::vector<KeyColumn>* LocateIndexes::knownKeys(const QString& keyFields) const
+KeySearch* LocateIndexes::findSearch(const QString& keyFields)
 {
-    for (const auto& [names, keys] : knownKeys_)
-        if ((names.constData() == keyFields.constData() && names.size() == keyFields.size()) || names == keyFields)
-            return &keys;
+    for (const std::unique_ptr<KeySearch>& search : searches_)
+        if (search->names == keyFields)
+            return last_ = search.get();
     return nullptr;
 }
 
-void LocateIndexes::rememberKeys(const QString& keyFields, std::vector<KeyColumn> keys)
+KeySearch& LocateIndexes::rememberSearch(const QString& keyFields, std::vector<KeyColumn> keys)
 {
     constexpr size_t kKept = 16;
-    last_ = {};
-    if (knownKeys_.size() >= kKept)
-        knownKeys_.erase(knownKeys_.begin());
-    knownKeys_.emplace_back(keyFields, std::move(keys));
+    if (searches_.size() >= kKept)
+        searches_.erase(searches_.begin());
+    searches_.push_back(std::make_unique<KeySearch>(KeySearch{keyFields, std::move(keys)}));
+    last_ = searches_.back().get();
+    return *last_;
 }
 
 } // namespace dataset

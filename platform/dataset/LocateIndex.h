@@ -3,7 +3,7 @@
 // columns and matching rule, built the first time a search needs it, kept
 // right as rows change, appear or go, and dropped when the rows are fetched
 // again. A search converts its values to the keys' parts once, without
-// building a text of them.
+// building a text of them or copying the searched texts.
 
 #include "platform/dataset/KeyIndex.h"
 
@@ -23,6 +23,14 @@ struct KeyMatch {
     bool partial = false;   // leading characters of the last key, when it is a text
 };
 
+// A list of key field names as searched: the stored columns it names and,
+// once searched, its index under each matching rule.
+struct Q_DECL_HIDDEN KeySearch {
+    QString names;
+    std::vector<KeyColumn> keys;
+    KeyIndex* index[2] = {};   // case-sensitive, case-insensitive; null until searched
+};
+
 class Q_DECL_HIDDEN LocateIndexes {   // the dataset's own, as KeyIndex
 public:
     LocateIndexes();
@@ -31,39 +39,36 @@ public:
     // The first shown position whose keys equal values (one per key, of any
     // type the key's field takes), or -1; also -1 when a value cannot be one
     // of its key's values, as a text code searched in a numeric column.
-    int find(const std::vector<KeyColumn>& keys, std::span<const QVariant> values, KeyMatch match,
-             const RowStore& store, const RowView& view);
-    void clear()
-    {
-        indexes_.clear();
-        last_ = {};
-    }
+    int find(KeySearch& search, std::span<const QVariant> values, KeyMatch match, const RowStore& store,
+             const RowView& view);
+    void clear();
     // The row's values changed, or it was shown or hidden.
     void rowChanged(int row, const RowStore& store, const RowView& view);
 
-    // The key columns a list of field names was resolved to, so that a
-    // search repeated many times resolves its names once; null when not
-    // known. Forgotten when the fields change.
-    const std::vector<KeyColumn>* knownKeys(const QString& keyFields) const;
-    void rememberKeys(const QString& keyFields, std::vector<KeyColumn> keys);
-    void forgetKeys()
+    // The search a list of field names was resolved to, so that a search
+    // repeated many times resolves its names once; null when not known.
+    // Names given as the same text as the last search's are matched by
+    // their characters' address. Forgotten when the fields change.
+    KeySearch* knownSearch(const QString& keyFields)
     {
-        knownKeys_.clear();
-        last_ = {};
+        if (last_ && last_->names.constData() == keyFields.constData() && last_->names.size() == keyFields.size())
+            return last_;
+        return findSearch(keyFields);
+    }
+    KeySearch& rememberSearch(const QString& keyFields, std::vector<KeyColumn> keys);
+    void forgetSearches()
+    {
+        searches_.clear();
+        last_ = nullptr;
     }
 
 private:
+    KeySearch* findSearch(const QString& keyFields);
     KeyIndex& indexFor(const std::vector<KeyColumn>& keys, bool caseInsensitive, const RowStore& store, const RowView& view);
 
     std::vector<std::unique_ptr<KeyIndex>> indexes_;   // a dataset has few; a scan finds one without hashing a name
-    std::vector<std::pair<QString, std::vector<KeyColumn>>> knownKeys_;
-    // The index of the last search, by the known keys it was made with: a
-    // search repeated with the same names finds it without comparing columns.
-    struct Last {
-        const std::vector<KeyColumn>* keys = nullptr;
-        bool caseInsensitive = false;
-        KeyIndex* index = nullptr;
-    } last_;
+    std::vector<std::unique_ptr<KeySearch>> searches_;
+    KeySearch* last_ = nullptr;
 };
 
 } // namespace dataset

@@ -39,12 +39,17 @@ void RowView::rebuild()
 {
     shown_.clear();
     positions_.assign(hidden_.size(), -1);
+    inOrder_ = true;
     for (int row : order_) {
-        if (hidden_[row])
+        if (hidden_[row]) {
+            inOrder_ = false;
             continue;
+        }
+        inOrder_ = inOrder_ && row == int(shown_.size());
         positions_[row] = int(shown_.size());
         shown_.push_back(row);
     }
+    inOrder_ = inOrder_ && shown_.size() == positions_.size();
 }
 
 } // namespace dataset

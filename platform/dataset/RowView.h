@@ -17,7 +17,9 @@ public:
     int rowAt(int position) const { return shown_[position]; }
     int positionOf(int row) const         // -1 when the row is not shown
     {
-        return row >= 0 && row < int(positions_.size()) ? positions_[std::size_t(row)] : -1;
+        if (row < 0 || row >= int(positions_.size()))
+            return -1;
+        return inOrder_ ? row : positions_[std::size_t(row)];
     }
 
     void insert(int position, int row);   // a new row, shown at position
@@ -31,6 +33,10 @@ private:
     std::vector<char> hidden_;            // by row
     std::vector<int> shown_;              // by position
     std::vector<int> positions_;          // by row; -1 when hidden
+    // Every row shown at its own number, as fetched: a row's position is
+    // known without reading positions_ (a search of a large catalog would
+    // miss the cache on it).
+    bool inOrder_ = true;
 };
 
 } // namespace dataset
