@@ -5,7 +5,6 @@
 #include "platform/appserver/ColumnTypes.h"
 #include "platform/appserver/PgConnectOptions.h"
 
-#include <QStringEncoder>
 #include <libpq-fe.h>
 #include <sodium.h>
 #include <charconv>
@@ -48,7 +47,7 @@ QString unreachable(pg_conn* conn)
 // The bound values in libpq's text form, each ended by a NUL, in one buffer
 // kept from one statement to the next: numbers written by std::to_chars
 // (a double in the shortest text that reads back as the same double),
-// texts encoded to UTF-8 straight into the buffer.
+// texts in UTF-8.
 class TextValues {
 public:
     void render(const QVariantList& values)
@@ -85,12 +84,22 @@ private:
         text_.append(digits, written.ptr);
     }
 
+    // Plain ASCII, most of what a form holds, is narrowed in place; a text
+    // with anything else is converted as QString::toUtf8 converts it.
     void appendText(QStringView text)
     {
         const size_t start = text_.size();
-        text_.resize(start + size_t(encoder_.requiredSpace(text.size())));
-        char* end = encoder_.appendToBuffer(text_.data() + start, text);
-        text_.resize(size_t(end - text_.data()));
+        text_.resize(start + size_t(text.size()));
+        char* out = text_.data() + start;
+        const char16_t* in = text.utf16();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (in[i] >= 0x80) {
+                text_.resize(start + size_t(i));
+                text_.append(text.sliced(i).toUtf8().constData());
+                return;
+            }
+            out[i] = char(in[i]);
+        }
     }
 
     void append(const QVariant& value)
@@ -114,7 +123,6 @@ private:
         }
     }
 
-    QStringEncoder encoder_{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
     std::string text_;
     std::vector<size_t> ends_;   // past each value's NUL, kNull for a null
     std::vector<const char*> pointers_;
@@ -396,12 +404,17 @@ QList<qint64> PgBackend::executeAll(const QList<Write>& writes)
 
 QList<qint64> PgBackend::pipeline(const QList<Write>& writes, const QList<QByteArray>& names)
 {
+    // Sent every few writes, not only when libpq's buffer fills, so that
+    // the server starts on the first while the rest are still written.
+    constexpr qsizetype kFlushEvery = 32;
     if (!PQenterPipelineMode(conn_))
         fail(nullptr);
     TextValues text;
     for (qsizetype i = 0; i < writes.size(); ++i) {
         text.render(writes.at(i).values);
-        if (!PQsendQueryPrepared(conn_, names.at(i).constData(), text.count(), text.pointers(), nullptr, nullptr, 0)) {
+        const bool sent = PQsendQueryPrepared(conn_, names.at(i).constData(), text.count(), text.pointers(), nullptr, nullptr, 0)
+            && (i % kFlushEvery != kFlushEvery - 1 || PQflush(conn_) == 0);
+        if (!sent) {
             PQexitPipelineMode(conn_);
             fail(nullptr);
         }

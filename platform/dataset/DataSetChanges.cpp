@@ -41,13 +41,16 @@ QVariantList DataSet::deltaValues(int row) const
 // value, so only the assigned ones are read from the store and compared.
 void DataSet::modification(const LogEntry& entry, Change& change) const
 {
-    change.current = change.original;
+    change.current.reserve(change.original.size());
     change.changed = QList<bool>(change.original.size(), false);
     for (int column = 0; column < change.original.size(); ++column) {
-        if (!entry.written.at(size_t(column)))
+        if (!entry.written.at(size_t(column))) {
+            change.current.append(change.original.at(column));
             continue;
-        change.current[column] = store_->deltaValue(entry.row, column);
-        change.changed[column] = change.current.at(column) != change.original.at(column);
+        }
+        QVariant value = store_->deltaValue(entry.row, column);
+        change.changed[column] = value != change.original.at(column);
+        change.current.append(std::move(value));
     }
 }
 
