@@ -2,7 +2,7 @@
 // One session's link to a SQL backend, as the application server uses it.
 // Client statements go through query(), which runs only a single read-only
 // statement (each backend enforces that its own way); changes go through
-// execute() and insert() inside begin() ... commit(). Values to bind are
+// execute(), sendWrite() and insert() inside begin() ... commit(). Values to bind are
 // QVariants holding null, qint64, double, QString or QByteArray.
 
 #include "platform/dataset/ServerInterface.h"
@@ -32,21 +32,13 @@ public:
     // Rows the statement changed.
     virtual qint64 execute(const QString& sql, const QVariantList& values) = 0;
 
-    struct Write {
-        QString sql;
-        QVariantList values;
-    };
-    // Runs the statements in order and answers the rows each changed. A
-    // backend across a network sends them together instead of waiting for
-    // each answer; the first error is raised once all have been answered.
-    virtual QList<qint64> executeAll(const QList<Write>& writes)
-    {
-        QList<qint64> changed;
-        changed.reserve(writes.size());
-        for (const Write& write : writes)
-            changed << execute(write.sql, write.values);
-        return changed;
-    }
+    // Sends a statement whose answer, the rows it changed, comes with the
+    // next finishWrites(), in the order sent. A backend across a network
+    // sends each at once without waiting for the answers; the first error is
+    // raised once all have been answered, or sooner. An apply that fails in
+    // between rolls back, which also drops what was sent and not answered.
+    virtual void sendWrite(const QString& sql, const QVariantList& values) = 0;
+    virtual QList<qint64> finishWrites() = 0;
 
     // Runs an INSERT and answers the row key the database gave the new row.
     virtual QVariant insert(const QString& sql, const QVariantList& values, const QString& keyColumn) = 0;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace appserver {
@@ -44,11 +45,79 @@ QString unreachable(pg_conn* conn)
         .arg(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
 }
 
+// Bytea arrives as hex text; decoded per row into a buffer the sink reads.
+void decodeBytea(const char* text, int length, QByteArray& buffer)
+{
+    buffer = length > 2 && text[0] == '\\' && text[1] == 'x' ? QByteArray::fromHex(QByteArray(text + 2, length - 2))
+                                                              : QByteArray(text, length);
+}
+
+int trimmedLength(const char* text, int length)
+{
+    while (length > 0 && text[length - 1] == ' ')
+        --length;
+    return length;
+}
+
+QList<ColumnDesc> describe(const PGresult* result)
+{
+    QList<ColumnDesc> columns;
+    for (int i = 0; i < PQnfields(result); ++i) {
+        const ColumnType type = typeFromPgOid(PQftype(result, i), PQfmod(result, i));
+        columns.append({QString::fromUtf8(PQfname(result, i)), type.type, type.size, false});
+    }
+    return columns;
+}
+
+void readRow(const PGresult* result, const QList<ColumnDesc>& columns, std::vector<CellView>& cells,
+             std::vector<QByteArray>& blobs)
+{
+    for (int i = 0; i < int(cells.size()); ++i) {
+        CellView& cell = cells[size_t(i)];
+        if (PQgetisnull(result, 0, i)) {
+            cell.kind = CellView::Kind::Null;
+            continue;
+        }
+        const char* text = PQgetvalue(result, 0, i);
+        const int length = PQgetlength(result, 0, i);
+        switch (columns.at(i).type) {
+        case FieldType::SmallInt:
+        case FieldType::Integer:
+            cell.kind = CellView::Kind::Int;
+            cell.integer = std::strtoll(text, nullptr, 10);
+            break;
+        case FieldType::Float:
+            cell.kind = CellView::Kind::Float;
+            cell.number = std::strtod(text, nullptr);
+            break;
+        case FieldType::Blob:
+            decodeBytea(text, length, blobs[size_t(i)]);
+            cell.kind = CellView::Kind::Blob;
+            cell.data = blobs[size_t(i)].constData();
+            cell.size = blobs[size_t(i)].size();
+            break;
+        case FieldType::FixedChar:
+            // CHAR(n) arrives blank-padded; kept trimmed, as SQLite keeps it,
+            // since the field pads it again when read.
+            cell.kind = CellView::Kind::Text;
+            cell.data = text;
+            cell.size = trimmedLength(text, length);
+            break;
+        default:
+            cell.kind = CellView::Kind::Text;
+            cell.data = text;
+            cell.size = length;
+        }
+    }
+}
+
+} // namespace
+
 // The bound values in libpq's text form, each ended by a NUL, in one buffer
 // kept from one statement to the next: numbers written by std::to_chars
 // (a double in the shortest text that reads back as the same double),
 // texts in UTF-8.
-class TextValues {
+class PgTextValues {
 public:
     void render(const QVariantList& values)
     {
@@ -128,75 +197,8 @@ private:
     std::vector<const char*> pointers_;
 };
 
-// Bytea arrives as hex text; decoded per row into a buffer the sink reads.
-void decodeBytea(const char* text, int length, QByteArray& buffer)
-{
-    buffer = length > 2 && text[0] == '\\' && text[1] == 'x' ? QByteArray::fromHex(QByteArray(text + 2, length - 2))
-                                                              : QByteArray(text, length);
-}
-
-int trimmedLength(const char* text, int length)
-{
-    while (length > 0 && text[length - 1] == ' ')
-        --length;
-    return length;
-}
-
-QList<ColumnDesc> describe(const PGresult* result)
-{
-    QList<ColumnDesc> columns;
-    for (int i = 0; i < PQnfields(result); ++i) {
-        const ColumnType type = typeFromPgOid(PQftype(result, i), PQfmod(result, i));
-        columns.append({QString::fromUtf8(PQfname(result, i)), type.type, type.size, false});
-    }
-    return columns;
-}
-
-void readRow(const PGresult* result, const QList<ColumnDesc>& columns, std::vector<CellView>& cells,
-             std::vector<QByteArray>& blobs)
-{
-    for (int i = 0; i < int(cells.size()); ++i) {
-        CellView& cell = cells[size_t(i)];
-        if (PQgetisnull(result, 0, i)) {
-            cell.kind = CellView::Kind::Null;
-            continue;
-        }
-        const char* text = PQgetvalue(result, 0, i);
-        const int length = PQgetlength(result, 0, i);
-        switch (columns.at(i).type) {
-        case FieldType::SmallInt:
-        case FieldType::Integer:
-            cell.kind = CellView::Kind::Int;
-            cell.integer = std::strtoll(text, nullptr, 10);
-            break;
-        case FieldType::Float:
-            cell.kind = CellView::Kind::Float;
-            cell.number = std::strtod(text, nullptr);
-            break;
-        case FieldType::Blob:
-            decodeBytea(text, length, blobs[size_t(i)]);
-            cell.kind = CellView::Kind::Blob;
-            cell.data = blobs[size_t(i)].constData();
-            cell.size = blobs[size_t(i)].size();
-            break;
-        case FieldType::FixedChar:
-            // CHAR(n) arrives blank-padded; kept trimmed, as SQLite keeps it,
-            // since the field pads it again when read.
-            cell.kind = CellView::Kind::Text;
-            cell.data = text;
-            cell.size = trimmedLength(text, length);
-            break;
-        default:
-            cell.kind = CellView::Kind::Text;
-            cell.data = text;
-            cell.size = length;
-        }
-    }
-}
-
-} // namespace
-
-PgBackend::PgBackend(const QString& target, const QString& user, const QString& password) : target_(target)
+PgBackend::PgBackend(const QString& target, const QString& user, const QString& password)
+    : target_(target), text_(std::make_unique<PgTextValues>())
 {
     // The password comes from the program alone: an empty one is empty, not
     // whatever the environment or a password file holds.
@@ -244,6 +246,8 @@ void PgBackend::ensureConnected()
         return;
     // Prepared statements died with the old connection.
     cache_.clear();
+    lastSql_.clear();
+    lastName_.clear();
     PQreset(conn_);
     if (PQstatus(conn_) != CONNECTION_OK)
         throw EDatabaseUnavailable(withoutTargetPassword(unreachable(conn_), target_));
@@ -279,17 +283,28 @@ void PgBackend::command(const char* sql)
     PQclear(result);
 }
 
+// A resolution sends one long statement text many times over: the text
+// shared with the last one asked for is that statement, without hashing it.
+bool PgBackend::isPrepared(const QString& sql) const
+{
+    return (!lastName_.isEmpty() && sql.isSharedWith(lastSql_)) || cache_.contains(sql);
+}
+
 QByteArray PgBackend::prepared(const QString& sql)
 {
-    const auto known = cache_.constFind(sql);
-    if (known != cache_.constEnd())
-        return *known;
-    const QByteArray name = "zs" + QByteArray::number(++nextName_);
-    PGresult* result = PQprepare(conn_, name.constData(), sql.toUtf8().constData(), 0, nullptr);
-    if (PQresultStatus(result) != PGRES_COMMAND_OK)
-        fail(result);
-    PQclear(result);
-    cache_.insert(sql, name);
+    if (!lastName_.isEmpty() && sql.isSharedWith(lastSql_))
+        return lastName_;
+    QByteArray name = cache_.value(sql);
+    if (name.isEmpty()) {
+        name = "zs" + QByteArray::number(++nextName_);
+        PGresult* result = PQprepare(conn_, name.constData(), sql.toUtf8().constData(), 0, nullptr);
+        if (PQresultStatus(result) != PGRES_COMMAND_OK)
+            fail(result);
+        PQclear(result);
+        cache_.insert(sql, name);
+    }
+    lastSql_ = sql;
+    lastName_ = name;
     return name;
 }
 
@@ -320,7 +335,7 @@ void PgBackend::query(const QString& sql, const QVariantList& values, dataset::R
     } finish{conn_};
 
     const QByteArray name = prepared(sql);
-    TextValues text;
+    PgTextValues text;
     text.render(values);
     if (!PQsendQueryPrepared(conn_, name.constData(), text.count(), text.pointers(), nullptr, nullptr, 0))
         fail(nullptr);
@@ -352,6 +367,7 @@ void PgBackend::begin()
 {
     ensureConnected();
     command("BEGIN");
+    answered_.clear();
 }
 
 void PgBackend::commit()
@@ -361,6 +377,7 @@ void PgBackend::commit()
 
 void PgBackend::rollback()
 {
+    dropPipeline();
     if (PQstatus(conn_) == CONNECTION_OK)
         PQclear(PQexec(conn_, "ROLLBACK"));
 }
@@ -368,7 +385,7 @@ void PgBackend::rollback()
 PGresult* PgBackend::runPrepared(const QString& sql, const QVariantList& values)
 {
     const QByteArray name = prepared(sql);
-    TextValues text;
+    PgTextValues text;
     text.render(values);
     PGresult* result = PQexecPrepared(conn_, name.constData(), text.count(), text.pointers(), nullptr, nullptr, 0);
     const ExecStatusType status = PQresultStatus(result);
@@ -383,47 +400,49 @@ qint64 PgBackend::execute(const QString& sql, const QVariantList& values)
     return QByteArray(PQcmdTuples(result.get())).toLongLong();
 }
 
-// The writes go in pipelines of a bounded size, so that neither side's
-// socket buffer fills with answers nobody reads yet.
-QList<qint64> PgBackend::executeAll(const QList<Write>& writes)
-{
-    constexpr qsizetype kPipelineSize = 500;
-    if (writes.size() < 2)
-        return Backend::executeAll(writes);
-    QList<qint64> changed;
-    changed.reserve(writes.size());
-    for (qsizetype from = 0; from < writes.size(); from += kPipelineSize) {
-        const QList<Write> part = writes.mid(from, kPipelineSize);
-        QList<QByteArray> names;   // prepared before the pipeline, one round trip per new statement
-        for (const Write& write : part)
-            names << prepared(write.sql);
-        changed << pipeline(part, names);
-    }
-    return changed;
-}
-
-QList<qint64> PgBackend::pipeline(const QList<Write>& writes, const QList<QByteArray>& names)
+// The first write of an apply opens the pipeline; a statement not yet
+// prepared closes it first, since preparing waits for its answer.
+void PgBackend::sendWrite(const QString& sql, const QVariantList& values)
 {
     // Sent every few writes, not only when libpq's buffer fills, so that
     // the server starts on the first while the rest are still written.
     constexpr qsizetype kFlushEvery = 32;
-    if (!PQenterPipelineMode(conn_))
-        fail(nullptr);
-    TextValues text;
-    for (qsizetype i = 0; i < writes.size(); ++i) {
-        text.render(writes.at(i).values);
-        const bool sent = PQsendQueryPrepared(conn_, names.at(i).constData(), text.count(), text.pointers(), nullptr, nullptr, 0)
-            && (i % kFlushEvery != kFlushEvery - 1 || PQflush(conn_) == 0);
-        if (!sent) {
-            PQexitPipelineMode(conn_);
+    if (pipelined_ && !isPrepared(sql))
+        answered_ << endPipeline();
+    const QByteArray name = prepared(sql);
+    if (!pipelined_) {
+        if (!PQenterPipelineMode(conn_))
             fail(nullptr);
-        }
+        pipelined_ = true;
     }
-    if (!PQpipelineSync(conn_))
+    text_->render(values);
+    const bool sent = PQsendQueryPrepared(conn_, name.constData(), text_->count(), text_->pointers(), nullptr, nullptr, 0)
+        && (++sent_ % kFlushEvery != 0 || PQflush(conn_) == 0);
+    if (!sent) {
+        dropPipeline();
         fail(nullptr);
-    // Each write answers a result and then a null; the sync ends the lot.
-    // After an error the server skips the rest, which answer "aborted".
+    }
+}
+
+QList<qint64> PgBackend::finishWrites()
+{
+    if (pipelined_)
+        answered_ << endPipeline();
+    return std::exchange(answered_, {});
+}
+
+// Each write answers a result and then a null; the sync ends the lot.
+// After an error the server skips the rest, which answer "aborted".
+QList<qint64> PgBackend::endPipeline()
+{
+    pipelined_ = false;
+    const qsizetype expected = std::exchange(sent_, 0);
+    if (!PQpipelineSync(conn_)) {
+        PQexitPipelineMode(conn_);
+        fail(nullptr);
+    }
     QList<qint64> changed;
+    changed.reserve(expected);
     Result firstError;
     int nullsInARow = 0;
     while (nullsInARow < 2) {
@@ -442,9 +461,30 @@ QList<qint64> PgBackend::pipeline(const QList<Write>& writes, const QList<QByteA
             firstError = std::move(result);
     }
     PQexitPipelineMode(conn_);
-    if (firstError || changed.size() != writes.size())
+    if (firstError || changed.size() != expected)
         fail(firstError.release());
     return changed;
+}
+
+// Writes sent and not answered when an apply fails: read and thrown away,
+// so that the connection takes the rollback.
+void PgBackend::dropPipeline()
+{
+    answered_.clear();
+    if (!pipelined_)
+        return;
+    pipelined_ = false;
+    sent_ = 0;
+    if (PQpipelineSync(conn_)) {
+        int nullsInARow = 0;
+        while (nullsInARow < 2) {
+            Result result{PQgetResult(conn_)};
+            nullsInARow = result ? 0 : nullsInARow + 1;
+            if (result && PQresultStatus(result.get()) == PGRES_PIPELINE_SYNC)
+                break;
+        }
+    }
+    PQexitPipelineMode(conn_);
 }
 
 QVariant PgBackend::insert(const QString& sql, const QVariantList& values, const QString& keyColumn)

@@ -8,11 +8,14 @@
 #include "platform/appserver/Backend.h"
 
 #include <QHash>
+#include <memory>
 
 struct pg_conn;
 struct pg_result;
 
 namespace appserver {
+
+class PgTextValues;
 
 class PgBackend : public Backend {
 public:
@@ -29,21 +32,32 @@ public:
     void commit() override;
     void rollback() override;
     qint64 execute(const QString& sql, const QVariantList& values) override;
-    QList<qint64> executeAll(const QList<Write>& writes) override;
+    void sendWrite(const QString& sql, const QVariantList& values) override;
+    QList<qint64> finishWrites() override;
     QVariant insert(const QString& sql, const QVariantList& values, const QString& keyColumn) override;
 
 private:
     void ensureConnected();
     void command(const char* sql);
+    bool isPrepared(const QString& sql) const;
     QByteArray prepared(const QString& sql);
     pg_result* runPrepared(const QString& sql, const QVariantList& values);
-    QList<qint64> pipeline(const QList<Write>& writes, const QList<QByteArray>& names);
+    QList<qint64> endPipeline();
+    void dropPipeline();
     [[noreturn]] void fail(pg_result* result);
 
     QString target_;                     // for masking its password in messages
     pg_conn* conn_ = nullptr;
     QHash<QString, QByteArray> cache_;   // statement text to prepared name
+    QString lastSql_;                    // the text prepared() answered last, and its name
+    QByteArray lastName_;
     int nextName_ = 0;
+    // The writes of an apply go in one pipeline: how many were sent into it,
+    // the answers of those read before, the buffer their values are written in.
+    bool pipelined_ = false;
+    qsizetype sent_ = 0;
+    QList<qint64> answered_;
+    std::unique_ptr<PgTextValues> text_;
 };
 
 } // namespace appserver

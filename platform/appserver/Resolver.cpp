@@ -42,20 +42,20 @@ QList<ChangeResult> Resolver::apply(const dataset::Delta& delta)
     QList<ChangeResult> results(delta.changes.size());
     backend_.begin();
     try {
-        // Edits and deletions go to the backend together; an insertion, which
-        // answers its new key, waits for those before it.
-        Pending pending;
+        // Edits and deletions are sent as they come and answered together;
+        // an insertion, which answers its new key, waits for those before it.
+        QList<qsizetype> sent;   // the changes whose answers are to come
         for (qsizetype i = 0; i < delta.changes.size(); ++i) {
             const Change& change = delta.changes.at(i);
             checkComplete(change);
             if (change.kind == ChangeKind::Insert) {
-                runPending(pending, results);
+                collectWrites(sent, results);
                 results[i] = insert(change);
             } else {
-                results[i] = modifyOrDelete(change, i, pending);
+                results[i] = modifyOrDelete(change, i, sent);
             }
         }
-        runPending(pending, results);
+        collectWrites(sent, results);
         backend_.commit();
     } catch (...) {
         backend_.rollback();
@@ -75,18 +75,18 @@ void Resolver::checkComplete(const Change& change) const
         throw rtl::Exception(QStringLiteral("El cambio enviado al servidor está incompleto"));
 }
 
-void Resolver::runPending(Pending& pending, QList<ChangeResult>& results)
+void Resolver::collectWrites(QList<qsizetype>& sent, QList<ChangeResult>& results)
 {
-    if (pending.writes.isEmpty())
+    if (sent.isEmpty())
         return;
-    const QList<qint64> changed = backend_.executeAll(pending.writes);
+    const QList<qint64> changed = backend_.finishWrites();
     for (qsizetype i = 0; i < changed.size(); ++i) {
-        ChangeResult& result = results[pending.changes.at(i)];
+        ChangeResult& result = results[sent.at(i)];
         result.applied = changed.at(i) == 1;
         if (!result.applied)
             result.error = changedByAnotherUser();
     }
-    pending = {};
+    sent.clear();
 }
 
 ChangeResult Resolver::insert(const Change& change)
@@ -143,8 +143,8 @@ const QString& Resolver::statementFor(const Change& change)
 }
 
 // The result of a change that needs a statement is filled in once the
-// statement has run.
-ChangeResult Resolver::modifyOrDelete(const Change& change, qsizetype index, Pending& pending)
+// statement's answer has come.
+ChangeResult Resolver::modifyOrDelete(const Change& change, qsizetype index, QList<qsizetype>& sent)
 {
     ChangeResult result;
     result.rowKey = change.rowKey;
@@ -166,8 +166,8 @@ ChangeResult Resolver::modifyOrDelete(const Change& change, qsizetype index, Pen
     values << toBindValue(change.rowKey, dataset::FieldType::Integer);
     for (int i = 0; i < columns_.size(); ++i)
         values << toBindValue(change.original.at(i), types_.at(i));
-    pending.writes << Backend::Write{statementFor(change), std::move(values)};
-    pending.changes << index;
+    backend_.sendWrite(statementFor(change), values);
+    sent << index;
     return result;
 }
 

@@ -23,15 +23,10 @@ public:
     QList<dataset::ChangeResult> apply(const dataset::Delta& delta);
 
 private:
-    // Statements waiting to run, and the changes whose results they decide.
-    struct Pending {
-        QList<Backend::Write> writes;
-        QList<qsizetype> changes;
-    };
     void checkComplete(const dataset::Change& change) const;
-    void runPending(Pending& pending, QList<dataset::ChangeResult>& results);
+    void collectWrites(QList<qsizetype>& sent, QList<dataset::ChangeResult>& results);
     dataset::ChangeResult insert(const dataset::Change& change);
-    dataset::ChangeResult modifyOrDelete(const dataset::Change& change, qsizetype index, Pending& pending);
+    dataset::ChangeResult modifyOrDelete(const dataset::Change& change, qsizetype index, QList<qsizetype>& sent);
     QString matchOriginal(int firstValue) const;
     const QString& statementFor(const dataset::Change& change);
 

@@ -9,6 +9,7 @@
 #include <QVarLengthArray>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <utility>
 
 namespace appserver {
 
@@ -191,6 +192,7 @@ void SqliteBackend::begin()
         open_->writer = std::make_unique<SqliteConnection>(path_, SqliteConnection::Mode::ReadWrite, busyTimeoutMs_);
     SqliteConnection& db = *open_->writer;
     db.run(StatementUse(db.statement(QStringLiteral("BEGIN IMMEDIATE"), {})).get());
+    written_.clear();
 }
 
 void SqliteBackend::commit()
@@ -210,6 +212,17 @@ qint64 SqliteBackend::execute(const QString& sql, const QVariantList& values)
     SqliteConnection& db = *open_->writer;
     StatementUse use(db.statement(sql, values));
     return db.run(use.get());
+}
+
+// A file on this machine answers at once: each write runs as it comes.
+void SqliteBackend::sendWrite(const QString& sql, const QVariantList& values)
+{
+    written_ << execute(sql, values);
+}
+
+QList<qint64> SqliteBackend::finishWrites()
+{
+    return std::exchange(written_, {});
 }
 
 QVariant SqliteBackend::insert(const QString& sql, const QVariantList& values, const QString& /*keyColumn*/)

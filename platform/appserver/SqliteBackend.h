@@ -27,6 +27,8 @@ public:
     void commit() override;
     void rollback() override;
     qint64 execute(const QString& sql, const QVariantList& values) override;
+    void sendWrite(const QString& sql, const QVariantList& values) override;
+    QList<qint64> finishWrites() override;
     QVariant insert(const QString& sql, const QVariantList& values, const QString& keyColumn) override;
 
 private:
@@ -38,6 +40,7 @@ private:
     QString path_;
     QByteArray localPath_;   // encoded once: every operation checks the file
     int busyTimeoutMs_;
+    QList<qint64> written_;   // rows changed by each write since the last finishWrites
     quint64 fileId_ = 0;
     std::chrono::steady_clock::time_point checkedAt_;   // the file's last successful check
 };

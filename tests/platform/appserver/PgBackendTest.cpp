@@ -150,4 +150,37 @@ TEST_F(PgBackendTest, AnErrorInOneOfTheEditsSentTogetherLeavesNoneApplied)
                     .at(0).applied);
 }
 
+// Faults that come after some edits are already on their way to the server:
+// one the server finds before sending, and one after a deletion's statement
+// joined the edits. Either leaves nothing applied and the session usable.
+TEST_F(PgBackendTest, AFaultAfterEditsWereSentLeavesNoneAppliedAndTheSessionUsable)
+{
+    const auto server = open(target.clerk);
+    const Movements rows = movements(*server);
+    ASSERT_GE(rows.values.size(), 3);
+    const struct {
+        const char* fault;
+        QList<dataset::Change> changes;
+    } cases[] = {
+        {"a date the server cannot read",
+         {modify(rows, 0, {{"MOV_DESC", "PRIMERA"}}), modify(rows, 1, {{"MOV_DESC", "SEGUNDA"}}),
+          modify(rows, 2, {{"FEC_PROC", "no es una fecha"}})}},
+        {"a text too long after a deletion",
+         {modify(rows, 0, {{"MOV_DESC", "PRIMERA"}}), remove(rows, 1),
+          modify(rows, 2, {{"MOV_DESC", QString(41, QLatin1Char('X'))}})}},
+    };
+    for (const auto& test : cases) {
+        EXPECT_THROW(server->applyUpdates(QStringLiteral("DtsPNmDmovs"), delta(rows, test.changes)), rtl::Exception)
+            << test.fault;
+        const Movements after = movements(*server);
+        for (int row = 0; row < 3; ++row) {
+            ASSERT_TRUE(after.keys.contains(rows.keys.at(row))) << test.fault << ", row " << row;
+            EXPECT_EQ(descriptionOf(after, rows.keys.at(row)), descriptionOf(rows, rows.keys.at(row)))
+                << test.fault << ", row " << row;
+        }
+    }
+    EXPECT_TRUE(server->applyUpdates(QStringLiteral("DtsPNmDmovs"), delta(rows, {modify(rows, 2, {{"MOV_DESC", "TERCERA"}})}))
+                    .at(0).applied);
+}
+
 } // namespace
