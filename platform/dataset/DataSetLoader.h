@@ -15,7 +15,7 @@ namespace dataset {
 // does, matches no names again; it is forgotten when the fields change.
 struct ResultColumns {
     QList<ColumnDesc> columns;      // as the provider described them
-    std::vector<int> source;        // per store column, the result's column
+    std::vector<int> source;        // per store column, the result's column (the row key's too)
     std::vector<FieldType> types;   // per store column
     int rowKeySource = -1;          // the result's column of the hidden row key
     QString rowKeyName;
@@ -40,19 +40,16 @@ public:
         rowKeyColumn = mapping_->rowKeyColumn;
     }
 
+    // A row key cell that cannot be read leaves the key null; any other fails the open.
     void row(const CellView* cells, int count) override
     {
-        const std::vector<int>& source = mapping_->source;
-        const int row = store->appendRow();
-        for (size_t column = 0; column < source.size(); ++column)
-            if (source[column] < count && !store->load(row, int(column), cells[source[column]]))
-                throw DatabaseError(owner_.named(QStringLiteral("%1 tiene en el campo '%2' el valor %3, que no es válido")
-                                                     .arg(whichRow(cells, count, row),
-                                                          owner_.dataFields_[column]->FieldName(),
-                                                          shown(cells[source[column]]))));
-        const int rowKeySource = mapping_->rowKeySource;
-        if (rowKeySource >= 0 && rowKeySource < count)
-            store->load(row, rowKeyColumn, cells[rowKeySource]);
+        const int column = store->appendRow(cells, count, mapping_->source.data());
+        if (column >= 0 && column != rowKeyColumn) {
+            const CellView& cell = cells[mapping_->source[size_t(column)]];
+            throw DatabaseError(owner_.named(QStringLiteral("%1 tiene en el campo '%2' el valor %3, que no es válido")
+                                                 .arg(whichRow(cells, count, store->rowCount() - 1),
+                                                      owner_.dataFields_[size_t(column)]->FieldName(), shown(cell))));
+        }
     }
 
     std::unique_ptr<RowStore> store;
@@ -96,6 +93,7 @@ private:
                 mapping.rowKeySource = i;
                 mapping.rowKeyName = columns[i].name;
                 mapping.rowKeyColumn = int(mapping.types.size());
+                mapping.source.push_back(i);
                 mapping.types.push_back(columns[i].type);
             }
         return mapping;

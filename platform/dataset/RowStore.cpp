@@ -58,15 +58,39 @@ bool digits(QByteArrayView text, qsizetype from, int count, int& value)
     return true;
 }
 
+bool isLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// Days from 1970-01-01 to a date of the Gregorian calendar from year 1 on.
+qint64 daysSinceEpoch(int year, int month, int day)
+{
+    const int shifted = year - (month <= 2 ? 1 : 0);
+    const int era = shifted / 400;
+    const int yearOfEra = shifted - era * 400;
+    const int dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return qint64(era) * 146097 + dayOfEra - 719468;
+}
+
+bool validDate(int year, int month, int day)
+{
+    constexpr int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || month < 1 || month > 12 || day < 1)
+        return false;
+    return day <= kMonthDays[month - 1] + (month == 2 && isLeapYear(year) ? 1 : 0);
+}
+
 // "YYYY-MM-DD", optionally followed by " HH:MM:SS" or "THH:MM:SS" and
-// ".mmm", read without building strings: a date column of a million rows
-// is read in its backend's own bytes.
+// ".mmm", read without building strings or dates: a date column of a
+// million rows is read in its backend's own bytes.
 bool parseIsoDateTime(QByteArrayView text, qint64& msecs)
 {
     text = text.trimmed();
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millis = 0;
     if (!digits(text, 0, 4, year) || charAt(text, 4) != '-' || !digits(text, 5, 2, month) || charAt(text, 7) != '-'
-        || !digits(text, 8, 2, day) || !QDate::isValid(year, month, day))
+        || !digits(text, 8, 2, day) || !validDate(year, month, day))
         return false;
     if (text.size() > 10) {
         const char separator = text[10];
@@ -75,15 +99,24 @@ bool parseIsoDateTime(QByteArrayView text, qint64& msecs)
             return false;
         if (text.size() > 16 && (text[16] != ':' || !digits(text, 17, 2, second)))
             return false;
-        if (text.size() > 19 && (text[19] != '.' || !digits(text, 20, int(std::min<qsizetype>(3, text.size() - 20)), millis)))
-            return false;
-        if (!QTime::isValid(hour, minute, second, millis))
+        if (text.size() > 19) {
+            // A fraction of a second as PostgreSQL writes it: ".5" is 500 ms.
+            const int places = int(std::min<qsizetype>(3, text.size() - 20));
+            if (text[19] != '.' || !digits(text, 20, places, millis))
+                return false;
+            for (int place = places; place < 3; ++place)
+                millis *= 10;
+        }
+        if (hour > 23 || minute > 59 || second > 59)
             return false;
     }
-    constexpr qint64 kUnixEpochJulianDay = 2440588;
-    const qint64 days = QDate(year, month, day).toJulianDay() - kUnixEpochJulianDay;
-    msecs = days * 86400000 + hour * 3600000 + minute * 60000 + second * 1000 + millis;
+    msecs = daysSinceEpoch(year, month, day) * 86400000 + hour * 3600000 + minute * 60000 + second * 1000 + millis;
     return true;
+}
+
+quint64 bytesSlot(qsizetype offset, qsizetype size)
+{
+    return (quint64(offset) << kLengthBits) | quint64(size);
 }
 
 } // namespace
@@ -123,10 +156,7 @@ void RowStore::setNull(int row, int column, bool null)
 
 void RowStore::putBytes(int row, int column, const char* data, qsizetype size)
 {
-    if (quint64(size) > kMaxLength)
-        throw DatabaseError(QStringLiteral("El valor es demasiado grande para guardarlo en memoria"));
-    const quint64 offset = quint64(arena_.append(data, size));
-    rowSlots(row)[column] = (offset << kLengthBits) | quint64(size);
+    rowSlots(row)[column] = storedBytes(data, size);
     setNull(row, column, false);
 }
 
@@ -136,23 +166,29 @@ void RowStore::putNumber(int row, int column, quint64 bits)
     setNull(row, column, false);
 }
 
-bool RowStore::load(int row, int column, const CellView& cell)
+quint64 RowStore::storedBytes(const char* data, qsizetype size)
+{
+    if (quint64(size) > kMaxLength)
+        throw DatabaseError(QStringLiteral("El valor es demasiado grande para guardarlo en memoria"));
+    return bytesSlot(arena_.append(data, size), size);
+}
+
+// The slot of a cell that is not null, converted to the column's type;
+// false when the cell cannot be read as that type.
+inline bool RowStore::convert(int column, const CellView& cell, quint64& slot)
 {
     using Kind = CellView::Kind;
-    if (cell.kind == Kind::Null)
-        return true;
     const bool bytes = cell.kind == Kind::Text || cell.kind == Kind::Blob;
-    const QByteArrayView text(cell.data, bytes ? cell.size : 0);
-    switch (types_[column]) {
+    switch (types_[size_t(column)]) {
     case FieldType::FixedChar:
     case FieldType::String:
     case FieldType::Blob:
         if (bytes) {
-            putBytes(row, column, cell.data, cell.size);
+            slot = storedBytes(cell.data, cell.size);
         } else {
             const QByteArray number = cell.kind == Kind::Int ? QByteArray::number(cell.integer)
                                                              : QByteArray::number(cell.number, 'g', 17);
-            putBytes(row, column, number.constData(), number.size());
+            slot = storedBytes(number.constData(), number.size());
         }
         return true;
     case FieldType::SmallInt:
@@ -160,29 +196,65 @@ bool RowStore::load(int row, int column, const CellView& cell)
         bool ok = true;
         const qint64 value = cell.kind == Kind::Int     ? cell.integer
                            : cell.kind == Kind::Float   ? std::llround(cell.number)
-                                                        : text.trimmed().toLongLong(&ok);
-        if (ok)
-            putNumber(row, column, quint64(value));
+                                                        : QByteArrayView(cell.data, cell.size).trimmed().toLongLong(&ok);
+        slot = quint64(value);
         return ok;
     }
     case FieldType::Float: {
         bool ok = true;
         const double value = cell.kind == Kind::Float ? cell.number
                            : cell.kind == Kind::Int   ? double(cell.integer)
-                                                      : text.trimmed().toDouble(&ok);
-        if (ok)
-            putNumber(row, column, std::bit_cast<quint64>(value));
+                                                      : QByteArrayView(cell.data, cell.size).trimmed().toDouble(&ok);
+        slot = std::bit_cast<quint64>(value);
         return ok;
     }
     case FieldType::DateTime: {
         qint64 msecs = 0;
-        if (!bytes || !parseIsoDateTime(text, msecs))
+        if (!bytes || !parseIsoDateTime(QByteArrayView(cell.data, cell.size), msecs))
             return false;
-        putNumber(row, column, quint64(msecs));
+        slot = quint64(msecs);
         return true;
     }
     }
     return false;
+}
+
+bool RowStore::load(int row, int column, const CellView& cell)
+{
+    if (cell.kind == CellView::Kind::Null)
+        return true;
+    quint64 slot = 0;
+    if (!convert(column, cell, slot))
+        return false;
+    putNumber(row, column, slot);
+    return true;
+}
+
+// One pass over the row: each slot written once, the null bits gathered
+// and written after, no slot cleared first.
+int RowStore::appendRow(const CellView* cells, int count, const int* source)
+{
+    const int columns = columnCount();
+    quint64* row = slots_.append(size_t(stride_));
+    for (int word = 0; word < nullWords(columns); ++word)
+        row[columns + word] = ~quint64(0);
+    int refused = -1;
+    for (int column = 0; column < columns; ++column) {
+        const int from = source[column];
+        quint64 slot = 0;
+        if (from >= 0 && from < count && cells[from].kind != CellView::Kind::Null) {
+            if (convert(column, cells[from], slot)) {
+                row[columns + column / 64] &= ~(quint64(1) << (column % 64));
+            } else {
+                slot = 0;
+                if (refused < 0)
+                    refused = column;
+            }
+        }
+        row[column] = slot;
+    }
+    ++rows_;
+    return refused;
 }
 
 QVariant RowStore::value(int row, int column) const

@@ -23,6 +23,10 @@ public:
     int columnCount() const { return int(types_.size()); }
 
     int appendRow();   // every column null
+    // Appends a row of backend cells: column c takes cells[source[c]] and
+    // stays null when source[c] is not a cell's index. Answers -1, or the
+    // first column whose cell cannot be read as its type (left null).
+    int appendRow(const CellView* cells, int count, const int* source);
     // Drops every row, keeping the memory for the next ones.
     void clear();
     const std::vector<FieldType>& types() const { return types_; }
@@ -52,6 +56,8 @@ private:
     void setNull(int row, int column, bool null);
     void putBytes(int row, int column, const char* data, qsizetype size);
     void putNumber(int row, int column, quint64 bits);
+    quint64 storedBytes(const char* data, qsizetype size);   // the slot of bytes appended to the arena
+    bool convert(int column, const CellView& cell, quint64& slot);
 
     std::vector<FieldType> types_;
     int stride_;

@@ -23,14 +23,18 @@ public:
     const quint64* data() const { return words_; }
     size_t capacity() const { return capacity_; }
 
-    // Appends count words set to zero.
-    void appendZeroed(size_t count)
+    // Appends count words left for the caller to set, and answers the first.
+    quint64* append(size_t count)
     {
         if (size_ + count > capacity_)
             growBlock(words_, capacity_, size_ + count, size_t(64));
-        std::memset(words_ + size_, 0, count * sizeof(quint64));
+        quint64* added = words_ + size_;
         size_ += count;
+        return added;
     }
+
+    // Appends count words set to zero.
+    void appendZeroed(size_t count) { std::memset(append(count), 0, count * sizeof(quint64)); }
 
     void clear() { size_ = 0; }
 

@@ -51,6 +51,97 @@ TEST(RowStoreTest, LoadedCellsReadBackAsTheColumnType)
         EXPECT_TRUE(store.value(blank, column).isNull());
 }
 
+TEST(RowStoreTest, ARowOfCellsIsLoadedInOnePassThroughItsSourceColumns)
+{
+    // 70 columns, so that the null bits take two words; column c reads cell
+    // source[c], which skips, reorders and points past the cells.
+    constexpr int kColumns = 70;
+    std::vector<FieldType> types(kColumns, FieldType::Integer);
+    types[1] = FieldType::String;
+    types[65] = FieldType::DateTime;
+    types[66] = FieldType::FixedChar;
+    types[69] = FieldType::Float;
+    RowStore store(types);
+    const QByteArray name = QByteArrayLiteral("Peña");
+    const QByteArray date = QByteArrayLiteral("2024-02-29 13:45:10");
+    std::vector<CellView> cells(kColumns);
+    std::vector<int> source(kColumns);
+    for (int c = 0; c < kColumns; ++c) {
+        cells[size_t(c)] = integer(c * 10);
+        source[size_t(c)] = kColumns - 1 - c;
+    }
+    cells[size_t(kColumns - 2)] = text(name);          // column 1
+    cells[4] = text(date);                               // column 65
+    cells[3] = integer(12);                              // column 66, a number into a text
+    cells[0] = number(2.5);                              // column 69
+    cells[size_t(kColumns - 3)] = CellView{};            // column 2, null
+    source[5] = -1;                                      // column 5, no cell
+    source[64] = kColumns;                               // column 64, past the cells
+
+    ASSERT_EQ(store.appendRow(cells.data(), kColumns, source.data()), -1);
+    EXPECT_EQ(store.value(0, 0), QVariant((kColumns - 1) * 10));
+    EXPECT_EQ(store.value(0, 1), QVariant(QStringLiteral("Peña")));
+    EXPECT_EQ(store.value(0, 65), QVariant(QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10))));
+    EXPECT_EQ(store.value(0, 66), QVariant(QStringLiteral("12")));
+    EXPECT_EQ(store.value(0, 69), QVariant(2.5));
+    EXPECT_EQ(store.value(0, 63), QVariant(6 * 10));
+    for (const int column : {2, 5, 64})
+        EXPECT_TRUE(store.isNull(0, column)) << "column " << column;
+
+    // A cell that does not fit its column: the first such column is
+    // answered, the row is kept with it null and the rest loaded.
+    cells[size_t(kColumns - 1)] = text("doce");          // column 0
+    cells[size_t(kColumns - 8)] = text("siete");         // column 7
+    cells[4] = integer(5);                               // column 65, a number into a date
+    ASSERT_EQ(store.appendRow(cells.data(), kColumns, source.data()), 0);
+    EXPECT_EQ(store.rowCount(), 2);
+    for (const int column : {0, 7, 65})
+        EXPECT_TRUE(store.isNull(1, column)) << "column " << column;
+    EXPECT_EQ(store.value(1, 1), QVariant(QStringLiteral("Peña")));
+    EXPECT_EQ(store.value(1, 8), QVariant((kColumns - 9) * 10));
+    EXPECT_FALSE(store.isNull(0, 0)) << "the earlier row keeps its values";
+}
+
+TEST(RowStoreTest, DatesAreReadByTheGregorianCalendarsRules)
+{
+    // Each text is a date (and time) when Qt's own calendar says it is one,
+    // and then reads back as the QDateTime Qt makes of its parts.
+    struct Case {
+        const char* text;
+        int year, month, day, hour, minute, second, millis;
+    };
+    const Case cases[] = {
+        {"0001-01-01", 1, 1, 1, 0, 0, 0, 0},
+        {"0000-06-15", 0, 6, 15, 0, 0, 0, 0},
+        {"1899-12-30 00:00:00", 1899, 12, 30, 0, 0, 0, 0},
+        {"1900-02-29", 1900, 2, 29, 0, 0, 0, 0},
+        {"1969-12-31T23:59:59.999", 1969, 12, 31, 23, 59, 59, 999},
+        {"1970-01-01", 1970, 1, 1, 0, 0, 0, 0},
+        {"2000-02-29 12:00", 2000, 2, 29, 12, 0, 0, 0},
+        {"2023-02-29", 2023, 2, 29, 0, 0, 0, 0},
+        {"2024-04-31", 2024, 4, 31, 0, 0, 0, 0},
+        {"2024-12-31 24:00:00", 2024, 12, 31, 24, 0, 0, 0},
+        {"2024-13-01", 2024, 13, 1, 0, 0, 0, 0},
+        {"2024-06-00", 2024, 6, 0, 0, 0, 0, 0},
+        {"2100-02-29", 2100, 2, 29, 0, 0, 0, 0},
+        {"2400-02-29 08:30:15.5", 2400, 2, 29, 8, 30, 15, 500},
+        {"2400-03-01 08:30:15.05", 2400, 3, 1, 8, 30, 15, 50},
+        {"9999-12-31 23:59:60", 9999, 12, 31, 23, 59, 60, 0},
+        {"9999-12-31 23:59:59", 9999, 12, 31, 23, 59, 59, 0},
+    };
+    RowStore store({FieldType::DateTime});
+    for (const Case& c : cases) {
+        const int row = store.appendRow();
+        const bool valid = QDate::isValid(c.year, c.month, c.day) && QTime::isValid(c.hour, c.minute, c.second, c.millis);
+        ASSERT_EQ(store.load(row, 0, text(c.text)), valid) << c.text;
+        if (valid) {
+            EXPECT_EQ(store.value(row, 0),
+                      QVariant(QDateTime(QDate(c.year, c.month, c.day), QTime(c.hour, c.minute, c.second, c.millis))))
+                << c.text;
+        }
+    }
+}
+
 TEST(RowStoreTest, CellsThatDoNotFitAreRefused)
 {
     RowStore store({FieldType::Integer, FieldType::DateTime, FieldType::Float});
