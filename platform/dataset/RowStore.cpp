@@ -8,12 +8,21 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace dataset {
 namespace {
 
+// A text or blob slot holds the value's offset in the arena and its
+// length, or, for one of up to 7 bytes, the value itself: its bytes in the
+// slot's first seven bytes in memory, its length in the three bits below
+// the top one, which marks it.
 constexpr int kLengthBits = 24;
 constexpr quint64 kMaxLength = (quint64(1) << kLengthBits) - 1;
+constexpr quint64 kInlineBit = quint64(1) << 63;
+constexpr int kInlineLengthShift = 60;
+constexpr qsizetype kInlineMax = 7;
+static_assert(std::endian::native == std::endian::little, "an inline value's bytes are the slot's low bytes");
 
 int nullWords(qsizetype columns)
 {
@@ -82,12 +91,18 @@ bool validDate(int year, int month, int day)
     return day <= kMonthDays[month - 1] + (month == 2 && isLeapYear(year) ? 1 : 0);
 }
 
+bool isAsciiSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
 // "YYYY-MM-DD", optionally followed by " HH:MM:SS" or "THH:MM:SS" and
 // ".mmm", read without building strings or dates: a date column of a
 // million rows is read in its backend's own bytes.
 bool parseIsoDateTime(QByteArrayView text, qint64& msecs)
 {
-    text = text.trimmed();
+    if (!text.isEmpty() && (isAsciiSpace(text.front()) || isAsciiSpace(text.back())))
+        text = text.trimmed();
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millis = 0;
     if (!digits(text, 0, 4, year) || charAt(text, 4) != '-' || !digits(text, 5, 2, month) || charAt(text, 7) != '-'
         || !digits(text, 8, 2, day) || !validDate(year, month, day))
@@ -119,17 +134,35 @@ quint64 bytesSlot(qsizetype offset, qsizetype size)
     return (quint64(offset) << kLengthBits) | quint64(size);
 }
 
+// The slot of a value of up to kInlineMax bytes, read with a few loads
+// of overlapping words rather than a copy.
+quint64 inlineSlot(const char* data, qsizetype size)
+{
+    const auto byte = [data](qsizetype i) { return quint64(quint8(data[i])) << (8 * i); };
+    quint64 bits = 0;
+    if (size >= 4) {
+        quint32 low = 0, high = 0;
+        std::memcpy(&low, data, 4);
+        std::memcpy(&high, data + size - 4, 4);
+        bits = quint64(low) | (quint64(high) << (8 * (size - 4)));
+    } else if (size > 0) {
+        bits = byte(0) | byte(size / 2) | byte(size - 1);
+    }
+    return kInlineBit | (quint64(size) << kInlineLengthShift) | bits;
+}
+
 } // namespace
 
 RowStore::RowStore(std::vector<FieldType> columns)
-    : types_(std::move(columns)), stride_(int(types_.size()) + nullWords(types_.size()))
+    : types_(std::move(columns)), stride_(int(types_.size()) + nullWords(types_.size())), slots_(stride_)
 {
+    for (size_t column = 0; column < types_.size(); ++column)
+        storedAs_[size_t(storageOf(types_[column]))].push_back(int(column));
 }
 
 int RowStore::appendRow()
 {
-    slots_.appendZeroed(size_t(stride_));
-    quint64* row = rowSlots(rows_);
+    quint64* row = slots_.appendZeroed();
     for (int word = 0; word < nullWords(types_.size()); ++word)
         row[types_.size() + word] = ~quint64(0);
     return rows_++;
@@ -154,6 +187,23 @@ void RowStore::setNull(int row, int column, bool null)
     word = null ? (word | bit) : (word & ~bit);
 }
 
+QByteArrayView RowStore::storedView(const quint64& slot) const
+{
+    if (slot & kInlineBit)
+        return QByteArrayView(reinterpret_cast<const char*>(&slot), qsizetype(slot >> kInlineLengthShift) & kInlineMax);
+    const qsizetype size = qsizetype(slot & kMaxLength);
+    return QByteArrayView(arena_.at(qsizetype(slot >> kLengthBits), size), size);
+}
+
+inline quint64 RowStore::storedBytes(const char* data, qsizetype size)
+{
+    if (size <= kInlineMax)
+        return inlineSlot(data, size);
+    if (quint64(size) > kMaxLength)
+        throw DatabaseError(QStringLiteral("El valor es demasiado grande para guardarlo en memoria"));
+    return bytesSlot(arena_.append(data, size), size);
+}
+
 void RowStore::putBytes(int row, int column, const char* data, qsizetype size)
 {
     rowSlots(row)[column] = storedBytes(data, size);
@@ -166,23 +216,32 @@ void RowStore::putNumber(int row, int column, quint64 bits)
     setNull(row, column, false);
 }
 
-quint64 RowStore::storedBytes(const char* data, qsizetype size)
+RowStore::Storage RowStore::storageOf(FieldType type)
 {
-    if (quint64(size) > kMaxLength)
-        throw DatabaseError(QStringLiteral("El valor es demasiado grande para guardarlo en memoria"));
-    return bytesSlot(arena_.append(data, size), size);
-}
-
-// The slot of a cell that is not null, converted to the column's type;
-// false when the cell cannot be read as that type.
-inline bool RowStore::convert(int column, const CellView& cell, quint64& slot)
-{
-    using Kind = CellView::Kind;
-    const bool bytes = cell.kind == Kind::Text || cell.kind == Kind::Blob;
-    switch (types_[size_t(column)]) {
+    switch (type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+        return Storage::Integer;
+    case FieldType::Float:
+        return Storage::Float;
+    case FieldType::DateTime:
+        return Storage::DateTime;
     case FieldType::FixedChar:
     case FieldType::String:
     case FieldType::Blob:
+        break;
+    }
+    return Storage::Bytes;
+}
+
+// The slot of a cell that is not null, converted to a column kept as
+// `storage`; false when the cell cannot be read as that.
+template <RowStore::Storage storage>
+inline bool RowStore::convertAs(const CellView& cell, quint64& slot)
+{
+    using Kind = CellView::Kind;
+    const bool bytes = cell.kind == Kind::Text || cell.kind == Kind::Blob;
+    if constexpr (storage == Storage::Bytes) {
         if (bytes) {
             slot = storedBytes(cell.data, cell.size);
         } else {
@@ -191,32 +250,27 @@ inline bool RowStore::convert(int column, const CellView& cell, quint64& slot)
             slot = storedBytes(number.constData(), number.size());
         }
         return true;
-    case FieldType::SmallInt:
-    case FieldType::Integer: {
+    } else if constexpr (storage == Storage::Integer) {
         bool ok = true;
         const qint64 value = cell.kind == Kind::Int     ? cell.integer
                            : cell.kind == Kind::Float   ? std::llround(cell.number)
                                                         : QByteArrayView(cell.data, cell.size).trimmed().toLongLong(&ok);
         slot = quint64(value);
         return ok;
-    }
-    case FieldType::Float: {
+    } else if constexpr (storage == Storage::Float) {
         bool ok = true;
         const double value = cell.kind == Kind::Float ? cell.number
                            : cell.kind == Kind::Int   ? double(cell.integer)
                                                       : QByteArrayView(cell.data, cell.size).trimmed().toDouble(&ok);
         slot = std::bit_cast<quint64>(value);
         return ok;
-    }
-    case FieldType::DateTime: {
+    } else {
         qint64 msecs = 0;
         if (!bytes || !parseIsoDateTime(QByteArrayView(cell.data, cell.size), msecs))
             return false;
         slot = quint64(msecs);
         return true;
     }
-    }
-    return false;
 }
 
 bool RowStore::load(int row, int column, const CellView& cell)
@@ -224,35 +278,53 @@ bool RowStore::load(int row, int column, const CellView& cell)
     if (cell.kind == CellView::Kind::Null)
         return true;
     quint64 slot = 0;
-    if (!convert(column, cell, slot))
-        return false;
-    putNumber(row, column, slot);
-    return true;
+    bool converted = false;
+    switch (storageOf(types_[size_t(column)])) {
+    case Storage::Bytes: converted = convertAs<Storage::Bytes>(cell, slot); break;
+    case Storage::Integer: converted = convertAs<Storage::Integer>(cell, slot); break;
+    case Storage::Float: converted = convertAs<Storage::Float>(cell, slot); break;
+    case Storage::DateTime: converted = convertAs<Storage::DateTime>(cell, slot); break;
+    }
+    if (converted)
+        putNumber(row, column, slot);
+    return converted;
 }
 
-// One pass over the row: each slot written once, the null bits gathered
-// and written after, no slot cleared first.
-int RowStore::appendRow(const CellView* cells, int count, const int* source)
+// The row's columns kept as `storage`, each slot written once and its null
+// bit cleared when the cell is stored; `refused` keeps the first column
+// whose cell could not be.
+template <RowStore::Storage storage>
+inline void RowStore::loadColumns(quint64* row, const CellView* cells, int count, const int* source, int& refused)
 {
-    const int columns = columnCount();
-    quint64* row = slots_.append(size_t(stride_));
-    for (int word = 0; word < nullWords(columns); ++word)
-        row[columns + word] = ~quint64(0);
-    int refused = -1;
-    for (int column = 0; column < columns; ++column) {
-        const int from = source[column];
+    quint64* nulls = row + types_.size();
+    for (const int column : storedAs_[size_t(storage)]) {
+        const unsigned from = unsigned(source[column]);
         quint64 slot = 0;
-        if (from >= 0 && from < count && cells[from].kind != CellView::Kind::Null) {
-            if (convert(column, cells[from], slot)) {
-                row[columns + column / 64] &= ~(quint64(1) << (column % 64));
+        if (from < unsigned(count) && cells[from].kind != CellView::Kind::Null) {
+            if (convertAs<storage>(cells[from], slot)) {
+                nulls[column / 64] &= ~(quint64(1) << (column % 64));
             } else {
                 slot = 0;
-                if (refused < 0)
+                if (refused < 0 || column < refused)
                     refused = column;
             }
         }
         row[column] = slot;
     }
+}
+
+// The columns are taken a kind at a time, so that no cell goes through a
+// switch on its column's type.
+int RowStore::appendRow(const CellView* cells, int count, const int* source)
+{
+    quint64* row = slots_.append();
+    for (int word = 0; word < nullWords(types_.size()); ++word)
+        row[types_.size() + size_t(word)] = ~quint64(0);
+    int refused = -1;
+    loadColumns<Storage::Bytes>(row, cells, count, source, refused);
+    loadColumns<Storage::Integer>(row, cells, count, source, refused);
+    loadColumns<Storage::Float>(row, cells, count, source, refused);
+    loadColumns<Storage::DateTime>(row, cells, count, source, refused);
     ++rows_;
     return refused;
 }
@@ -261,13 +333,13 @@ QVariant RowStore::value(int row, int column) const
 {
     if (isNull(row, column))
         return QVariant();
-    const quint64 slot = rowSlots(row)[column];
+    const quint64& slot = rowSlots(row)[column];
     switch (types_[column]) {
     case FieldType::FixedChar:
     case FieldType::String:
-        return QString::fromUtf8(arena_.data() + (slot >> kLengthBits), qsizetype(slot & kMaxLength));
+        return QString::fromUtf8(storedView(slot));
     case FieldType::Blob:
-        return QByteArray(arena_.data() + (slot >> kLengthBits), qsizetype(slot & kMaxLength));
+        return storedView(slot).toByteArray();
     case FieldType::SmallInt:
     case FieldType::Integer:
         return int(qint64(slot));
@@ -281,8 +353,7 @@ QVariant RowStore::value(int row, int column) const
 
 QByteArrayView RowStore::bytes(int row, int column) const
 {
-    const quint64 slot = rowSlots(row)[column];
-    return QByteArrayView(arena_.data() + (slot >> kLengthBits), qsizetype(slot & kMaxLength));
+    return storedView(rowSlots(row)[column]);
 }
 
 QVariant RowStore::deltaValue(int row, int column) const

@@ -1,9 +1,10 @@
 #pragma once
-// RowStore: the rows of an open dataset, kept compactly. Each row is one
-// buffer of 8-byte slots, one per column, followed by its null bits; numbers
-// and date-times sit in their slot, texts and blobs are appended to one byte
-// arena (UTF-8, as the backend returned them) and their slot holds offset
-// and length. A text becomes a QString only when it is read.
+// RowStore: the rows of an open dataset, kept compactly. Each row is a run
+// of 8-byte slots, one per column, followed by its null bits; numbers and
+// date-times sit in their slot, and so do texts and blobs of up to 7 bytes;
+// longer ones are appended to one byte arena (UTF-8, as the backend
+// returned them) and their slot holds offset and length. A text becomes a
+// QString only when it is read.
 
 #include "platform/dataset/ByteArena.h"
 #include "platform/dataset/ServerInterface.h"
@@ -11,6 +12,7 @@
 
 #include <QByteArray>
 #include <QVariant>
+#include <array>
 #include <vector>
 
 namespace dataset {
@@ -51,15 +53,25 @@ public:
     qsizetype textBytes() const { return arena_.size(); }
 
 private:
-    quint64* rowSlots(int row) { return slots_.data() + qsizetype(row) * stride_; }
-    const quint64* rowSlots(int row) const { return slots_.data() + qsizetype(row) * stride_; }
+    quint64* rowSlots(int row) { return slots_.row(row); }
+    const quint64* rowSlots(int row) const { return slots_.row(row); }
     void setNull(int row, int column, bool null);
     void putBytes(int row, int column, const char* data, qsizetype size);
     void putNumber(int row, int column, quint64 bits);
     quint64 storedBytes(const char* data, qsizetype size);   // the slot of bytes appended to the arena
-    bool convert(int column, const CellView& cell, quint64& slot);
+    QByteArrayView storedView(const quint64& slot) const;   // of a text or blob slot
+
+    // How a column's values are kept: texts and blobs in the arena, the rest in their slot.
+    enum class Storage : quint8 { Bytes, Integer, Float, DateTime };
+    static constexpr size_t kStorages = 4;
+    static Storage storageOf(FieldType type);
+    template <Storage storage>
+    bool convertAs(const CellView& cell, quint64& slot);
+    template <Storage storage>
+    void loadColumns(quint64* row, const CellView* cells, int count, const int* source, int& refused);
 
     std::vector<FieldType> types_;
+    std::array<std::vector<int>, kStorages> storedAs_;   // the columns of each storage
     int stride_;
     int rows_ = 0;
     SlotBuffer slots_;

@@ -1,47 +1,37 @@
 #pragma once
-// SlotBuffer: the row store's slots, one growing block of 8-byte words. It
-// grows with realloc, which moves a large block by remapping its pages
-// rather than copying them, so a million rows are not copied again at each
-// doubling as a std::vector's would be.
+// SlotBuffer: the row store's rows of 8-byte slots, all of one width, in
+// blocks that never move (BlockList), so that a million rows are never
+// copied while they arrive. The first block holds about 512 bytes.
 
-#include "platform/dataset/GrowBlock.h"
+#include "platform/dataset/BlockList.h"
 
 #include <QtGlobal>
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
 namespace dataset {
 
 class SlotBuffer {
 public:
-    SlotBuffer() = default;
-    SlotBuffer(const SlotBuffer&) = delete;
-    SlotBuffer& operator=(const SlotBuffer&) = delete;
-    ~SlotBuffer() { std::free(words_); }
+    explicit SlotBuffer(int width) : blocks_(64 / size_t(std::max(width, 1)), size_t(width)), width_(width) {}
 
-    quint64* data() { return words_; }
-    const quint64* data() const { return words_; }
-    size_t capacity() const { return capacity_; }
+    quint64* row(int row) { return blocks_.at(size_t(row)); }
+    const quint64* row(int row) const { return blocks_.at(size_t(row)); }
+    size_t capacity() const { return blocks_.capacity(); }   // words
 
-    // Appends count words left for the caller to set, and answers the first.
-    quint64* append(size_t count)
-    {
-        if (size_ + count > capacity_)
-            growBlock(words_, capacity_, size_ + count, size_t(64));
-        quint64* added = words_ + size_;
-        size_ += count;
-        return added;
-    }
+    // Appends a row whose words the caller sets.
+    quint64* append() { return blocks_.make(size_++); }
 
-    // Appends count words set to zero.
-    void appendZeroed(size_t count) { std::memset(append(count), 0, count * sizeof(quint64)); }
+    // Appends a row of words set to zero.
+    quint64* appendZeroed() { return static_cast<quint64*>(std::memset(append(), 0, size_t(width_) * sizeof(quint64))); }
 
+    // Drops every row, keeping the blocks for the next ones.
     void clear() { size_ = 0; }
 
 private:
-    quint64* words_ = nullptr;
+    BlockList<quint64> blocks_;
+    int width_;
     size_t size_ = 0;
-    size_t capacity_ = 0;
 };
 
 } // namespace dataset

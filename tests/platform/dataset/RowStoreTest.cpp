@@ -142,6 +142,54 @@ TEST(RowStoreTest, DatesAreReadByTheGregorianCalendarsRules)
     }
 }
 
+TEST(RowStoreTest, TextsOfEverySizeReadBackOverManyRowsAndBlocks)
+{
+    // Rows and texts enough to fill many of the store's blocks: texts of
+    // every length up to 40 (kept in their slot up to 7 bytes, in the
+    // arena beyond), some longer than the arena's first block, accents and
+    // empty texts among them; each read back by value and by its bytes.
+    RowStore store({FieldType::String, FieldType::Integer, FieldType::Blob});
+    const auto textOf = [](int row) {
+        const int length = row % 97 == 0 ? 5000 + row : row % 41;
+        QByteArray text;
+        for (int i = 0; text.size() < length; ++i)
+            text += (row + i) % 11 == 0 ? QByteArrayLiteral("ñ") : QByteArray(1, char('a' + (row + i) % 26));
+        return text.left(length);
+    };
+    constexpr int kRows = 5000;
+    const int source[] = {0, 1, 2};
+    for (int row = 0; row < kRows; ++row) {
+        const QByteArray text = textOf(row);
+        const QByteArray blob = QByteArray::number(row).repeated(row % 5);
+        const CellView cells[] = {CellView{CellView::Kind::Text, 0, 0, text.constData(), text.size()}, integer(row),
+                                  CellView{CellView::Kind::Blob, 0, 0, blob.constData(), blob.size()}};
+        ASSERT_EQ(store.appendRow(cells, 3, source), -1);
+    }
+    ASSERT_EQ(store.rowCount(), kRows);
+    for (int row = 0; row < kRows; ++row) {
+        const QByteArray text = textOf(row);
+        ASSERT_EQ(store.bytes(row, 0), QByteArrayView(text)) << "row " << row;
+        ASSERT_EQ(store.value(row, 0), QVariant(QString::fromUtf8(text))) << "row " << row;
+        ASSERT_FALSE(store.value(row, 0).toString().isNull()) << "an empty text is not null, row " << row;
+        ASSERT_EQ(store.value(row, 1), QVariant(row));
+        ASSERT_EQ(store.value(row, 2), QVariant(QByteArray::number(row).repeated(row % 5))) << "row " << row;
+    }
+    store.setValue(3, 0, QStringLiteral("corto"));
+    store.setValue(4, 0, QStringLiteral("uno bastante más largo"));
+    EXPECT_EQ(store.value(3, 0), QVariant(QStringLiteral("corto")));
+    EXPECT_EQ(store.value(4, 0), QVariant(QStringLiteral("uno bastante más largo")));
+    EXPECT_EQ(store.bytes(kRows - 1, 0), QByteArrayView(textOf(kRows - 1))) << "later rows keep their texts";
+
+    // Cleared, the store takes new rows in the blocks it kept.
+    store.clear();
+    const QByteArray again = QByteArrayLiteral("otra vez, en el primer bloque");
+    const CellView cells[] = {text(again), integer(7), CellView{}};
+    ASSERT_EQ(store.appendRow(cells, 3, source), -1);
+    EXPECT_EQ(store.rowCount(), 1);
+    EXPECT_EQ(store.value(0, 0), QVariant(QString::fromUtf8(again)));
+    EXPECT_TRUE(store.isNull(0, 2));
+}
+
 TEST(RowStoreTest, CellsThatDoNotFitAreRefused)
 {
     RowStore store({FieldType::Integer, FieldType::DateTime, FieldType::Float});
