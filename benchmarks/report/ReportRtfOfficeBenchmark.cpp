@@ -2,9 +2,10 @@
 // converting one document of 1,000 pages against the same process converting
 // ten documents of 100 pages. A document that flows should cost the word
 // processor the same per page however long it is; frames positioned on the
-// page cost it more per page the more pages there are. (2,000 pages against
-// twenty times 100 take LibreOffice 7.4 three and a half minutes a round,
-// too long for five rounds in ./bench.)
+// page cost it more per page the more pages there are. The company has a
+// logo, which the report prints on every page. (2,000 pages against twenty
+// times 100 take LibreOffice 7.4 four and a half minutes a round, too long
+// for five rounds in ./bench.)
 #include "benchmarks/support/RatioMain.h"
 #include "data/RptNmDmovsLayout.h"
 #include "platform/report/MemoryDataSource.h"
@@ -12,9 +13,12 @@
 #include "platform/report/ReportExport.h"
 #include "platform/report/RtfExporter.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -58,6 +62,23 @@ MemoryDataSource movements(const ReportDefinition& layout, int rows)
     return source;
 }
 
+// A logo of two colours in squares, as a PNG.
+QByteArray logo()
+{
+    QImage image(96, 32, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    for (int x = 0; x < image.width(); x += 8)
+        for (int y = (x / 8) % 2 * 8; y < image.height(); y += 16)
+            painter.fillRect(x, y, 8, 8, QColor(0x80, 0x80, 0x60));
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
 struct OfficeDocuments {
     OfficeDocuments()
     {
@@ -77,7 +98,7 @@ struct OfficeDocuments {
         MemoryDataSource data = movements(report.definition(), pages * movementsPerPage - 1);   // the summary fits the last
         MemoryDataSource company(QStringLiteral("QryGnEmpre"), {QStringLiteral("NOM_EMPR"), QStringLiteral("NIT_EMPR"),
                                                                 QStringLiteral("BMP_REPO")},
-                                 {{QStringLiteral("Compañía de Prueba S.A."), QStringLiteral("900.123.456-7"), QByteArray()}});
+                                 {{QStringLiteral("Compañía de Prueba S.A."), QStringLiteral("900.123.456-7"), logo()}});
         report.addDataSource(data);
         report.addDataSource(company);
         for (const char* name : {"gStNombreEmple", "QRLblest_movi", "QRLblnat_tran", "QRLbltip_apli", "gStNomProg", "gStCodUsua"})
