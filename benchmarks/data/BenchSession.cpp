@@ -14,7 +14,8 @@ BenchSession::BenchSession()
     connection.Open({}, {}, path, kUser, kPassword);
     for (SClientDataSet* dataSet : dtm.DataSets())
         dataSet->RemoteServer = &connection;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &direct, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(path.toUtf8().constData(), &direct, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK)
         throw std::runtime_error("no se pudo abrir la base de datos de las pruebas de rendimiento");
     Application->Tag = kCompany;
 }

@@ -34,7 +34,8 @@ void BM_DescriptionFields(benchmark::State& state)
 }
 
 // The employee query as the data module sends it, prepared once, then bound
-// and read for a different employee each time.
+// and read for a different employee each time, each column as its type:
+// the three texts as text, the employee's code as a number.
 void BM_EmployeeLookupWithSqlite(benchmark::State& state)
 {
     benchdata::BenchSession session;
@@ -47,11 +48,13 @@ void BM_EmployeeLookupWithSqlite(benchmark::State& state)
         sqlite3_bind_int(statement, 1, benchdata::kCompany);
         sqlite3_bind_double(statement, 2, 1000000.0 + employee);
         employee = (employee + 1) % benchdata::kEmployees;
-        while (sqlite3_step(statement) == SQLITE_ROW)
-            for (int i = 0; i < 4; ++i) {
-                sqlite3_column_text(statement, i);
-                checksum += sqlite3_column_bytes(statement, i);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            checksum += qint64(sqlite3_column_double(statement, 1));
+            for (const int text : {0, 2, 3}) {
+                sqlite3_column_text(statement, text);
+                checksum += sqlite3_column_bytes(statement, text);
             }
+        }
         sqlite3_reset(statement);
     }
     sqlite3_finalize(statement);
