@@ -37,7 +37,9 @@ DescriptionFields::DescriptionFields(const TDtmNmDmovs& module)
       thirdPartyName(fieldOf(module.QryGnTerce, "nom_terc")),
       thirdPartySurname(fieldOf(module.QryGnTerce, "ape_terc")),
       foundEmployeeNames(fieldOf(module.QryBiEmple, "nom_empl")),
-      foundEmployeeSurnames(fieldOf(module.QryBiEmple, "ape_empl"))
+      foundEmployeeSurnames(fieldOf(module.QryBiEmple, "ape_empl")),
+      employeeCompany(module.QryBiEmple->ParamByName(QStringLiteral("pcodempr"))),
+      employeeCode(module.QryBiEmple->ParamByName(QStringLiteral("pcodempl")))
 {
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 // The fields the description path reads and writes, resolved by name once:
-// the codes and names of the movement, and the name columns of the catalog
-// and of the employee query. Every field is declared, so each stays for the
-// life of its dataset.
+// the codes and names of the movement, the name columns of the catalog and
+// of the employee query, and that query's parameters. Every field and
+// parameter is declared, so each stays for the life of its dataset.
 
-namespace dataset { class Field; }
+namespace dataset {
+class Field;
+class Parameter;
+}
 class TDtmNmDmovs;
 
 namespace dmovs {
@@ -43,6 +46,8 @@ struct DescriptionFields {
     dataset::Field& thirdPartySurname;
     dataset::Field& foundEmployeeNames;     // QryBiEmple
     dataset::Field& foundEmployeeSurnames;
+    dataset::Parameter& employeeCompany;    // its pcodempr
+    dataset::Parameter& employeeCode;       // its pcodempl
 };
 
 } // namespace dmovs

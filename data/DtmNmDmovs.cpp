@@ -11,7 +11,6 @@
 #include "data/RptNmDmovs.h"
 #include "framework/kit/SClientDataSet.h"
 #include "framework/kit/SDCOMConnection.h"
-#include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exception.h"
 
 TDtmNmDmovs::TDtmNmDmovs(QObject* owner) : QObject(owner)
@@ -96,5 +95,5 @@ dataset::Field& TDtmNmDmovs::movementField(const char* name) const
 
 QString TDtmNmDmovs::movementType() const
 {
-    return rtl::withoutPadding(descriptionFields_->movementType.AsString());
+    return descriptionFields_->movementType.AsUnpaddedString();
 }

@@ -2,7 +2,8 @@
 // the lookup catalog in memory, and the employee's names from one query of
 // the application server. Only the three tree names guard against errors;
 // any other error ends the calculation and goes back to the operation that
-// asked for it.
+// asked for it. Text codes are searched without their padding: the
+// catalogs' keys are fixed texts, which match the same rows without it.
 
 #include "data/DescriptionFields.h"
 #include "data/DescriptionSearch.h"
@@ -60,7 +61,7 @@ void TDtmNmDmovs::calcAccountName()
         name.SetAsString(QString());
         return;
     }
-    setName(name, dmovs::searchName(*QryNmCtaco, QStringLiteral("cod_cuen"), code.Value(), fields.accountName));
+    setName(name, dmovs::searchName(*QryNmCtaco, QStringLiteral("cod_cuen"), code.AsUnpaddedString(), fields.accountName));
 }
 
 // With REL_CCOS "S" the movement holds the accounting system's code, mapped
@@ -76,10 +77,11 @@ void TDtmNmDmovs::calcCostCentreName()
         return;
     }
     if (fields.costCentreRelated.AsString() == QLatin1String("S")) {
-        setName(name, dmovs::searchName(*QryNmSapCo, QStringLiteral("cod_csap"), code.Value(), fields.mappedCostCentreName));
+        setName(name, dmovs::searchName(*QryNmSapCo, QStringLiteral("cod_csap"), code.AsUnpaddedString(),
+                                        fields.mappedCostCentreName));
         return;
     }
-    const std::optional<qint16> number = dmovs::numericCostCentre(code.AsString());
+    const std::optional<qint16> number = dmovs::numericCostCentre(code.AsUnpaddedString());
     setName(name, number ? dmovs::searchName(*QryGnCcost, QStringLiteral("cod_ccos"), int(*number), fields.costCentreName)
                          : std::nullopt);
 }
@@ -92,7 +94,7 @@ void TDtmNmDmovs::calcTreeName(const dmovs::DescribedCode& fields, SClientDataSe
         return;
     }
     try {
-        setName(fields.name, dmovs::searchName(tree, QStringLiteral("ARB_CODI"), fields.code.Value(), treeName));
+        setName(fields.name, dmovs::searchName(tree, QStringLiteral("ARB_CODI"), fields.code.AsUnpaddedString(), treeName));
     } catch (...) {
         fields.name.SetAsString(QString());
     }
@@ -119,8 +121,8 @@ void TDtmNmDmovs::calcEmployeeNames()
 {
     const dmovs::DescriptionFields& fields = *descriptionFields_;
     QryBiEmple->Close();
-    QryBiEmple->ParamByName(QStringLiteral("pcodempr")).SetAsSmallInt(qint16(Application->Tag));
-    QryBiEmple->ParamByName(QStringLiteral("pcodempl")).SetAsFloat(fields.employee.AsFloat());
+    fields.employeeCompany.SetAsSmallInt(qint16(Application->Tag));
+    fields.employeeCode.SetAsFloat(fields.employee.AsFloat());
     QryBiEmple->Open();
     const bool found = !QryBiEmple->IsEmpty();
     fields.employeeNames.SetAsString(found ? fields.foundEmployeeNames.AsString() : QString());

@@ -83,6 +83,9 @@ static bool isNumber(const QVariant& value)
 
 static QVariant toNumber(const QVariant& value, bool integral)
 {
+    // A parameter set as a small integer or an integer holds an int.
+    if (integral && value.metaType().id() == QMetaType::Int)
+        return QVariant(qlonglong(*static_cast<const int*>(value.constData())));
     bool ok = false;
     const QVariant number = integral ? QVariant(value.toLongLong(&ok)) : QVariant(value.toDouble(&ok));
     if (!ok)

@@ -272,13 +272,14 @@ bool DataSet::fieldIsNull(const Field& field) const
 }
 
 // A text of a stored row is decoded straight from the row, without a QVariant.
-std::optional<QString> DataSet::storedText(const Field& field) const
+std::optional<QString> DataSet::storedText(const Field& field, bool padded) const
 {
     const ActiveRecord record = calculating_ ? *calculating_ : currentRecord();
     if (field.FieldKind() != fkData || record.edit || record.row < 0 || !values::isText(field.DataType()))
         return std::nullopt;
     const int column = storeColumn_[field.Index()];
-    return store_->isNull(record.row, column) ? QString() : field.presentText(store_->bytes(record.row, column));
+    return store_->isNull(record.row, column) ? QString()
+                                              : field.presentText(store_->bytes(record.row, column), padded);
 }
 
 void DataSet::setFieldValue(Field& field, const QVariant& value)
@@ -355,7 +356,8 @@ void DataSet::calculate(const ActiveRecord& record, QVariantList& calculated)
     // Every value starts null; a list of the right size not shared is
     // cleared in place rather than allocated again.
     if (calculated.size() == qsizetype(calculatedFields_.size()))
-        std::fill(calculated.begin(), calculated.end(), QVariant());
+        for (QVariant& value : calculated)
+            value.clear();
     else
         calculated = QVariantList(qsizetype(calculatedFields_.size()));
     ActiveRecord target = record;

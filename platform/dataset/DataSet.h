@@ -214,9 +214,10 @@ private:
     ActiveRecord currentRecord() const;
     QVariant fieldValue(const Field& field) const;
     bool fieldIsNull(const Field& field) const;
-    // The presented text of a text field on a stored row, a null QString
-    // for null; nothing for any other field or record.
-    std::optional<QString> storedText(const Field& field) const;
+    // The presented text of a text field on a stored row (without padded,
+    // without its trailing blanks), a null QString for null; nothing for
+    // any other field or record.
+    std::optional<QString> storedText(const Field& field, bool padded = true) const;
     void setFieldValue(Field& field, const QVariant& value);
     void setDataValue(Field& field, const QVariant& value);
 

@@ -2,6 +2,7 @@
 
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/FieldValue.h"
+#include "platform/rtl/Conversions.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -59,6 +60,13 @@ QString Field::AsString() const
     return values::toText(type_, Value());
 }
 
+QString Field::AsUnpaddedString() const
+{
+    if (std::optional<QString> text = owner_.storedText(*this, false))
+        return *std::move(text);
+    return rtl::withoutPadding(AsString());
+}
+
 qint32 Field::AsInteger() const
 {
     return values::toInteger(type_, Value());
@@ -66,7 +74,10 @@ qint32 Field::AsInteger() const
 
 double Field::AsFloat() const
 {
-    return values::toFloat(type_, Value());
+    const QVariant value = Value();
+    if (value.typeId() == QMetaType::Double)   // a number field's own value
+        return *static_cast<const double*>(value.constData());
+    return values::toFloat(type_, value);
 }
 
 QDateTime Field::AsDateTime() const
@@ -142,22 +153,42 @@ QVariant Field::present(const QVariant& stored) const
     return text;
 }
 
-// Decoded as QString::fromUtf8 does; plain ASCII, as codes and names
-// mostly are, straight into a buffer that holds the padding.
-QString Field::presentText(QByteArrayView stored) const
+namespace {
+
+// UTF-8 decoded as QString::fromUtf8 does; plain ASCII, as codes and names
+// mostly are, widened straight into a buffer of room characters whose rest
+// is blanks. The loops test and widen every byte without branching, so
+// that the compiler does them many bytes at a time.
+QString decoded(QByteArrayView stored, qsizetype room)
 {
-    const bool ascii = std::all_of(stored.begin(), stored.end(), [](char c) { return uchar(c) < 0x80; });
-    if (!ascii) {
-        QString text = QString::fromUtf8(stored);
-        if (type_ == FieldType::FixedChar)
-            pad(text);
-        return text;
+    uchar highBits = 0;
+    for (const char c : stored)
+        highBits |= uchar(c);
+    if (highBits >= 0x80)
+        return QString::fromUtf8(stored);
+    const qsizetype length = stored.size();
+    QString text(std::max(length, room), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    const uchar* in = reinterpret_cast<const uchar*>(stored.data());
+    for (qsizetype i = 0; i < length; ++i)
+        out[i] = in[i];
+    std::fill(out + length, out + text.size(), u' ');
+    return text;
+}
+
+} // namespace
+
+QString Field::presentText(QByteArrayView stored, bool padded) const
+{
+    if (!padded) {
+        qsizetype end = stored.size();
+        while (end > 0 && stored[end - 1] == ' ')
+            --end;
+        return decoded(stored.first(end), 0);
     }
-    const qsizetype room = std::max(stored.size(), type_ == FieldType::FixedChar ? qsizetype(size_) : 0);
-    QString text(room, Qt::Uninitialized);
-    std::transform(stored.begin(), stored.end(), text.data(), [](char c) { return QChar(uchar(c)); });
-    std::fill(text.data() + stored.size(), text.data() + room, QLatin1Char(' '));
-    if (type_ == FieldType::FixedChar)
+    const bool fixed = type_ == FieldType::FixedChar;
+    QString text = decoded(stored, fixed ? size_ : 0);
+    if (fixed)
         pad(text);
     return text;
 }

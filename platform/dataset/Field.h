@@ -73,6 +73,9 @@ public:
     QVariant AsVariant() const { return Value(); }
     bool IsNull() const;   // without reading the value
     QString AsString() const;        // null reads as empty text
+    // The text without the trailing blanks that pad a fixed text, as
+    // rtl::withoutPadding(AsString()), read without padding it first.
+    QString AsUnpaddedString() const;
     qint32 AsInteger() const;        // null reads as 0
     double AsFloat() const;          // null reads as 0
     QDateTime AsDateTime() const;    // null reads as an invalid date-time
@@ -102,8 +105,9 @@ public:
     QVariant convert(const QVariant& value) const;
     // A stored value as the field presents it (fixed texts padded).
     QVariant present(const QVariant& stored) const;
-    // A stored text, given as UTF-8, as the field presents it.
-    QString presentText(QByteArrayView stored) const;
+    // A stored text, given as UTF-8, as the field presents it; without
+    // padded, as it reads without its trailing blanks.
+    QString presentText(QByteArrayView stored, bool padded = true) const;
 
 private:
     QString fitted(const QString& text) const;   // a text cut to the size and presented

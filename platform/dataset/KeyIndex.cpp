@@ -157,7 +157,7 @@ std::vector<KeyPart> KeyIndex::keyOf(int row, const RowStore& store) const
 template <typename Part>
 bool KeyIndex::holds(const Slot& slot, std::span<const Part> key, quint64 hash) const
 {
-    if (slot.hash != hash)
+    if (slot.hash != quint32(hash))
         return false;
     bool whole = width_ <= kSummed;
     for (size_t i = 0; i < std::min(width_, kSummed); ++i) {
@@ -206,7 +206,7 @@ int KeyIndex::addEntry(std::vector<KeyPart> key, quint64 hash)
     while (table_[i].entry >= 0)
         i = (i + 1) & mask;
     Slot& slot = table_[i];
-    slot = Slot{hash, {}, entry, -1, {}};
+    slot = Slot{{}, quint32(hash), entry, -1, {}};
     for (size_t part = 0; part < std::min(width_, kSummed); ++part) {
         slot.numbers[part] = parts_[size_t(entry) * width_ + part].number;
         slot.kinds[part] = parts_[size_t(entry) * width_ + part].kind;

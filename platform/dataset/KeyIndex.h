@@ -80,15 +80,17 @@ public:
 private:
     // The entry's first two parts are summed up beside its hash, so that a
     // key of one or two numbers or short texts is found without reading the
-    // entry.
+    // entry. A slot keeps the hash's low half (the table's place comes from
+    // those bits) and fills half a cache line, so that a probe reads one.
     static constexpr size_t kSummed = 2;
-    struct Slot {
-        quint64 hash = 0;
+    struct alignas(32) Slot {
         quint64 numbers[kSummed] = {};
+        quint32 hash = 0;
         int entry = -1;       // -1: free
         int first = -1;       // the entry's first row in cursor order; -1 when it has none
         KeyPart::Kind kinds[kSummed] = {};
     };
+    static_assert(sizeof(Slot) == 32);
     // Parts are KeyParts (the index's own) or SearchedParts.
     template <typename Part>
     static quint64 hashOf(std::span<const Part> key);

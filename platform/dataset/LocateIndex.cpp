@@ -4,6 +4,8 @@
 #include "platform/rtl/Exception.h"
 
 #include <algorithm>
+#include <bit>
+#include <limits>
 
 namespace dataset {
 namespace {
@@ -15,8 +17,17 @@ namespace {
 bool searchedPart(const KeyColumn& key, const QVariant& value, bool caseInsensitive, SearchedPart& part, QString& owned)
 {
     const int type = value.typeId();
-    if (type == QMetaType::Int && key.type == FieldType::Integer) {
-        part = SearchedPart{KeyPart::Number, quint64(qint64(*static_cast<const int*>(value.constData()))), {}};
+    if (type == QMetaType::Int && (key.type == FieldType::Integer || key.type == FieldType::SmallInt)) {
+        const int number = *static_cast<const int*>(value.constData());
+        if (key.type == FieldType::SmallInt
+            && (number < std::numeric_limits<qint16>::min() || number > std::numeric_limits<qint16>::max()))
+            return false;
+        part = SearchedPart{KeyPart::Number, quint64(qint64(number)), {}};
+        return true;
+    }
+    if (type == QMetaType::Double && key.type == FieldType::Float) {
+        const double number = *static_cast<const double*>(value.constData());
+        part = SearchedPart{KeyPart::Number, std::bit_cast<quint64>(number == 0 ? 0.0 : number), {}};   // -0 equals 0
         return true;
     }
     if (type == QMetaType::QString && values::isText(key.type)) {

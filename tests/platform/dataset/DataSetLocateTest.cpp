@@ -224,4 +224,42 @@ TEST_F(DataSetLocateTest, TheFirstRowInCursorOrderWinsAfterEachKindOfChange)
     }
 }
 
+// A number is searched as the value its column holds: one a small integer
+// column cannot hold finds nothing (it does not wrap to one it can), and
+// a float's zero is one zero whatever its sign.
+TEST(DataSetLocateNumbersTest, ANumberFindsTheRowOfItsValueInTheColumnsType)
+{
+    MemoryServer server;
+    const QString small = QStringLiteral("NUM_CORT");
+    const QString real = QStringLiteral("NUM_REAL");
+    server.providers[kProvider] = {{{small, FieldType::SmallInt}, {real, FieldType::Float}, {kName, FieldType::FixedChar, 8}},
+                                   {{4464, 0.0, "envuelto"}, {-32768, 2.5, "menor"}, {32767, -7.0, "mayor"}}};
+    MemoryDataSet data{server};
+    data.Open();
+    const struct {
+        QString field;
+        QVariant value;
+        const char* found;   // null: none
+    } cases[] = {
+        {small, 70000, nullptr},   // 70000 as a 16-bit integer would be 4464
+        {small, -32768, "menor"},
+        {small, 32767, "mayor"},
+        {small, -32769, nullptr},
+        {small, 2.0, nullptr},
+        {real, -0.0, "envuelto"},
+        {real, 2.5, "menor"},
+        {real, -7, "mayor"},
+        {real, 2.4999, nullptr},
+    };
+    for (const auto& each : cases) {
+        const std::string what = (each.field + QStringLiteral(" = ") + each.value.toString()).toStdString();
+        data.Last();
+        const bool found = data.Locate(each.field, each.value);
+        EXPECT_EQ(found, each.found != nullptr) << what;
+        if (each.found) {
+            EXPECT_EQ(withoutTrailingBlanks(data.FieldByName(kName).AsString()), QString::fromUtf8(each.found)) << what;
+        }
+    }
+}
+
 } // namespace

@@ -65,21 +65,27 @@ TEST_F(FieldTest, FixedTextIsPaddedOnReadAndOnAssignment)
 }
 
 // A stored text reads the same as text, as a value and while edited: fixed
-// texts padded to their size, others as stored.
+// texts padded to their size, others as stored; without its padding, both
+// without their trailing blanks.
 TEST(StoredTextTest, ReadsAlikeAsTextAsValueAndWhileEdited)
 {
     const struct {
         QString stored;
-        QString fixed;   // as CHAR(8) reads it
-        QString read;    // as free text reads it: a leading byte-order mark is dropped
+        QString fixed;      // as CHAR(8) reads it
+        QString read;       // as free text reads it: a leading byte-order mark is dropped
+        QString unpadded;   // either without its trailing blanks
     } texts[] = {
-        {QStringLiteral("ana"), QStringLiteral("ana     "), QStringLiteral("ana")},
-        {QStringLiteral("ñandú"), QStringLiteral("ñandú   "), QStringLiteral("ñandú")},
-        {QStringLiteral("\U0001F600ab"), QStringLiteral("\U0001F600ab    "), QStringLiteral("\U0001F600ab")},
-        {QStringLiteral("\uFEFFbom"), QStringLiteral("bom     "), QStringLiteral("bom")},
-        {QStringLiteral("abcdefgh  "), QStringLiteral("abcdefgh"), QStringLiteral("abcdefgh  ")},
-        {QStringLiteral("1234567\U0001F600"), QStringLiteral("1234567\U0001F600"), QStringLiteral("1234567\U0001F600")},
-        {QString(), QString(8, QLatin1Char(' ')), QString()},
+        {QStringLiteral("ana"), QStringLiteral("ana     "), QStringLiteral("ana"), QStringLiteral("ana")},
+        {QStringLiteral("ñandú"), QStringLiteral("ñandú   "), QStringLiteral("ñandú"), QStringLiteral("ñandú")},
+        {QStringLiteral("\U0001F600ab"), QStringLiteral("\U0001F600ab    "), QStringLiteral("\U0001F600ab"),
+         QStringLiteral("\U0001F600ab")},
+        {QStringLiteral("\uFEFFbom"), QStringLiteral("bom     "), QStringLiteral("bom"), QStringLiteral("bom")},
+        {QStringLiteral("abcdefgh  "), QStringLiteral("abcdefgh"), QStringLiteral("abcdefgh  "), QStringLiteral("abcdefgh")},
+        {QStringLiteral("1234567\U0001F600"), QStringLiteral("1234567\U0001F600"), QStringLiteral("1234567\U0001F600"),
+         QStringLiteral("1234567\U0001F600")},
+        {QStringLiteral(" a b é "), QStringLiteral(" a b é  "), QStringLiteral(" a b é "), QStringLiteral(" a b é")},
+        {QStringLiteral("   "), QString(8, QLatin1Char(' ')), QStringLiteral("   "), QString()},
+        {QString(), QString(8, QLatin1Char(' ')), QString(), QString()},
     };
     MemoryServer server;
     MemoryTable& table = server.providers[QStringLiteral("DtsPPrueba")];
@@ -97,9 +103,13 @@ TEST(StoredTextTest, ReadsAlikeAsTextAsValueAndWhileEdited)
         EXPECT_EQ(fixed.Value().toString(), text.fixed) << shown;
         EXPECT_EQ(free.AsString(), text.read) << shown;
         EXPECT_EQ(free.Value().toString(), text.read) << shown;
+        EXPECT_EQ(fixed.AsUnpaddedString(), text.unpadded) << shown;
+        EXPECT_EQ(free.AsUnpaddedString(), text.unpadded) << shown;
         data.Edit();
         EXPECT_EQ(fixed.AsString(), text.fixed) << shown;
         EXPECT_EQ(free.AsString(), text.read) << shown;
+        EXPECT_EQ(fixed.AsUnpaddedString(), text.unpadded) << shown;
+        EXPECT_EQ(free.AsUnpaddedString(), text.unpadded) << shown;
         data.Cancel();
         data.Next();
     }
