@@ -372,8 +372,12 @@ QVariant deltaForm(FieldType type, const QVariant& value)
 {
     if (value.isNull())
         return value;
-    if (isInteger(type))
+    if (isInteger(type)) {
+        // The store reads whole numbers as int: widened without a conversion.
+        if (value.metaType().id() == QMetaType::Int)
+            return QVariant(qint64(*static_cast<const int*>(value.constData())));
         return QVariant(qint64(value.toLongLong()));
+    }
     if (type == FieldType::DateTime)
         return QDateTime::fromMSecsSinceEpoch(wallClockMsecs(value.toDateTime()), Qt::UTC);
     return value;
