@@ -91,9 +91,59 @@ bool validDate(int year, int month, int day)
     return day <= kMonthDays[month - 1] + (month == 2 && isLeapYear(year) ? 1 : 0);
 }
 
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
 bool isAsciiSpace(char c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Eight characters of a date-time text against a pattern: the bytes where
+// digitMask is 0xff must be digits, the others equal to pattern's. The
+// digits' values are left in the matching bytes of digitsOut.
+bool matchesPattern(const char* text, quint64 pattern, quint64 digitMask, quint64& digitsOut)
+{
+    constexpr quint64 kHigh = 0xf0f0f0f0f0f0f0f0, kThrees = 0x3030303030303030, kSixes = 0x0606060606060606;
+    quint64 word = 0;
+    std::memcpy(&word, text, sizeof word);
+    // Every byte is then ASCII below 0x40, so adding 6 to each carries into no other.
+    if (((word ^ pattern) & ~digitMask) != 0 || (word & kHigh & digitMask) != (kThrees & digitMask))
+        return false;
+    if (((word + kSixes) & kHigh & digitMask) != (kThrees & digitMask))
+        return false;
+    digitsOut = word & 0x0f0f0f0f0f0f0f0f;
+    return true;
+}
+
+int digitAt(quint64 digits, int index)
+{
+    return int((digits >> (8 * index)) & 0xff);
+}
+
+// "YYYY-MM-DD HH:MM:SS", as both backends write a stored date-time, read
+// eight characters at a time; false when the text is not in that form.
+bool parseDateTimeSeconds(QByteArrayView text, int& year, int& month, int& day, int& hour, int& minute, int& second)
+{
+    // Patterns in memory order: byte 0 is the text's first character.
+    constexpr quint64 kDatePattern = 0x2d00002d00000000;   // "dddd-dd-"
+    constexpr quint64 kDateDigits = 0x00ffff00ffffffff;
+    constexpr quint64 kTimePattern = 0x00003a00003a0000;   // "dd:dd:dd"
+    constexpr quint64 kTimeDigits = 0xffff00ffff00ffff;
+    quint64 date = 0, time = 0;
+    if (text.size() != 19 || (text[10] != ' ' && text[10] != 'T') || !isDigit(text[8]) || !isDigit(text[9])
+        || !matchesPattern(text.data(), kDatePattern, kDateDigits, date)
+        || !matchesPattern(text.data() + 11, kTimePattern, kTimeDigits, time))
+        return false;
+    year = digitAt(date, 0) * 1000 + digitAt(date, 1) * 100 + digitAt(date, 2) * 10 + digitAt(date, 3);
+    month = digitAt(date, 5) * 10 + digitAt(date, 6);
+    day = (text[8] - '0') * 10 + (text[9] - '0');
+    hour = digitAt(time, 0) * 10 + digitAt(time, 1);
+    minute = digitAt(time, 3) * 10 + digitAt(time, 4);
+    second = digitAt(time, 6) * 10 + digitAt(time, 7);
+    return true;
 }
 
 // "YYYY-MM-DD", optionally followed by " HH:MM:SS" or "THH:MM:SS" and
@@ -101,9 +151,15 @@ bool isAsciiSpace(char c)
 // million rows is read in its backend's own bytes.
 bool parseIsoDateTime(QByteArrayView text, qint64& msecs)
 {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millis = 0;
+    if (parseDateTimeSeconds(text, year, month, day, hour, minute, second)) {
+        if (!validDate(year, month, day) || hour > 23 || minute > 59 || second > 59)
+            return false;
+        msecs = daysSinceEpoch(year, month, day) * 86400000 + hour * 3600000 + minute * 60000 + second * 1000;
+        return true;
+    }
     if (!text.isEmpty() && (isAsciiSpace(text.front()) || isAsciiSpace(text.back())))
         text = text.trimmed();
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millis = 0;
     if (!digits(text, 0, 4, year) || charAt(text, 4) != '-' || !digits(text, 5, 2, month) || charAt(text, 7) != '-'
         || !digits(text, 8, 2, day) || !validDate(year, month, day))
         return false;
