@@ -5,12 +5,15 @@
 
 namespace dataset {
 
+// Every row shown in order: each list is the rows' numbers, made once.
 void RowView::reset(int rows)
 {
     order_.resize(rows);
     std::iota(order_.begin(), order_.end(), 0);
     hidden_.assign(rows, 0);
-    rebuild();
+    shown_ = order_;
+    positions_ = order_;
+    inOrder_ = true;
 }
 
 void RowView::insert(int position, int row)
