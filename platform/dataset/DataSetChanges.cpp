@@ -12,12 +12,17 @@
 namespace dataset {
 namespace {
 
-QVariantList forDelta(const QVariantList& values, const std::vector<Field*>& fields)
+// Only whole numbers and date-times change form; texts, doubles and blobs
+// go as they were read.
+QVariantList forDelta(const QVariantList& values, const std::vector<FieldType>& types)
 {
     QVariantList result;
     result.reserve(values.size());
-    for (int i = 0; i < values.size(); ++i)
-        result.append(deltaForm(fields[i]->DataType(), values[i]));
+    for (int i = 0; i < values.size(); ++i) {
+        const FieldType type = types[size_t(i)];
+        const bool reformed = type == FieldType::SmallInt || type == FieldType::Integer || type == FieldType::DateTime;
+        result.append(reformed ? deltaForm(type, values[i]) : values[i]);
+    }
     return result;
 }
 
@@ -57,8 +62,12 @@ void DataSet::modification(const LogEntry& entry, Change& change) const
 Delta DataSet::delta() const
 {
     Delta delta;
-    for (Field* field : dataFields_)
+    std::vector<FieldType> types;
+    types.reserve(dataFields_.size());
+    for (Field* field : dataFields_) {
         delta.columns.append(ColumnDesc{field->FieldName(), field->DataType(), field->Size(), false});
+        types.push_back(field->DataType());
+    }
     delta.changes.reserve(log_->count());
     for (int i = 0; i < log_->count(); ++i) {
         const LogEntry& entry = log_->at(i);
@@ -67,7 +76,7 @@ Delta DataSet::delta() const
         if (rowKeyColumn_ >= 0)
             change.rowKey = store_->value(entry.row, rowKeyColumn_);
         if (entry.kind != ChangeKind::Insert)
-            change.original = forDelta(entry.original, dataFields_);
+            change.original = forDelta(entry.original, types);
         if (entry.kind == ChangeKind::Insert)
             change.current = deltaValues(entry.row);
         if (entry.kind == ChangeKind::Modify)
