@@ -9,8 +9,8 @@
 
 namespace dmovs {
 
-std::optional<QString> searchName(dataset::DataSet& catalog, const QString& keyFields, const QVariant& values,
-                                  const dataset::Field& name)
+std::optional<QString> searchName(dataset::DataSet& catalog, const QString& keyFields,
+                                  std::initializer_list<QVariant> values, const dataset::Field& name)
 {
     if (!catalog.Locate(keyFields, values))
         return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <initializer_list>
 #include <optional>
 
 namespace dataset {
@@ -15,10 +16,10 @@ class Field;
 namespace dmovs {
 
 // The name, a field of the catalog, of the first row whose keys equal
-// values; nothing when there is none. The found row becomes the catalog's
-// current row.
-std::optional<QString> searchName(dataset::DataSet& catalog, const QString& keyFields, const QVariant& values,
-                                  const dataset::Field& name);
+// values (one per key field); nothing when there is none. The found row
+// becomes the catalog's current row.
+std::optional<QString> searchName(dataset::DataSet& catalog, const QString& keyFields,
+                                  std::initializer_list<QVariant> values, const dataset::Field& name);
 
 // The numeric cost-centre code a text code stands for: the trimmed text as
 // a whole number that fits the smallint column; nothing for any other text.

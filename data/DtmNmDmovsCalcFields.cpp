@@ -45,10 +45,10 @@ void TDtmNmDmovs::calcConceptName()
     if (code.IsNull() || type.isEmpty() || type == QLatin1String("S")) {
         name.SetAsString(QString());
     } else if (type == QLatin1String("N")) {
-        setName(name, dmovs::searchName(*QryNmConce, QStringLiteral("cod_conc"), code.Value(), fields.conceptName));
+        setName(name, dmovs::searchName(*QryNmConce, QStringLiteral("cod_conc"), {code.Value()}, fields.conceptName));
     } else if (type == QLatin1String("A") || type == QLatin1String("P")) {
-        setName(name, dmovs::searchName(*QryNmBepro, QStringLiteral("cod_prov;ind_prov"),
-                                        QVariantList{code.Value(), type}, fields.entityName));
+        setName(name, dmovs::searchName(*QryNmBepro, QStringLiteral("cod_prov;ind_prov"), {code.Value(), type},
+                                        fields.entityName));
     }
 }
 
@@ -61,7 +61,8 @@ void TDtmNmDmovs::calcAccountName()
         name.SetAsString(QString());
         return;
     }
-    setName(name, dmovs::searchName(*QryNmCtaco, QStringLiteral("cod_cuen"), code.AsUnpaddedString(), fields.accountName));
+    setName(name,
+            dmovs::searchName(*QryNmCtaco, QStringLiteral("cod_cuen"), {code.AsUnpaddedString()}, fields.accountName));
 }
 
 // With REL_CCOS "S" the movement holds the accounting system's code, mapped
@@ -77,12 +78,12 @@ void TDtmNmDmovs::calcCostCentreName()
         return;
     }
     if (fields.costCentreRelated.AsString() == QLatin1String("S")) {
-        setName(name, dmovs::searchName(*QryNmSapCo, QStringLiteral("cod_csap"), code.AsUnpaddedString(),
+        setName(name, dmovs::searchName(*QryNmSapCo, QStringLiteral("cod_csap"), {code.AsUnpaddedString()},
                                         fields.mappedCostCentreName));
         return;
     }
     const std::optional<qint16> number = dmovs::numericCostCentre(code.AsUnpaddedString());
-    setName(name, number ? dmovs::searchName(*QryGnCcost, QStringLiteral("cod_ccos"), int(*number), fields.costCentreName)
+    setName(name, number ? dmovs::searchName(*QryGnCcost, QStringLiteral("cod_ccos"), {int(*number)}, fields.costCentreName)
                          : std::nullopt);
 }
 
@@ -94,7 +95,8 @@ void TDtmNmDmovs::calcTreeName(const dmovs::DescribedCode& fields, SClientDataSe
         return;
     }
     try {
-        setName(fields.name, dmovs::searchName(tree, QStringLiteral("ARB_CODI"), fields.code.AsUnpaddedString(), treeName));
+        setName(fields.name,
+                dmovs::searchName(tree, QStringLiteral("ARB_CODI"), {fields.code.AsUnpaddedString()}, treeName));
     } catch (...) {
         fields.name.SetAsString(QString());
     }

@@ -86,8 +86,8 @@ bool locate(Kind kind, const Search& search)
     switch (kind) {
     case Kind::ExactOne:
         return data.Locate(kCode, search.code);
-    case Kind::ExactTwo:
-        return data.Locate(kCodeAndKind, QVariantList{search.code, search.kind});
+    case Kind::ExactTwo:   // the values in place, as the description fields give them
+        return data.Locate(kCodeAndKind, {search.code, search.kind});
     case Kind::PartialInsensitive:
         return data.Locate(kName, search.prefix, loCaseInsensitive | loPartialKey);
     }

@@ -447,10 +447,9 @@ void DataSet::EnableControls()
     });
 }
 
-void DataSet::requireActive() const
+void DataSet::refuseInactive() const
 {
-    if (!Active())
-        throw DatabaseError(named(QStringLiteral("No se puede realizar la operación con el conjunto de datos cerrado")));
+    throw DatabaseError(named(QStringLiteral("No se puede realizar la operación con el conjunto de datos cerrado")));
 }
 
 QString DataSet::named(const QString& text) const

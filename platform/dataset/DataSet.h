@@ -20,6 +20,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -136,6 +137,9 @@ public:
     // case-sensitive on the whole value (fixed texts ignore their trailing
     // blanks); loPartialKey matches the leading characters of the last field.
     bool Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options = {});
+    // The same with the values given in place, one per field, as
+    // Locate("a;b", {a, b}): no list is built for them.
+    bool Locate(const QString& keyFields, std::initializer_list<QVariant> keyValues, TLocateOptions options = {});
     // The result field(s) of the first exact match, without moving; null
     // when there is none. Several result fields give a QVariantList.
     QVariant Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields);
@@ -221,7 +225,12 @@ private:
     void setFieldValue(Field& field, const QVariant& value);
     void setDataValue(Field& field, const QVariant& value);
 
-    void requireActive() const;
+    void requireActive() const
+    {
+        if (!Active())
+            refuseInactive();
+    }
+    [[noreturn]] void refuseInactive() const;
     void fire(const Event& event) { if (event) event(*this); }
     void setState(TDataSetState state, RowChange rowChange = {});
     void notifyDataChanged(Field* field);
@@ -247,8 +256,9 @@ private:
     void showCurrent(Field* changed, bool moved = false);
     void calculate(const ActiveRecord& record, QVariantList& calculated);
     QVariant lookupValue(const Field& field) const;
-    int findFirst(const QString& keyFields, const QVariant& keyValues, TLocateOptions options) const;
-    KeySearch& searchFor(const QString& keyFields) const;
+    bool locate(const QString& keyFields, std::span<const QVariant> values, TLocateOptions options);
+    int findFirst(const QString& keyFields, std::span<const QVariant> values, TLocateOptions options) const;
+    KeySearch& resolveSearch(const QString& keyFields) const;
     QVariantList storedValues(int row) const;
     QVariantList deltaValues(int row) const;
     void modification(const LogEntry& entry, Change& change) const;

@@ -18,6 +18,22 @@ namespace {
 // rows change; past this many the memory is given back and they are redone.
 constexpr int kCalculatedRowsKept = 1024;
 
+// A search's values: one value, a QVariantList's items, or a QStringList's
+// texts (made values in texts).
+std::span<const QVariant> valuesOf(const QVariant& keyValues, QVariantList& texts)
+{
+    const int type = keyValues.typeId();
+    if (type == QMetaType::QVariantList) {
+        const QVariantList& list = *static_cast<const QVariantList*>(keyValues.constData());
+        return std::span<const QVariant>(list.constData(), size_t(list.size()));
+    }
+    if (type == QMetaType::QStringList) {
+        texts = keyValues.toList();
+        return std::span<const QVariant>(texts.constData(), size_t(texts.size()));
+    }
+    return std::span<const QVariant>(&keyValues, 1);
+}
+
 QStringList fieldNames(const QString& list)
 {
     QStringList names;
@@ -141,10 +157,21 @@ void DataSet::GotoBookmark(const Bookmark& bookmark)
 
 bool DataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options)
 {
+    QVariantList texts;
+    return locate(keyFields, valuesOf(keyValues, texts), options);
+}
+
+bool DataSet::Locate(const QString& keyFields, std::initializer_list<QVariant> keyValues, TLocateOptions options)
+{
+    return locate(keyFields, std::span<const QVariant>(keyValues.begin(), keyValues.size()), options);
+}
+
+bool DataSet::locate(const QString& keyFields, std::span<const QVariant> values, TLocateOptions options)
+{
     requireActive();
     if (edit_)
         CheckBrowseMode();
-    const int position = findFirst(keyFields, keyValues, options);
+    const int position = findFirst(keyFields, values, options);
     if (position < 0)
         return false;
     fire(BeforeScroll);
@@ -156,7 +183,8 @@ bool DataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLocat
 QVariant DataSet::Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields)
 {
     requireActive();
-    const int position = findFirst(keyFields, keyValues, {});
+    QVariantList texts;
+    const int position = findFirst(keyFields, valuesOf(keyValues, texts), {});
     if (position < 0)
         return QVariant();
     const QStringList names = fieldNames(resultFields);
@@ -170,30 +198,20 @@ QVariant DataSet::Lookup(const QString& keyFields, const QVariant& keyValues, co
 
 // A value that cannot be one of the key field's values matches no row, as
 // a text code searched in a numeric column.
-int DataSet::findFirst(const QString& keyFields, const QVariant& keyValues, TLocateOptions options) const
+int DataSet::findFirst(const QString& keyFields, std::span<const QVariant> values, TLocateOptions options) const
 {
-    KeySearch& search = searchFor(keyFields);
-    std::span<const QVariant> values(&keyValues, 1);
-    QVariantList texts;   // a QStringList's items as values
-    const int type = keyValues.typeId();
-    if (type == QMetaType::QVariantList) {
-        const QVariantList& list = *static_cast<const QVariantList*>(keyValues.constData());
-        values = std::span<const QVariant>(list.constData(), size_t(list.size()));
-    } else if (type == QMetaType::QStringList) {
-        texts = keyValues.toList();
-        values = std::span<const QVariant>(texts.constData(), size_t(texts.size()));
-    }
-    if (search.keys.size() != values.size())
+    KeySearch* search = indexes_->knownSearch(keyFields);
+    if (!search)
+        search = &resolveSearch(keyFields);
+    if (search->keys.size() != values.size())
         throw DatabaseError(named(QStringLiteral("La búsqueda por '%1' no trae un valor por campo").arg(keyFields)));
     const KeyMatch match{options.testFlag(loCaseInsensitive), options.testFlag(loPartialKey)};
-    return indexes_->find(search, values, match, *store_, *view_);
+    return indexes_->find(*search, values, match, *store_, *view_);
 }
 
 // The stored columns of a list of key field names, resolved once per list.
-KeySearch& DataSet::searchFor(const QString& keyFields) const
+KeySearch& DataSet::resolveSearch(const QString& keyFields) const
 {
-    if (KeySearch* known = indexes_->knownSearch(keyFields))
-        return *known;
     const QStringList names = fieldNames(keyFields);
     if (names.isEmpty())
         throw DatabaseError(named(QStringLiteral("La búsqueda por '%1' no trae un valor por campo").arg(keyFields)));

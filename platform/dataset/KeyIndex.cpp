@@ -61,14 +61,12 @@ KeyPart textPartOf(FieldType type, QString text, bool caseInsensitive)
     return part;
 }
 
-SearchedPart searchedTextPart(FieldType type, QStringView text, bool caseInsensitive, QString& folded)
+SearchedPart searchedTextPart(FieldType type, QStringView text, bool caseInsensitive, std::vector<QString>& owned)
 {
     while (type == FieldType::FixedChar && !text.isEmpty() && text.back() == u' ')
         text.chop(1);
-    if (caseInsensitive) {
-        folded = text.toString().toCaseFolded();
-        text = folded;
-    }
+    if (caseInsensitive)
+        text = owned.emplace_back(text.toString().toCaseFolded());   // a moved QString keeps its characters where they are
     return SearchedPart{KeyPart::Text, textSummary(text), text};
 }
 
@@ -108,8 +106,9 @@ KeyPart keyPartOf(FieldType type, const QVariant& typedValue, bool caseInsensiti
     return part;
 }
 
+// The search's own steps, inlined into it.
 template <typename Part>
-quint64 KeyIndex::hashOf(std::span<const Part> key)
+Q_ALWAYS_INLINE quint64 KeyIndex::hashOf(std::span<const Part> key)
 {
     quint64 hash = 0x9e3779b97f4a7c15ULL;
     for (const Part& part : key) {
@@ -155,7 +154,7 @@ std::vector<KeyPart> KeyIndex::keyOf(int row, const RowStore& store) const
 }
 
 template <typename Part>
-bool KeyIndex::holds(const Slot& slot, std::span<const Part> key, quint64 hash) const
+Q_ALWAYS_INLINE bool KeyIndex::holds(const Slot& slot, std::span<const Part> key, quint64 hash) const
 {
     if (slot.hash != quint32(hash))
         return false;
@@ -169,7 +168,7 @@ bool KeyIndex::holds(const Slot& slot, std::span<const Part> key, quint64 hash) 
 }
 
 template <typename Part>
-const KeyIndex::Slot* KeyIndex::findSlot(std::span<const Part> key, quint64 hash) const
+Q_ALWAYS_INLINE const KeyIndex::Slot* KeyIndex::findSlot(std::span<const Part> key, quint64 hash) const
 {
     const size_t mask = table_.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {

@@ -56,9 +56,10 @@ struct SearchedPart {
 Q_DECL_HIDDEN KeyPart keyPartOf(FieldType type, const QVariant& typedValue, bool caseInsensitive);
 // The part of a text in a text column.
 Q_DECL_HIDDEN KeyPart textPartOf(FieldType type, QString text, bool caseInsensitive);
-// The same for a searched text, viewed: folded (when the rule ignores case)
-// into folded, which must outlive the part.
-Q_DECL_HIDDEN SearchedPart searchedTextPart(FieldType type, QStringView text, bool caseInsensitive, QString& folded);
+// The same for a searched text, viewed; when the rule ignores case, its
+// folded form is added to owned, which must outlive the part.
+Q_DECL_HIDDEN SearchedPart searchedTextPart(FieldType type, QStringView text, bool caseInsensitive,
+                                            std::vector<QString>& owned);
 
 class Q_DECL_HIDDEN KeyIndex {
 public:

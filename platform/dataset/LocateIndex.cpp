@@ -12,9 +12,10 @@ namespace {
 
 // The part a searched value stands for; false when it cannot be one of the
 // key's values. Values already of the key's type are taken as they are, a
-// text viewed where the value holds it; owned keeps a text the value does
-// not hold as it is searched (folded, converted).
-bool searchedPart(const KeyColumn& key, const QVariant& value, bool caseInsensitive, SearchedPart& part, QString& owned)
+// text viewed where the value holds it; owned keeps the texts the values do
+// not hold as they are searched (folded, converted).
+bool searchedPart(const KeyColumn& key, const QVariant& value, bool caseInsensitive, SearchedPart& part,
+                  std::vector<QString>& owned)
 {
     const int type = value.typeId();
     if (type == QMetaType::Int && (key.type == FieldType::Integer || key.type == FieldType::SmallInt)) {
@@ -40,8 +41,7 @@ bool searchedPart(const KeyColumn& key, const QVariant& value, bool caseInsensit
     }
     try {
         KeyPart typed = keyPartOf(key.type, values::toFieldType(key.type, value), caseInsensitive);
-        owned = std::move(typed.text);
-        part = SearchedPart{typed.kind, typed.number, owned};
+        part = SearchedPart{typed.kind, typed.number, owned.emplace_back(std::move(typed.text))};
     } catch (const rtl::Exception&) {
         return false;
     }
@@ -79,21 +79,18 @@ int LocateIndexes::find(KeySearch& search, std::span<const QVariant> values, Key
                         const RowView& view)
 {
     const std::vector<KeyColumn>& keys = search.keys;
-    const size_t count = keys.size();
     constexpr size_t kOnStack = 2;   // most searches have one or two keys
     SearchedPart few[kOnStack];
-    QString fewOwned[kOnStack];
-    std::unique_ptr<SearchedPart[]> many(count > kOnStack ? new SearchedPart[count] : nullptr);
-    std::unique_ptr<QString[]> manyOwned(count > kOnStack ? new QString[count] : nullptr);
-    SearchedPart* parts = many ? many.get() : few;
-    QString* owned = many ? manyOwned.get() : fewOwned;
-    for (size_t i = 0; i < count; ++i)
-        if (!searchedPart(keys[i], values[i], match.caseInsensitive, parts[i], owned[i]))
+    std::vector<SearchedPart> many(keys.size() > kOnStack ? keys.size() : 0);
+    SearchedPart* parts = many.empty() ? few : many.data();
+    std::vector<QString> owned;
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (!searchedPart(keys[i], values[i], match.caseInsensitive, parts[i], owned))
             return -1;
     KeyIndex*& index = search.index[match.caseInsensitive ? 1 : 0];
     if (!index)
         index = &indexFor(keys, match.caseInsensitive, store, view);
-    const std::span<const SearchedPart> key(parts, count);
+    const std::span<const SearchedPart> key(parts, keys.size());
     const bool leading = match.partial && values::isText(keys.back().type) && key.back().kind == KeyPart::Text;
     return leading ? index->findLeading(key, view) : index->findExact(key, view);
 }

@@ -106,16 +106,26 @@ protected:
         return list;
     }
 
+    // Two keys are searched both ways callers give them: as a QVariantList
+    // and in place.
     void expectEverySearchFindsWhatAScanFinds(const QString& after)
     {
         for (const Search& search : searches()) {
             const int expected = scan(search);
-            data.SetRecNo(1 + random.bounded(std::max(1, data.RecordCount())));
-            const int before = data.RecNo();
-            const bool found = data.Locate(search.fields, search.values, search.options);
-            EXPECT_EQ(found ? data.RecNo() : -1, expected) << qPrintable(after + QStringLiteral(": ") + search.what());
-            if (!found) {
-                EXPECT_EQ(data.RecNo(), before) << qPrintable(after + QStringLiteral(", not found: ") + search.what());
+            for (const bool inPlace : {false, true}) {
+                if (inPlace && search.fields != kCodeAndKind)
+                    continue;
+                data.SetRecNo(1 + random.bounded(std::max(1, data.RecordCount())));
+                const int before = data.RecNo();
+                const QVariantList list = search.values.toList();
+                const bool found = inPlace ? data.Locate(search.fields, {list.at(0), list.at(1)}, search.options)
+                                           : data.Locate(search.fields, search.values, search.options);
+                const QString what =
+                    after + (inPlace ? QStringLiteral(", in place: ") : QStringLiteral(": ")) + search.what();
+                EXPECT_EQ(found ? data.RecNo() : -1, expected) << qPrintable(what);
+                if (!found) {
+                    EXPECT_EQ(data.RecNo(), before) << qPrintable(what + QStringLiteral(", not found"));
+                }
             }
         }
     }
