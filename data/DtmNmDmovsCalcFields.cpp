@@ -10,6 +10,7 @@
 #include "data/DtmNmDmovs.h"
 #include "framework/kit/SClientDataSet.h"
 #include "framework/norma/Application.h"
+#include "platform/rtl/Conversions.h"
 
 namespace {
 
@@ -102,7 +103,9 @@ void TDtmNmDmovs::calcTreeName(const dmovs::DescribedCode& fields, SClientDataSe
     }
 }
 
-// A code the catalog does not hold leaves the name as it is.
+// A code the catalog does not hold leaves the name as it is. The parts are
+// read without their padding, which joining them drops anyway; a name of
+// one part is shown as stored.
 void TDtmNmDmovs::calcThirdPartyName()
 {
     const dmovs::DescriptionFields& fields = *descriptionFields_;
@@ -114,7 +117,13 @@ void TDtmNmDmovs::calcThirdPartyName()
     }
     if (!QryGnTerce->Locate(QStringLiteral("cod_terc"), code.Value()))
         return;
-    name.SetAsString(dmovs::thirdPartyName(fields.thirdPartyName.AsString(), fields.thirdPartySurname.AsString()));
+    const QString first = fields.thirdPartyName.AsUnpaddedString();
+    const QString second = fields.thirdPartySurname.AsUnpaddedString();
+    const bool hasFirst = !rtl::isBlank(first);
+    if (hasFirst != !rtl::isBlank(second))
+        name.SetAsString((hasFirst ? fields.thirdPartyName : fields.thirdPartySurname).AsString());
+    else
+        name.SetAsString(dmovs::thirdPartyName(first, second));
 }
 
 // One query per calculation, for the current company; an empty employee
