@@ -8,9 +8,9 @@
 #include <QFileInfo>
 #include <QStringEncoder>
 #include <QUrl>
+#include <QVarLengthArray>
 #include <sqlite3.h>
 #include <cstring>
-#include <new>
 
 namespace appserver {
 
@@ -51,35 +51,55 @@ bool onlyBlanks(const char* text)
     return true;
 }
 
-// Texts are bound in the database's own encoding (a UTF-16 value would be
-// translated again at every comparison), NUL-terminated (rtrim() and
-// datetime() would otherwise copy the text to terminate it) and in a buffer
-// SQLite takes over instead of copying.
-void bindText(sqlite3_stmt* stmt, int index, QStringView text)
+bool isText(const QVariant& value)
 {
-    QStringEncoder encoder(QStringEncoder::Utf8);
-    char* buffer = static_cast<char*>(sqlite3_malloc64(sqlite3_uint64(encoder.requiredSpace(text.size()) + 1)));
-    if (!buffer)
-        throw std::bad_alloc();
-    char* end = encoder.appendToBuffer(buffer, text);
-    *end = '\0';
-    const auto size = sqlite3_uint64(end - buffer);
-    if (std::memchr(buffer, '\0', size))
-        sqlite3_bind_text64(stmt, index, buffer, size, sqlite3_free, SQLITE_UTF8);
-    else
-        sqlite3_bind_text(stmt, index, buffer, -1, sqlite3_free);
+    switch (value.metaType().id()) {
+    case QMetaType::LongLong: case QMetaType::Int: case QMetaType::Short:
+    case QMetaType::Double: case QMetaType::QByteArray:
+        return false;
+    default:
+        return value.isValid() && !value.isNull();
+    }
 }
 
-void bindOne(sqlite3_stmt* stmt, int index, const QVariant& value)
+// Where a bound text lies in the statement's buffer; no text at -1.
+struct TextSpan {
+    qsizetype start = -1;
+    qsizetype size = 0;
+};
+
+// Appends the value's text in UTF-8 and a NUL.
+TextSpan appendUtf8(QByteArray& buffer, const QVariant& value)
+{
+    const QString text = value.toString();
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    const qsizetype start = buffer.size();
+    buffer.resize(start + encoder.requiredSpace(text.size()) + 1);
+    char* end = encoder.appendToBuffer(buffer.data() + start, text);
+    *end = '\0';
+    const qsizetype size = end - (buffer.constData() + start);
+    buffer.resize(start + size + 1);
+    return {start, size};
+}
+
+// Texts are bound in the database's own encoding (a UTF-16 value would be
+// translated again at every comparison) and NUL-terminated (rtrim() and
+// datetime() would otherwise copy the text to terminate it).
+void bindText(sqlite3_stmt* stmt, int index, const char* text, qsizetype size)
+{
+    if (std::memchr(text, '\0', size_t(size)))
+        sqlite3_bind_text64(stmt, index, text, sqlite3_uint64(size), SQLITE_STATIC, SQLITE_UTF8);
+    else
+        sqlite3_bind_text(stmt, index, text, -1, SQLITE_STATIC);
+}
+
+void bindOther(sqlite3_stmt* stmt, int index, const QVariant& value)
 {
     if (!value.isValid() || value.isNull()) {
         sqlite3_bind_null(stmt, index);
         return;
     }
     switch (value.metaType().id()) {
-    case QMetaType::LongLong: case QMetaType::Int: case QMetaType::Short:
-        sqlite3_bind_int64(stmt, index, value.toLongLong());
-        return;
     case QMetaType::Double:
         sqlite3_bind_double(stmt, index, value.toDouble());
         return;
@@ -89,7 +109,7 @@ void bindOne(sqlite3_stmt* stmt, int index, const QVariant& value)
         return;
     }
     default:
-        bindText(stmt, index, value.toString());
+        sqlite3_bind_int64(stmt, index, value.toLongLong());
     }
 }
 
@@ -217,8 +237,19 @@ sqlite3_stmt* SqliteConnection::statement(const QString& sql, const QVariantList
     if (sqlite3_bind_parameter_count(stmt) != values.size())
         throw rtl::Exception(databaseError(QStringLiteral("la sentencia espera %1 valores y se enviaron %2")
                                                .arg(sqlite3_bind_parameter_count(stmt)).arg(values.size())));
+    // The texts are encoded first, since the buffer may move as it grows.
+    QByteArray& texts = boundTexts_[stmt];
+    texts.resize(0);   // keeps its block
+    QVarLengthArray<TextSpan, 64> spans(values.size());
     for (int i = 0; i < values.size(); ++i)
-        bindOne(stmt, i + 1, values.at(i));
+        if (isText(values.at(i)))
+            spans[i] = appendUtf8(texts, values.at(i));
+    for (int i = 0; i < values.size(); ++i) {
+        if (spans[i].start < 0)
+            bindOther(stmt, i + 1, values.at(i));
+        else
+            bindText(stmt, i + 1, texts.constData() + spans[i].start, spans[i].size);
+    }
     return stmt;
 }
 

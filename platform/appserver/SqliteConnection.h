@@ -60,6 +60,9 @@ private:
         bool byValue = false;     // some column is typed by its value
     };
     QHash<sqlite3_stmt*, Described> described_;   // of statements in cache_
+    // The texts bound to each cached statement, encoded one after another;
+    // SQLite reads them in place until the statement is bound again.
+    QHash<sqlite3_stmt*, QByteArray> boundTexts_;
     QString lastSql_;                 // shares its text with the caller's
     sqlite3_stmt* last_ = nullptr;
 };
