@@ -11,6 +11,7 @@
 #include "host/HostStart.h"
 #include "host/HostWindow.h"
 #include "host/ModuleLoader.h"
+#include "host/PngFile.h"
 #include "host/SessionReport.h"
 #include "platform/appserver/ServerFactory.h"
 #include "platform/report/PageExporter.h"
@@ -58,14 +59,10 @@ bool wantsOnlyText(int argc, char** argv)
 void saveScreenshot(HostWindow& window, const QString& path)
 {
     QApplication::processEvents();
+    const QImage picture = window.grab().toImage();
     const QByteArray format = screenshotFormat(path);
-    QImageWriter writer(path, format);
-    // Qt's PNG writer takes the quality as the compression effort: 80 is
-    // zlib's fastest level, the same pixels a quarter sooner than the
-    // default and, on a window's flat colours, a file no larger.
-    if (format == "PNG")
-        writer.setQuality(80);
-    if (!writer.write(window.grab().toImage()))
+    const bool saved = format == "PNG" ? writePngFile(picture, path) : QImageWriter(path, format).write(picture);
+    if (!saved)
         throw rtl::Exception(QStringLiteral("No se pudo guardar la imagen en %1").arg(path));
 }
 

@@ -9,7 +9,7 @@ set -euo pipefail
 
 level=${1:-build}
 packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libgl-dev fonts-liberation
-          libsqlite3-dev libpq-dev libsodium-dev libxlsxwriter-dev)
+          libsqlite3-dev libpq-dev libsodium-dev libxlsxwriter-dev libpng-dev)
 case "$level" in
   run|package|test|bench|fuzz) packages+=(qt6-translations-l10n) ;;
 esac

@@ -1,0 +1,57 @@
+#include "host/PngFile.h"
+
+#include <QFile>
+#include <QImage>
+#include <png.h>
+
+namespace {
+
+void writeBytes(png_structp png, png_bytep data, size_t size)
+{
+    auto* file = static_cast<QFile*>(png_get_io_ptr(png));
+    if (file->write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
+        png_error(png, "write failed");
+}
+
+void flushNothing(png_structp) {}
+
+// Kept free of C++ objects: libpng leaves through longjmp on an error.
+bool encode(png_structp png, png_infop info, const QImage& image, QFile& file)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_write_fn(png, &file, writeBytes, flushNothing);
+    const bool alpha = image.hasAlphaChannel();
+    png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), 8,
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0)
+        png_set_pHYs(png, info, png_uint_32(image.dotsPerMeterX()), png_uint_32(image.dotsPerMeterY()),
+                     PNG_RESOLUTION_METER);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 1);
+    png_write_info(png, info);
+    // The byte-ordered forms below hold red, green, blue and alpha (or an
+    // unused byte, dropped here) in that order on every machine.
+    if (!alpha)
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
+    for (int y = 0; y < image.height(); ++y)
+        png_write_row(png, image.constScanLine(y));
+    png_write_end(png, info);
+    return true;
+}
+
+} // namespace
+
+bool writePngFile(const QImage& image, const QString& path)
+{
+    const QImage pixels = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
+    QFile file(path);
+    if (pixels.isNull() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    const bool written = info && encode(png, info, pixels, file);
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    return written && file.flush();
+}
