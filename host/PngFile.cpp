@@ -31,10 +31,18 @@ bool encode(png_structp png, png_infop info, const QImage& image, QFile& file)
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(png, 1);
     png_write_info(png, info);
-    // The byte-ordered forms below hold red, green, blue and alpha (or an
-    // unused byte, dropped here) in that order on every machine.
+    // Rows are 32-bit words 0xAARRGGBB (the alpha byte unused when opaque):
+    // taken apart into red, green, blue and alpha as the machine stores them.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    png_set_bgr(png);
     if (!alpha)
         png_set_filler(png, 0, PNG_FILLER_AFTER);
+#else
+    if (alpha)
+        png_set_swap_alpha(png);
+    else
+        png_set_filler(png, 0, PNG_FILLER_BEFORE);
+#endif
     for (int y = 0; y < image.height(); ++y)
         png_write_row(png, image.constScanLine(y));
     png_write_end(png, info);
@@ -45,7 +53,9 @@ bool encode(png_structp png, png_infop info, const QImage& image, QFile& file)
 
 bool writePngFile(const QImage& image, const QString& path)
 {
-    const QImage pixels = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
+    // A window's picture is already in the opaque form: no conversion, which
+    // for a picture this large Qt would spread over a pool of new threads.
+    const QImage pixels = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     QFile file(path);
     if (pixels.isNull() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;

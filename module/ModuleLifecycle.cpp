@@ -83,6 +83,7 @@ HWND startModule(const StartArguments& arguments)
 
     clerkSession = std::make_unique<session::ClerkSession>();
     clerkSession->setHostCondition(condition);
+    clerkSession->beginSignIn();
     Application->SetSession(clerkSession.get());
     Application->CreateForm(DtmNmDmovs);
     joinDataToSession(*DtmNmDmovs, *clerkSession);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <memory>
 
+namespace appserver { struct ConnectParams; }
 namespace dataset { class ServerInterface; }
 
 class SDCOMConnection : public QObject {
@@ -34,11 +35,21 @@ public:
     // every connection is in process.
     void Open(const QString& protocol, const QString& alias, const QString& server, const QString& user,
               const QString& password);
+    // Starts that work (the login's password check is most of it) on a
+    // thread of its own while the caller goes on; the next Open with the
+    // same arguments and identity takes its outcome, the server or the
+    // refusal, instead of signing in again.
+    void BeginOpen(const QString& protocol, const QString& alias, const QString& server, const QString& user,
+                   const QString& password);
 
     // Takes an opened server, closing the one it had.
     void attach(std::unique_ptr<dataset::ServerInterface> server);
     void Close();
 
 private:
+    struct PendingOpen;
+    appserver::ConnectParams connectParams(const QString& protocol, const QString& alias, const QString& server,
+                                           const QString& user, const QString& password) const;
     std::unique_ptr<dataset::ServerInterface> server_;
+    std::unique_ptr<PendingOpen> pending_;
 };

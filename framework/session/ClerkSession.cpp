@@ -78,6 +78,16 @@ dataset::DataSet& ClerkSession::requireMovements() const
     return *movements_;
 }
 
+void ClerkSession::beginSignIn()
+{
+    const QString user = rtl::trim(gStParUsu);
+    if (user.isEmpty())
+        return;   // signIn says so
+    connection_->ServerGUID = gStServerGUID;
+    connection_->ServerName = gStServerName;
+    connection_->BeginOpen(gStProtocolo, gStAliasCnx, gStParSrv, user, gStParPas);
+}
+
 void ClerkSession::signIn()
 {
     const QString user = rtl::trim(gStParUsu);

@@ -93,6 +93,10 @@ public:
     // gStParUsu and gStParPas, sets gStCodiUsua and gStPassUsua and opens the
     // user's granted companies; raises when there is none.
     void signIn();
+    // Begins signIn's connection on a thread of its own, under the module's
+    // identity (gStServerGUID, gStServerName), so that the screen is built
+    // while the password is checked; signIn then takes its outcome.
+    void beginSignIn();
     QList<GrantedCompany> grantedCompanies() const;
     // The host's company (gStParEmp) when it is granted, else the first.
     int startingCompany() const;

@@ -57,6 +57,36 @@ TEST_P(SDCOMConnectionTest, OpensWithTheStartArgumentsAndRefusesAWrongPassword)
     }
 }
 
+// The open begun on its own thread gives what Open gives, and only to an
+// Open with the same arguments: another password is checked anew.
+TEST_P(SDCOMConnectionTest, ABegunOpenAnswersTheOpenWithTheSameArgumentsOnly)
+{
+    const struct {
+        const char* begun;
+        const char* opened;
+        bool signedIn;
+    } cases[] = {{"", "", true}, {"mala", "mala", false}, {"mala", "", true}, {"", "mala", false}};
+    for (const auto& c : cases) {
+        const auto password = [](const char* given) { return *given ? QString::fromLatin1(given) : kPassword; };
+        SDCOMConnection connection;
+        connection.ServerGUID = QStringLiteral("{7C2E5A10-4B8D-4E61-9F03-2A6D81C4E7B9}");
+        connection.ServerName = QStringLiteral("ZNmDmovs.ZNmDmovsDmr");
+        const QString user = QStringLiteral("demo");
+        connection.BeginOpen(QStringLiteral("DCOM"), QStringLiteral("ZELVAR"), target.clerk, user, password(c.begun));
+        EXPECT_FALSE(connection.Connected()) << c.begun << " / " << c.opened;
+        try {
+            connection.Open(QStringLiteral("DCOM"), QStringLiteral("ZELVAR"), target.clerk, user, password(c.opened));
+            EXPECT_TRUE(c.signedIn) << c.begun << " / " << c.opened;
+            EXPECT_EQ(connection.AppServer().identity().name, QStringLiteral("ZNmDmovs.ZNmDmovsDmr"));
+            EXPECT_EQ(movements(connection)->RecordCount(), 30) << c.begun << " / " << c.opened;
+        } catch (const rtl::Exception& error) {
+            EXPECT_FALSE(c.signedIn) << c.begun << " / " << c.opened;
+            EXPECT_EQ(error.message(), QStringLiteral("Usuario o contraseña incorrectos"));
+            EXPECT_FALSE(connection.Connected());
+        }
+    }
+}
+
 TEST_P(SDCOMConnectionTest, TheSecondClerksEditIsRefusedAndStaysInItsLog)
 {
     const auto first = connect();
