@@ -2,8 +2,8 @@
 // One session's link to a SQL backend, as the application server uses it.
 // Client statements go through query(), which runs only a single read-only
 // statement (each backend enforces that its own way); changes go through
-// execute(), sendWrite() and insert() inside begin() ... commit(). Values to bind are
-// QVariants holding null, qint64, double, QString or QByteArray.
+// execute(), sendWrite() and insert() inside begin() ... commit(). Values
+// to bind are QVariants holding null, qint64, double, QString or QByteArray.
 
 #include "platform/dataset/ServerInterface.h"
 
