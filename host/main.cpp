@@ -25,6 +25,7 @@
 #include <QPixmap>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <memory>
 
 namespace {
@@ -56,14 +57,16 @@ bool wantsOnlyText(int argc, char** argv)
 
 // The window is painted straight into the picture, laid out as shown but not
 // shown: showing it would paint it once more, for nobody, before the grab.
-void saveScreenshot(HostWindow& window, const QString& path)
+// The file is written on a thread of its own, while the module stops; the
+// answer is whether it was written.
+std::future<bool> takeScreenshot(HostWindow& window, const QString& path)
 {
     QApplication::processEvents();
     const QImage picture = window.grab().toImage();
     const QByteArray format = screenshotFormat(path);
-    const bool saved = format == "PNG" ? writePngFile(picture, path) : QImageWriter(path, format).write(picture);
-    if (!saved)
-        throw rtl::Exception(QStringLiteral("No se pudo guardar la imagen en %1").arg(path));
+    return std::async(std::launch::async, [picture, path, format] {
+        return format == "PNG" ? writePngFile(picture, path) : QImageWriter(path, format).write(picture);
+    });
 }
 
 int run(QApplication& app, const HostOptions& options)
@@ -83,10 +86,11 @@ int run(QApplication& app, const HostOptions& options)
         return 1;
     }
 
+    std::future<bool> screenshot;
     if (options.printSession) {
         std::fputs(sessionJson().constData(), stdout);
     } else if (!options.screenshotPath.isEmpty()) {
-        saveScreenshot(window, options.screenshotPath);
+        screenshot = takeScreenshot(window, options.screenshotPath);
     } else if (options.writesFiles()) {
         requireCompany(options.company);
         if (reportFile)
@@ -98,6 +102,8 @@ int run(QApplication& app, const HostOptions& options)
         app.exec();
     }
     module.stop();
+    if (screenshot.valid() && !screenshot.get())
+        throw rtl::Exception(QStringLiteral("No se pudo guardar la imagen en %1").arg(options.screenshotPath));
     return 0;
 }
 
