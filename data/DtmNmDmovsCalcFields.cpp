@@ -19,6 +19,15 @@ void setName(dataset::Field& field, const std::optional<QString>& name)
     field.SetAsString(name.value_or(QString()));
 }
 
+// A found text, or empty text, read already cut to the field's size.
+void setFitted(dataset::Field& field, const dataset::Field* found)
+{
+    if (!found)
+        field.SetAsString(QString());
+    else
+        field.SetAsString(field.Size() > 0 ? found->AsString(field.Size()) : found->AsString());
+}
+
 } // namespace
 
 void TDtmNmDmovs::QryNmDmovsCalcFields(dataset::DataSet&)
@@ -136,6 +145,6 @@ void TDtmNmDmovs::calcEmployeeNames()
     fields.employeeCode.SetAsFloat(fields.employee.AsFloat());
     QryBiEmple->Open();
     const bool found = !QryBiEmple->IsEmpty();
-    fields.employeeNames.SetAsString(found ? fields.foundEmployeeNames.AsString() : QString());
-    fields.employeeSurnames.SetAsString(found ? fields.foundEmployeeSurnames.AsString() : QString());
+    setFitted(fields.employeeNames, found ? &fields.foundEmployeeNames : nullptr);
+    setFitted(fields.employeeSurnames, found ? &fields.foundEmployeeSurnames : nullptr);
 }

@@ -63,7 +63,7 @@ void AppServer::loadGrants()
 void AppServer::runStatement(const QString& sql, const dataset::ParamList& params, dataset::RowSink& sink)
 {
     const ParsedStatement& parsed = parsed_.of(sql);
-    const QVariantList values = namedValues(parsed.names, params, sessionValues_);
+    const QVariantList values = namedValues(parsed, params, sessionValues_);
     checkCompany(parsed.names, values);
     backend_->query(parsed.sql, values, sink);
 }

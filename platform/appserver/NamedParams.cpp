@@ -47,16 +47,33 @@ bool startsName(QStringView sql, qsizetype at)
         && !(at > 0 && isNameChar(sql.at(at - 1)));
 }
 
-QVariant valueOf(const QString& name, const dataset::ParamList& params,
-                 const QHash<QString, QVariant>& sessionValues)
+// The index of the parameter named name, or -1.
+int parameterNamed(const QString& name, const dataset::ParamList& params)
 {
-    const auto session = sessionValues.constFind(name);
-    if (session != sessionValues.constEnd())
-        return *session;
+    for (qsizetype i = 0; i < params.size(); ++i)
+        if (rtl::equalIgnoringCase(params.at(i).name, name))
+            return int(i);
+    return -1;
+}
+
+bool sameNames(const dataset::ParamList& params, const QStringList& names)
+{
+    if (params.size() != names.size())
+        return false;
+    for (qsizetype i = 0; i < params.size(); ++i)
+        if (params.at(i).name != names.at(i))
+            return false;
+    return true;
+}
+
+void matchParameters(const ParsedStatement& parsed, const dataset::ParamList& params)
+{
+    parsed.matched.clear();
+    for (const QString& name : parsed.names)
+        parsed.matched.push_back(parameterNamed(name, params));
+    parsed.matchedFor.clear();
     for (const dataset::Param& param : params)
-        if (rtl::equalIgnoringCase(param.name, name))
-            return toBindValue(param.value, param.type);
-    throw rtl::Exception(QStringLiteral("No se asignó el parámetro %1").arg(name));
+        parsed.matchedFor << param.name;
 }
 
 } // namespace
@@ -94,13 +111,24 @@ ParsedStatement parseNamedParams(const QString& text, const Placeholder& placeho
     return parsed;
 }
 
-QVariantList namedValues(const QStringList& names, const dataset::ParamList& params,
+QVariantList namedValues(const ParsedStatement& parsed, const dataset::ParamList& params,
                          const QHash<QString, QVariant>& sessionValues)
 {
+    if (!sameNames(params, parsed.matchedFor) || parsed.matched.size() != size_t(parsed.names.size()))
+        matchParameters(parsed, params);
     QVariantList values;
-    values.reserve(names.size());
-    for (const QString& name : names)
-        values << valueOf(name, params, sessionValues);
+    values.reserve(parsed.names.size());
+    for (qsizetype i = 0; i < parsed.names.size(); ++i) {
+        const QString& name = parsed.names.at(i);
+        const auto session = sessionValues.constFind(name);
+        const int parameter = parsed.matched[size_t(i)];
+        if (session != sessionValues.constEnd())
+            values << *session;
+        else if (parameter >= 0)
+            values << toBindValue(params.at(parameter).value, params.at(parameter).type);
+        else
+            throw rtl::Exception(QStringLiteral("No se asignó el parámetro %1").arg(name));
+    }
     return values;
 }
 
@@ -108,7 +136,7 @@ BoundStatement bindNamedParams(const QString& sql, const dataset::ParamList& par
                                const QHash<QString, QVariant>& sessionValues)
 {
     ParsedStatement parsed = parseNamedParams(sql, placeholder);
-    QVariantList values = namedValues(parsed.names, params, sessionValues);
+    QVariantList values = namedValues(parsed, params, sessionValues);
     return BoundStatement{std::move(parsed.sql), std::move(values), std::move(parsed.names)};
 }
 

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <vector>
 
 namespace appserver {
 
@@ -20,6 +21,11 @@ using Placeholder = std::function<QString(int)>;
 struct ParsedStatement {
     QString sql;
     QStringList names;   // the placeholder names in order, upper case
+    // Which parameter each name took, for parameters named as these, in
+    // this order: a statement sent again with the same parameters, as the
+    // description fields' query is for every movement, matches no names.
+    mutable QStringList matchedFor;
+    mutable std::vector<int> matched;   // per name, the parameter's index; -1: not a parameter's
 };
 
 struct BoundStatement {
@@ -32,7 +38,7 @@ ParsedStatement parseNamedParams(const QString& sql, const Placeholder& placehol
 
 // The values for names, in order. `sessionValues` supplies names the server
 // fills itself (the signed-in user), whatever the client sent.
-QVariantList namedValues(const QStringList& names, const dataset::ParamList& params,
+QVariantList namedValues(const ParsedStatement& parsed, const dataset::ParamList& params,
                          const QHash<QString, QVariant>& sessionValues = {});
 
 BoundStatement bindNamedParams(const QString& sql, const dataset::ParamList& params, const Placeholder& placeholder,

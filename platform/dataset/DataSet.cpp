@@ -272,14 +272,14 @@ bool DataSet::fieldIsNull(const Field& field) const
 }
 
 // A text of a stored row is decoded straight from the row, without a QVariant.
-std::optional<QString> DataSet::storedText(const Field& field, bool padded) const
+std::optional<QString> DataSet::storedText(const Field& field, bool padded, qsizetype atMost) const
 {
     const ActiveRecord record = calculating_ ? *calculating_ : currentRecord();
     if (field.FieldKind() != fkData || record.edit || record.row < 0 || !values::isText(field.DataType()))
         return std::nullopt;
     const int column = storeColumn_[field.Index()];
     return store_->isNull(record.row, column) ? QString()
-                                              : field.presentText(store_->bytes(record.row, column), padded);
+                                              : field.presentText(store_->bytes(record.row, column), padded, atMost);
 }
 
 void DataSet::setFieldValue(Field& field, const QVariant& value)

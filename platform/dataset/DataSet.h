@@ -221,7 +221,7 @@ private:
     // The presented text of a text field on a stored row (without padded,
     // without its trailing blanks), a null QString for null; nothing for
     // any other field or record.
-    std::optional<QString> storedText(const Field& field, bool padded = true) const;
+    std::optional<QString> storedText(const Field& field, bool padded = true, qsizetype atMost = 0) const;
     void setFieldValue(Field& field, const QVariant& value);
     void setDataValue(Field& field, const QVariant& value);
 

@@ -23,6 +23,14 @@ int defaultDisplayWidth(FieldType type, int size)
     }
 }
 
+// At most atMost UTF-16 units of text, never splitting a surrogate pair.
+QString cutTo(const QString& text, qsizetype atMost)
+{
+    if (text.size() <= atMost)
+        return text;
+    return text.left(text.at(atMost).isLowSurrogate() ? atMost - 1 : atMost);
+}
+
 } // namespace
 
 Field::Field(dataset::DataSet& owner, const FieldDeclaration& declaration, int index)
@@ -65,6 +73,13 @@ QString Field::AsUnpaddedString() const
     if (std::optional<QString> text = owner_.storedText(*this, false))
         return *std::move(text);
     return rtl::withoutPadding(AsString());
+}
+
+QString Field::AsString(qsizetype atMost) const
+{
+    if (std::optional<QString> text = owner_.storedText(*this, true, atMost))
+        return *std::move(text);
+    return cutTo(AsString(), atMost);
 }
 
 qint32 Field::AsInteger() const
@@ -132,13 +147,7 @@ QVariant Field::convert(const QVariant& value) const
 // The size counts UTF-16 units; a cut never splits a surrogate pair.
 QString Field::fitted(const QString& text) const
 {
-    QString kept = text;
-    if (size_ > 0 && text.size() > size_) {
-        qsizetype keep = size_;
-        if (text.at(keep).isLowSurrogate())
-            --keep;
-        kept = text.left(keep);
-    }
+    QString kept = size_ > 0 ? cutTo(text, size_) : text;
     if (type_ == FieldType::FixedChar)
         pad(kept);
     return kept;
@@ -159,12 +168,17 @@ namespace {
 // mostly are, widened straight into a buffer of room characters whose rest
 // is blanks. The loops test and widen every byte without branching, so
 // that the compiler does them many bytes at a time.
-QString decoded(QByteArrayView stored, qsizetype room)
+bool isAscii(QByteArrayView stored)
 {
     uchar highBits = 0;
     for (const char c : stored)
         highBits |= uchar(c);
-    if (highBits >= 0x80)
+    return highBits < 0x80;
+}
+
+QString decoded(QByteArrayView stored, qsizetype room)
+{
+    if (!isAscii(stored))
         return QString::fromUtf8(stored);
     const qsizetype length = stored.size();
     QString text(std::max(length, room), Qt::Uninitialized);
@@ -178,7 +192,7 @@ QString decoded(QByteArrayView stored, qsizetype room)
 
 } // namespace
 
-QString Field::presentText(QByteArrayView stored, bool padded) const
+QString Field::presentText(QByteArrayView stored, bool padded, qsizetype atMost) const
 {
     if (!padded) {
         qsizetype end = stored.size();
@@ -187,10 +201,14 @@ QString Field::presentText(QByteArrayView stored, bool padded) const
         return decoded(stored.first(end), 0);
     }
     const bool fixed = type_ == FieldType::FixedChar;
+    // Plain ASCII cut within the padded size: its first characters, padded
+    // to the cut where the text is shorter.
+    if (atMost > 0 && (!fixed || atMost <= size_) && isAscii(stored))
+        return decoded(stored.first(std::min(stored.size(), atMost)), fixed ? atMost : 0);
     QString text = decoded(stored, fixed ? size_ : 0);
     if (fixed)
         pad(text);
-    return text;
+    return atMost > 0 ? cutTo(text, atMost) : text;
 }
 
 void Field::pad(QString& text) const

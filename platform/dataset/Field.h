@@ -76,6 +76,10 @@ public:
     // The text without the trailing blanks that pad a fixed text, as
     // rtl::withoutPadding(AsString()), read without padding it first.
     QString AsUnpaddedString() const;
+    // AsString() as a text field of atMost (> 0) characters keeps it: cut
+    // to that many UTF-16 units, never splitting a surrogate pair; a stored
+    // text is read already cut.
+    QString AsString(qsizetype atMost) const;
     qint32 AsInteger() const;        // null reads as 0
     double AsFloat() const;          // null reads as 0
     QDateTime AsDateTime() const;    // null reads as an invalid date-time
@@ -106,8 +110,9 @@ public:
     // A stored value as the field presents it (fixed texts padded).
     QVariant present(const QVariant& stored) const;
     // A stored text, given as UTF-8, as the field presents it; without
-    // padded, as it reads without its trailing blanks.
-    QString presentText(QByteArrayView stored, bool padded = true) const;
+    // padded, as it reads without its trailing blanks; with atMost (> 0),
+    // as AsString(atMost) reads it.
+    QString presentText(QByteArrayView stored, bool padded = true, qsizetype atMost = 0) const;
 
 private:
     QString fitted(const QString& text) const;   // a text cut to the size and presented

@@ -80,11 +80,22 @@ TEST(NamedParamsTest, AStatementIsScannedOnceAndBoundWithTheValuesOfEachCall)
     EXPECT_EQ(parsed.of(QString(sql)).sql, first.sql);
     EXPECT_EQ(placeholders, 2) << "the same text is not scanned again";
 
-    for (int employee : {10, 11}) {
-        const dataset::ParamList params{{QStringLiteral("CodEmpl"), FieldType::Float, double(employee)},
-                                        {QStringLiteral("codempr"), FieldType::SmallInt, 3}};
-        EXPECT_EQ(appserver::namedValues(parsed.of(sql).names, params), (QVariantList{qint64(3), double(employee)}));
+    // Sent again with the same parameters, and with them named or ordered
+    // otherwise: each name takes its own parameter's value every time.
+    for (int employee : {10, 11, 12, 13, 14}) {
+        const dataset::Param code{employee == 13 ? QStringLiteral("CODEMPL") : QStringLiteral("CodEmpl"),
+                                  FieldType::Float, double(employee)};
+        const dataset::Param company{QStringLiteral("codempr"), FieldType::SmallInt, 3};
+        const dataset::Param other{QStringLiteral("codconc"), FieldType::SmallInt, 7};
+        const dataset::ParamList params = employee == 12 ? dataset::ParamList{company, code}
+                                        : employee == 14 ? dataset::ParamList{other, company, code}
+                                                         : dataset::ParamList{code, company};
+        EXPECT_EQ(appserver::namedValues(parsed.of(sql), params), (QVariantList{qint64(3), double(employee)}))
+            << employee;
     }
+    EXPECT_THROW(appserver::namedValues(parsed.of(sql), {{QStringLiteral("codempr"), FieldType::SmallInt, 3}}),
+                 rtl::Exception)
+        << "a parameter no longer sent is not taken from an earlier call";
 
     // Texts made from the last one, edited in place or cut, are other statements.
     QString edited = sql;

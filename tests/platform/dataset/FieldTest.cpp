@@ -105,6 +105,13 @@ TEST(StoredTextTest, ReadsAlikeAsTextAsValueAndWhileEdited)
         EXPECT_EQ(free.Value().toString(), text.read) << shown;
         EXPECT_EQ(fixed.AsUnpaddedString(), text.unpadded) << shown;
         EXPECT_EQ(free.AsUnpaddedString(), text.unpadded) << shown;
+        // Read cut as a text field of that size keeps it, a pair never split.
+        for (const qsizetype atMost : {1, 3, 5, 8, 9, 12})
+            for (const Field* read : {&fixed, &free}) {
+                const QString whole = read->AsString();
+                const qsizetype keep = whole.size() > atMost && whole.at(atMost).isLowSurrogate() ? atMost - 1 : atMost;
+                EXPECT_EQ(read->AsString(atMost), whole.left(keep)) << shown << " cut to " << atMost;
+            }
         data.Edit();
         EXPECT_EQ(fixed.AsString(), text.fixed) << shown;
         EXPECT_EQ(free.AsString(), text.read) << shown;
