@@ -272,4 +272,50 @@ TEST(DataSetLocateNumbersTest, ANumberFindsTheRowOfItsValueInTheColumnsType)
     }
 }
 
+
+// Texts longer than three characters, alike in their first three and their
+// length, in a fixed and a free text column: each finds its own row, a
+// free text's trailing blanks count, a fixed text's do not, accents and
+// case as the rule says, and an edited row's old code finds nothing.
+TEST(DataSetLocateTextsTest, ALongTextFindsTheRowOfExactlyThatText)
+{
+    MemoryServer server;
+    const QString fixed = QStringLiteral("COD_FIJO");
+    const QString free = QStringLiteral("COD_LIBR");
+    server.providers[kProvider] = {{{fixed, FieldType::FixedChar, 10}, {free, FieldType::String, 10}, {kName, FieldType::FixedChar, 8}},
+                                   {{"ABCD1", "ABCD1", "uno"}, {"ABCD2", "ABCD2 ", "dos"}, {"ABCñ3", "ABCñ3", "tres"},
+                                    {"abcd4", "abcd4", "cuatro"}, {"ABCD5", "ABCD5", "cinco"}}};
+    MemoryDataSet data{server};
+    data.Open();
+    data.Last();
+    data.Edit();
+    data.FieldByName(fixed).SetAsString(QStringLiteral("ABCD6"));
+    data.FieldByName(free).SetAsString(QStringLiteral("ABCD6"));
+    data.Post();
+    const struct {
+        QString field;
+        QString value;
+        TLocateOptions options;
+        const char* found;   // null: none
+    } cases[] = {
+        {fixed, "ABCD1", {}, "uno"},          {fixed, "ABCD2", {}, "dos"},         {fixed, "ABCD2   ", {}, "dos"},
+        {fixed, "ABCD3", {}, nullptr},        {fixed, "ABCñ3", {}, "tres"},        {fixed, "ABCD4", {}, nullptr},
+        {fixed, "ABCD4", loCaseInsensitive, "cuatro"}, {fixed, "ABCD5", {}, nullptr}, {fixed, "ABCD6", {}, "cinco"},
+        {free, "ABCD1", {}, "uno"},           {free, "ABCD2", {}, nullptr},        {free, "ABCD2 ", {}, "dos"},
+        {free, "ABCD1 ", {}, nullptr},        {free, "ABCñ3", {}, "tres"},         {free, "ABCn3", {}, nullptr},
+        {free, "abcd4", {}, "cuatro"},        {free, "ABCD5", {}, nullptr},        {free, "ABCD6", {}, "cinco"},
+    };
+    for (const auto& each : cases) {
+        const std::string what = (each.field + QStringLiteral(" = '") + each.value + QStringLiteral("' options ")
+                                  + QString::number(int(each.options)))
+                                     .toStdString();
+        data.First();
+        const bool found = data.Locate(each.field, each.value, each.options);
+        EXPECT_EQ(found, each.found != nullptr) << what;
+        if (each.found) {
+            EXPECT_EQ(withoutTrailingBlanks(data.FieldByName(kName).AsString()), QString::fromUtf8(each.found)) << what;
+        }
+    }
+}
+
 } // namespace
