@@ -208,7 +208,9 @@ QString Field::presentText(QByteArrayView stored, bool padded, qsizetype atMost)
     QString text = decoded(stored, fixed ? size_ : 0);
     if (fixed)
         pad(text);
-    return atMost > 0 ? cutTo(text, atMost) : text;
+    if (atMost > 0)
+        return cutTo(text, atMost);
+    return text;
 }
 
 void Field::pad(QString& text) const

@@ -214,16 +214,23 @@ KeyIndex::Stored KeyIndex::storedTextsAgainst(const Slot& slot, std::span<const 
         if (column.type == FieldType::FixedChar)
             while (!bytes.isEmpty() && bytes.back() == ' ')
                 bytes.chop(1);
+        // The summary matched, so the lengths are alike: one pass without
+        // branches tests the bytes and compares them, many at a time.
+        const QStringView text = key[i].text;
+        if (bytes.size() != text.size())
+            return Stored::Unknown;
+        const uchar* in = reinterpret_cast<const uchar*>(bytes.data());
+        const char16_t* wanted = text.utf16();
         uchar highBits = 0;
-        for (const char c : bytes)
-            highBits |= uchar(c);
+        char16_t differs = 0;
+        for (qsizetype at = 0; at < bytes.size(); ++at) {
+            highBits |= in[at];
+            differs |= char16_t(in[at]) ^ wanted[at];
+        }
         if (highBits >= 0x80)
             return Stored::Unknown;
-        if (bytes.size() != key[i].text.size())
+        if (differs != 0)
             return Stored::Differs;
-        for (qsizetype at = 0; at < bytes.size(); ++at)
-            if (char16_t(uchar(bytes[at])) != key[i].text[at].unicode())
-                return Stored::Differs;
     }
     return Stored::Same;
 }
