@@ -154,25 +154,17 @@ std::vector<KeyPart> KeyIndex::keyOf(int row, const RowStore& store) const
 }
 
 template <typename Part>
-Q_ALWAYS_INLINE bool KeyIndex::summedAlike(const Slot& slot, std::span<const Part> key, quint64 hash,
-                                          bool& whole) const
+Q_ALWAYS_INLINE bool KeyIndex::holds(const Slot& slot, std::span<const Part> key, quint64 hash) const
 {
     if (slot.hash != quint32(hash))
         return false;
-    whole = width_ <= kSummed;
+    bool whole = width_ <= kSummed;
     for (size_t i = 0; i < std::min(width_, kSummed); ++i) {
         if (slot.kinds[i] != key[i].kind || slot.numbers[i] != key[i].number)
             return false;
         whole = whole && (slot.kinds[i] != KeyPart::Text || (slot.numbers[i] & KeyPart::kWholeText) != 0);
     }
-    return true;
-}
-
-template <typename Part>
-Q_ALWAYS_INLINE bool KeyIndex::holds(const Slot& slot, std::span<const Part> key, quint64 hash) const
-{
-    bool whole = false;
-    return summedAlike(slot, key, hash, whole) && (whole || equal(partsOf(slot.entry), key));
+    return whole || equal(partsOf(slot.entry), key);
 }
 
 template <typename Part>
@@ -194,62 +186,10 @@ int KeyIndex::findEntry(std::span<const KeyPart> key, quint64 hash) const
     return slot ? slot->entry : -1;
 }
 
-// A key whose summed parts match but hold longer texts is confirmed
-// against the stored row that has it, the row the search is about to show,
-// where the store keeps its texts: the entry's own copy is not read. Only
-// plain ASCII texts of a case-sensitive index compare so; for others the
-// entry decides.
-KeyIndex::Stored KeyIndex::storedTextsAgainst(const Slot& slot, std::span<const SearchedPart> key,
-                                              const RowStore& store) const
+int KeyIndex::findExact(std::span<const SearchedPart> key, const RowView& view) const
 {
-    if (caseInsensitive_ || width_ > kSummed || slot.first < 0)
-        return Stored::Unknown;
-    for (size_t i = 0; i < width_; ++i) {
-        if (key[i].kind != KeyPart::Text || (key[i].number & KeyPart::kWholeText) != 0)
-            continue;
-        const KeyColumn& column = keys_[i];
-        if (column.type != FieldType::FixedChar && column.type != FieldType::String)
-            return Stored::Unknown;
-        QByteArrayView bytes = store.bytes(slot.first, column.column);
-        if (column.type == FieldType::FixedChar)
-            while (!bytes.isEmpty() && bytes.back() == ' ')
-                bytes.chop(1);
-        // The summary matched, so the lengths are alike: one pass without
-        // branches tests the bytes and compares them, many at a time.
-        const QStringView text = key[i].text;
-        if (bytes.size() != text.size())
-            return Stored::Unknown;
-        const uchar* in = reinterpret_cast<const uchar*>(bytes.data());
-        const char16_t* wanted = text.utf16();
-        uchar highBits = 0;
-        char16_t differs = 0;
-        for (qsizetype at = 0; at < bytes.size(); ++at) {
-            highBits |= in[at];
-            differs |= char16_t(in[at]) ^ wanted[at];
-        }
-        if (highBits >= 0x80)
-            return Stored::Unknown;
-        if (differs != 0)
-            return Stored::Differs;
-    }
-    return Stored::Same;
-}
-
-int KeyIndex::findExact(std::span<const SearchedPart> key, const RowStore& store, const RowView& view) const
-{
-    const quint64 hash = hashOf(key);
-    const size_t mask = table_.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot& slot = table_[i];
-        if (slot.entry < 0)
-            return -1;
-        bool whole = false;
-        if (!summedAlike(slot, key, hash, whole))
-            continue;
-        const Stored stored = whole ? Stored::Same : storedTextsAgainst(slot, key, store);
-        if (stored == Stored::Same || (stored == Stored::Unknown && equal(partsOf(slot.entry), key)))
-            return slot.first < 0 ? -1 : view.positionOf(slot.first);
-    }
+    const Slot* slot = findSlot(key, hashOf(key));
+    return !slot || slot->first < 0 ? -1 : view.positionOf(slot->first);
 }
 
 int KeyIndex::addEntry(std::vector<KeyPart> key, quint64 hash)

@@ -69,8 +69,8 @@ public:
     bool caseInsensitive() const { return caseInsensitive_; }
 
     // The first shown position whose key equals key (one part per column),
-    // or -1. The store is the one the index follows.
-    int findExact(std::span<const SearchedPart> key, const RowStore& store, const RowView& view) const;
+    // or -1.
+    int findExact(std::span<const SearchedPart> key, const RowView& view) const;
     // The same with the last part, a text, matching the leading characters.
     int findLeading(std::span<const SearchedPart> key, const RowView& view);
 
@@ -95,16 +95,10 @@ private:
     // Parts are KeyParts (the index's own) or SearchedParts.
     template <typename Part>
     static quint64 hashOf(std::span<const Part> key);
-    // The slot's hash and summed parts are the key's; whole: they are all of it.
-    template <typename Part>
-    bool summedAlike(const Slot& slot, std::span<const Part> key, quint64 hash, bool& whole) const;
     template <typename Part>
     bool holds(const Slot& slot, std::span<const Part> key, quint64 hash) const;
     template <typename Part>
     const Slot* findSlot(std::span<const Part> key, quint64 hash) const;   // nullptr: no such key
-    // Whether the slot's long texts are the key's, read from the store.
-    enum class Stored : quint8 { Same, Differs, Unknown };
-    Stored storedTextsAgainst(const Slot& slot, std::span<const SearchedPart> key, const RowStore& store) const;
 
     std::span<const KeyPart> partsOf(int entry) const;
     std::vector<KeyPart> keyOf(int row, const RowStore& store) const;

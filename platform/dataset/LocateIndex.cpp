@@ -92,7 +92,7 @@ int LocateIndexes::find(KeySearch& search, std::span<const QVariant> values, Key
         index = &indexFor(keys, match.caseInsensitive, store, view);
     const std::span<const SearchedPart> key(parts, keys.size());
     const bool leading = match.partial && values::isText(keys.back().type) && key.back().kind == KeyPart::Text;
-    return leading ? index->findLeading(key, view) : index->findExact(key, store, view);
+    return leading ? index->findLeading(key, view) : index->findExact(key, view);
 }
 
 void LocateIndexes::rowChanged(int row, const RowStore& store, const RowView& view)
