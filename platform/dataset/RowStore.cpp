@@ -329,23 +329,6 @@ inline bool RowStore::convertAs(const CellView& cell, quint64& slot)
     }
 }
 
-bool RowStore::load(int row, int column, const CellView& cell)
-{
-    if (cell.kind == CellView::Kind::Null)
-        return true;
-    quint64 slot = 0;
-    bool converted = false;
-    switch (storageOf(types_[size_t(column)])) {
-    case Storage::Bytes: converted = convertAs<Storage::Bytes>(cell, slot); break;
-    case Storage::Integer: converted = convertAs<Storage::Integer>(cell, slot); break;
-    case Storage::Float: converted = convertAs<Storage::Float>(cell, slot); break;
-    case Storage::DateTime: converted = convertAs<Storage::DateTime>(cell, slot); break;
-    }
-    if (converted)
-        putNumber(row, column, slot);
-    return converted;
-}
-
 // The row's columns kept as `storage`, each slot written once and its null
 // bit cleared when the cell is stored; `refused` keeps the first column
 // whose cell could not be.

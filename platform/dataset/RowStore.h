@@ -33,10 +33,6 @@ public:
     void clear();
     const std::vector<FieldType>& types() const { return types_; }
 
-    // Stores a backend cell, converting it to the column's type; false when
-    // the cell cannot be read as that type (the slot stays null).
-    bool load(int row, int column, const CellView& cell);
-
     // Values of the column's type: QString, int, double, QDateTime (local,
     // as stored), QByteArray; null as a null QVariant.
     QVariant value(int row, int column) const;

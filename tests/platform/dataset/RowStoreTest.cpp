@@ -6,14 +6,16 @@
 
 #include <QDateTime>
 #include <gtest/gtest.h>
+#include <array>
+#include <numeric>
 
 using namespace dataset;
 
 namespace {
 
-CellView text(const QByteArray& bytes)
+CellView text(QByteArrayView bytes)
 {
-    return CellView{CellView::Kind::Text, 0, 0, bytes.constData(), bytes.size()};
+    return CellView{CellView::Kind::Text, 0, 0, bytes.data(), bytes.size()};
 }
 CellView integer(qint64 value)
 {
@@ -24,6 +26,15 @@ CellView number(double value)
     return CellView{CellView::Kind::Float, 0, value, nullptr, 0};
 }
 
+// Appends a row whose column c takes cells[c] (null past the last cell), as
+// a backend row is loaded; answers appendRow's refused column or -1.
+int appendCells(RowStore& store, const std::vector<CellView>& cells)
+{
+    std::vector<int> source(size_t(store.columnCount()));
+    std::iota(source.begin(), source.end(), 0);
+    return store.appendRow(cells.data(), int(cells.size()), source.data());
+}
+
 TEST(RowStoreTest, LoadedCellsReadBackAsTheColumnType)
 {
     RowStore store({FieldType::FixedChar, FieldType::SmallInt, FieldType::Float, FieldType::DateTime,
@@ -31,13 +42,8 @@ TEST(RowStoreTest, LoadedCellsReadBackAsTheColumnType)
     const QByteArray name = QByteArrayLiteral("Núñez");
     const QByteArray date = QByteArrayLiteral("2024-02-29 13:45:10");
     const QByteArray empty;
-    const int row = store.appendRow();
-    ASSERT_TRUE(store.load(row, 0, text(name)));
-    ASSERT_TRUE(store.load(row, 1, integer(-7)));
-    ASSERT_TRUE(store.load(row, 2, integer(3)));
-    ASSERT_TRUE(store.load(row, 3, text(date)));
-    ASSERT_TRUE(store.load(row, 4, text(empty)));
-    ASSERT_TRUE(store.load(row, 5, number(41.6)));
+    ASSERT_EQ(appendCells(store, {text(name), integer(-7), integer(3), text(date), text(empty), number(41.6)}), -1);
+    const int row = 0;
     EXPECT_EQ(store.value(row, 0), QVariant(QStringLiteral("Núñez")));
     EXPECT_EQ(store.value(row, 1), QVariant(-7));
     EXPECT_EQ(store.value(row, 2), QVariant(3.0));
@@ -141,13 +147,15 @@ TEST(RowStoreTest, DatesAreReadByTheGregorianCalendarsRules)
     };
     RowStore store({FieldType::DateTime});
     for (const Case& c : cases) {
-        const int row = store.appendRow();
+        const int row = store.rowCount();
         const bool valid = QDate::isValid(c.year, c.month, c.day) && QTime::isValid(c.hour, c.minute, c.second, c.millis);
-        ASSERT_EQ(store.load(row, 0, text(c.text)), valid) << c.text;
+        ASSERT_EQ(appendCells(store, {text(c.text)}), valid ? -1 : 0) << c.text;
         if (valid) {
             EXPECT_EQ(store.value(row, 0),
                       QVariant(QDateTime(QDate(c.year, c.month, c.day), QTime(c.hour, c.minute, c.second, c.millis))))
                 << c.text;
+        } else {
+            EXPECT_TRUE(store.isNull(row, 0)) << c.text;
         }
     }
 }
@@ -202,15 +210,29 @@ TEST(RowStoreTest, TextsOfEverySizeReadBackOverManyRowsAndBlocks)
 
 TEST(RowStoreTest, CellsThatDoNotFitAreRefused)
 {
+    // Each row holds the cells given (the other columns null); the first
+    // column refused is answered, and a refused cell leaves its column null.
+    struct Case {
+        std::vector<CellView> cells;
+        int refused;
+        std::array<QVariant, 3> values;
+    };
+    const Case cases[] = {
+        {{text("12x")}, 0, {}},
+        {{CellView{}, text("ayer")}, 1, {}},
+        {{CellView{}, integer(5)}, 1, {}},
+        {{CellView{}, CellView{}, text("uno")}, 2, {}},
+        {{text(" 12 ")}, -1, {QVariant(12)}},
+        {{text(" 12 "), text("ayer"), text("uno")}, 1, {QVariant(12)}},
+        {{text("12x"), CellView{}, text(" 2.5 ")}, 0, {QVariant(), QVariant(), QVariant(2.5)}},
+    };
     RowStore store({FieldType::Integer, FieldType::DateTime, FieldType::Float});
-    const int row = store.appendRow();
-    EXPECT_FALSE(store.load(row, 0, text("12x")));
-    EXPECT_FALSE(store.load(row, 1, text("ayer")));
-    EXPECT_FALSE(store.load(row, 1, integer(5)));
-    EXPECT_FALSE(store.load(row, 2, text("uno")));
-    EXPECT_TRUE(store.load(row, 0, text(" 12 ")));
-    EXPECT_EQ(store.value(row, 0), QVariant(12));
-    EXPECT_TRUE(store.isNull(row, 1));
+    for (const Case& c : cases) {
+        const int row = store.rowCount();
+        EXPECT_EQ(appendCells(store, c.cells), c.refused) << "row " << row;
+        for (int column = 0; column < store.columnCount(); ++column)
+            EXPECT_EQ(store.value(row, column), c.values[size_t(column)]) << "row " << row << ", column " << column;
+    }
 }
 
 TEST(RowStoreTest, WrittenValuesReplaceAndNullsClear)
@@ -235,10 +257,8 @@ TEST(RowStoreTest, ADeltaCarriesTheStoredWallClockAndWideIntegers)
 {
     const std::vector<FieldType> types{FieldType::DateTime, FieldType::SmallInt, FieldType::String};
     RowStore store(types);
-    const int row = store.appendRow();
-    ASSERT_TRUE(store.load(row, 0, text(QByteArrayLiteral("2024-02-29 13:45:10"))));
-    ASSERT_TRUE(store.load(row, 1, integer(-7)));
-    ASSERT_TRUE(store.load(row, 2, text(QByteArrayLiteral("uno"))));
+    ASSERT_EQ(appendCells(store, {text("2024-02-29 13:45:10"), integer(-7), text("uno")}), -1);
+    const int row = 0;
     const QDateTime sent = store.deltaValue(row, 0).toDateTime();
     EXPECT_EQ(sent.date(), QDate(2024, 2, 29));
     EXPECT_EQ(sent.time(), QTime(13, 45, 10));
@@ -258,11 +278,8 @@ TEST(RowStoreTest, AValueCostsOneSlotBesidesItsText)
     const int rows = 1000;
     RowStore store({FieldType::String, FieldType::Integer});
     const QByteArray name = QByteArrayLiteral("ABCDEFGHIJ");
-    for (int i = 0; i < rows; ++i) {
-        const int row = store.appendRow();
-        store.load(row, 0, text(name));
-        store.load(row, 1, integer(i));
-    }
+    for (int i = 0; i < rows; ++i)
+        ASSERT_EQ(appendCells(store, {text(name), integer(i)}), -1);
     EXPECT_EQ(store.textBytes(), rows * name.size());
     const double perValue = double(store.bytesUsed() - store.textBytes()) / (2.0 * rows);
     EXPECT_LE(perValue, 32.0) << "a slot, the null bits and the slack of a growing buffer";
