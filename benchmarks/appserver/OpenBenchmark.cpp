@@ -4,8 +4,8 @@
 // on a memory-mapped file, on PostgreSQL libpq's single-row mode. The plain
 // reads take every column as its type (numbers into locals, texts as
 // pointer and length) and store nothing. Beside the times: the heap the
-// open dataset holds on each backend, and PostgreSQL's time per row at both
-// sizes.
+// open dataset holds on each backend, and how PostgreSQL's open grows from
+// 100k rows to 1M.
 #include "benchmarks/appserver/BenchDatabases.h"
 #include "benchmarks/support/RatioMain.h"
 #include "framework/kit/SClientDataSet.h"
@@ -37,35 +37,68 @@ bool firstUse(const QString& target)
     return used.insert(target).second;
 }
 
+// The company's movements as the screen opens them, on a connection of its own.
+struct CompanyMovements {
+    explicit CompanyMovements(const QString& server)
+    {
+        connection.Open({}, {}, server, benchdb::kUser, benchdb::kPassword);
+        query.SetProviderName(QStringLiteral("DtsPNmDmovs"));
+        query.SetSQL({benchdb::companyMovements()});
+        query.RemoteServer = &connection;
+        if (firstUse(server)) {
+            query.Open();
+            query.Close();
+        }
+    }
+
+    SDCOMConnection connection;
+    SClientDataSet query;
+};
+
 void openThroughDataSet(benchmark::State& state, Target target)
 {
-    const qint64 rows = state.range(0);
-    const QString server = target(rows);
-    SDCOMConnection connection;
-    connection.Open({}, {}, server, benchdb::kUser, benchdb::kPassword);
-    SClientDataSet query;
-    query.SetProviderName(QStringLiteral("DtsPNmDmovs"));
-    query.SetSQL({benchdb::companyMovements()});
-    query.RemoteServer = &connection;
-    if (firstUse(server)) {
-        query.Open();
-        query.Close();
-    }
+    CompanyMovements movements(target(state.range(0)));
     double held = 0;
-    std::chrono::nanoseconds elapsed{};
     for (auto _ : state) {
         const qint64 before = heapInUse();
-        const auto start = std::chrono::steady_clock::now();
-        query.Open();
-        elapsed += std::chrono::steady_clock::now() - start;
+        movements.query.Open();
         held = double(heapInUse() - before);
-        benchmark::DoNotOptimize(query.RecordCount());
+        benchmark::DoNotOptimize(movements.query.RecordCount());
         state.PauseTiming();
-        query.Close();
+        movements.query.Close();
         state.ResumeTiming();
     }
     state.counters["heldBytes"] = held;
-    state.counters["nsPerRow"] = double(elapsed.count()) / double(state.iterations()) / double(rows);
+}
+
+std::chrono::nanoseconds timedOpens(SClientDataSet& query, int times)
+{
+    std::chrono::nanoseconds elapsed{};
+    for (int i = 0; i < times; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        query.Open();
+        elapsed += std::chrono::steady_clock::now() - start;
+        query.Close();
+    }
+    return elapsed;
+}
+
+// One open of 1M movements against the same number of rows read in ten
+// opens of 100k, five just before it and five just after, so that both
+// sides see the machine as it is in those seconds: the time per row of
+// the large open over that of the small ones.
+void BM_PgOpenGrowth(benchmark::State& state)
+{
+    constexpr int kSmallOpens = 10;
+    CompanyMovements small(benchdb::pgTarget(100000)), large(benchdb::pgTarget(1000000));
+    double growth = 0;
+    for (auto _ : state) {
+        std::chrono::nanoseconds smallTime = timedOpens(small.query, kSmallOpens / 2);
+        const std::chrono::nanoseconds largeTime = timedOpens(large.query, 1);
+        smallTime += timedOpens(small.query, kSmallOpens / 2);
+        growth = double(largeTime.count()) / double(smallTime.count());
+    }
+    state.counters["perRowGrowth"] = growth;
 }
 
 void BM_SqliteDataSetOpen(benchmark::State& state) { openThroughDataSet(state, benchdb::sqliteTarget); }
@@ -160,6 +193,7 @@ BENCHMARK(BM_PgDataSetOpen)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillis
 BENCHMARK(BM_PgDataSetOpen)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PgSingleRowLoop)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PgSingleRowLoop)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PgOpenGrowth)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 ZELVAR_RATIO("appserver_sqlite_open_100k", "BM_SqliteDataSetOpen/100000/iterations:5",
              "BM_SqliteTableScan/100000/iterations:5", ZELVAR_AT_MOST, 1.3);
@@ -169,9 +203,11 @@ ZELVAR_RATIO("appserver_pg_open_100k", "BM_PgDataSetOpen/100000/iterations:5", "
              ZELVAR_AT_MOST, 1.2);
 ZELVAR_RATIO("appserver_pg_open_1m", "BM_PgDataSetOpen/1000000/iterations:1", "BM_PgSingleRowLoop/1000000/iterations:1",
              ZELVAR_AT_MOST, 1.2);
-// Proportional growth: the time per row at 1M against that at 100k.
-ZELVAR_RATIO("appserver_pg_open_per_row_1m_vs_100k", "BM_PgDataSetOpen/1000000/iterations:1@nsPerRow",
-             "BM_PgDataSetOpen/100000/iterations:5@nsPerRow", ZELVAR_AT_MOST, 1.1);
+// Proportional growth: the time per row at 1M against that at 100k. A
+// round's value moves with the machine more than the others', so the
+// target takes more rounds.
+ZELVAR_RATIO_ROUNDS("appserver_pg_open_per_row_1m_vs_100k", "BM_PgOpenGrowth/iterations:1@perRowGrowth", "",
+                    ZELVAR_AT_MOST, 1.1, 9);
 ZELVAR_RATIO("appserver_pg_vs_sqlite_memory_1m", "BM_PgDataSetOpen/1000000/iterations:1@heldBytes",
              "BM_SqliteDataSetOpen/1000000/iterations:1@heldBytes", ZELVAR_AT_MOST, 1.05);
 

@@ -1,6 +1,7 @@
 // The ratio runner. Every benchmark a target names runs once per round, the
 // rounds alternating the order (forward, then backward), so that a busy
-// machine slows both sides of a ratio alike. A target's value is the median
+// machine slows both sides of a ratio alike; a target of more rounds runs
+// its benchmarks alone in the rounds after the others'. A target's value is the median
 // of its per-round ratios; the lowest and highest are printed beside it.
 // The program prints every line and then exits 1 when any target missed.
 #include "benchmarks/support/RatioMain.h"
@@ -83,10 +84,15 @@ std::vector<const Target*> chosenTargets()
     return list;
 }
 
-int rounds()
+int roundsOf(const Target& target)
 {
     const char* text = std::getenv("ZELVAR_BENCH_ROUNDS");
-    return std::max(5, text ? std::atoi(text) : 5);
+    return std::max({5, text ? std::atoi(text) : 5, target.leastRounds});
+}
+
+bool names(const Target& target, const std::string& benchmark)
+{
+    return benchmarkOf(target.measured) == benchmark || (!target.baseline.empty() && benchmarkOf(target.baseline) == benchmark);
 }
 
 double median(std::vector<double> values)
@@ -111,12 +117,20 @@ std::vector<Outcome> measure(const std::vector<const Target*>& chosen)
             if (!key.empty() && std::find(order.begin(), order.end(), benchmarkOf(key)) == order.end())
                 order.push_back(benchmarkOf(key));
     std::vector<Outcome> outcomes(chosen.size());
+    int allRounds = 0;
+    for (const Target* target : chosen)
+        allRounds = std::max(allRounds, roundsOf(*target));
     CollectingReporter reporter;
-    for (int round = 0; round < rounds(); ++round) {
+    for (int round = 0; round < allRounds; ++round) {
+        const auto inRound = [round](const Target* target) { return round < roundsOf(*target); };
         for (const std::string& name : order)
-            benchmark::RunSpecifiedBenchmarks(&reporter, exactFilter(name));
+            if (std::any_of(chosen.begin(), chosen.end(),
+                            [&](const Target* target) { return inRound(target) && names(*target, name); }))
+                benchmark::RunSpecifiedBenchmarks(&reporter, exactFilter(name));
         std::reverse(order.begin(), order.end());
         for (size_t i = 0; i < chosen.size(); ++i) {
+            if (!inRound(chosen[i]))
+                continue;
             double measured = 0, baseline = 1;
             const bool found = reporter.value(chosen[i]->measured, measured)
                 && (chosen[i]->baseline.empty() || reporter.value(chosen[i]->baseline, baseline));

@@ -6,7 +6,9 @@
 // the rounds of one benchmark's real time divided by its baseline's, with the
 // lowest and highest beside it. A name of the form "BM_x@counter" takes that
 // counter of BM_x instead of its time; an empty baseline takes the value
-// itself. The program exits 1 when any target missed its limit.
+// itself. A target may ask for more rounds than the others
+// (ZELVAR_RATIO_ROUNDS); the benchmarks only it names run in the extra
+// ones. The program exits 1 when any target missed its limit.
 
 #include <string>
 
@@ -18,6 +20,7 @@ struct Target {
     std::string baseline;
     bool atMost = true;   // VALUE <= limit, else VALUE >= limit
     double limit = 1.0;
+    int leastRounds = 0;   // beyond the runner's own
 };
 
 bool registerTarget(Target target);
@@ -26,8 +29,9 @@ bool registerTarget(Target target);
 
 #define ZELVAR_RATIO_CAT2(a, b) a##b
 #define ZELVAR_RATIO_CAT(a, b) ZELVAR_RATIO_CAT2(a, b)
-#define ZELVAR_RATIO(name, measured, baseline, atMost, limit)                                        \
+#define ZELVAR_RATIO_ROUNDS(name, measured, baseline, atMost, limit, rounds)                        \
     static const bool ZELVAR_RATIO_CAT(zelvarRatio_, __LINE__) =                                     \
-        ::benchratio::registerTarget({name, measured, baseline, atMost, limit})
+        ::benchratio::registerTarget({name, measured, baseline, atMost, limit, rounds})
+#define ZELVAR_RATIO(name, measured, baseline, atMost, limit) ZELVAR_RATIO_ROUNDS(name, measured, baseline, atMost, limit, 0)
 #define ZELVAR_AT_MOST true
 #define ZELVAR_AT_LEAST false
