@@ -3,6 +3,8 @@
 // in one transaction through the backend's own API: on SQLite bound one
 // after another (the baseline reads the originals in its loop; the apply
 // got them when the dataset opened), on PostgreSQL sent in one pipeline.
+// On PostgreSQL every side's apply starts on a vacuumed table, so that
+// none meets the dead rows of the applies before it.
 #include "benchmarks/appserver/BenchDatabases.h"
 #include "benchmarks/support/RatioMain.h"
 #include "framework/kit/SClientDataSet.h"
@@ -23,10 +25,14 @@ constexpr int kEdits = 1000;
 constexpr qint64 kMovements = 100000;
 
 using Target = QString (*)(qint64);
+// What the database does between two applies, outside the timed part.
+using Settle = void (*)(qint64);
+
+void nothingToSettle(qint64) {}
 
 QString descriptionFor(qint64 round, int row) { return QStringLiteral("EDICION %1 FILA %2").arg(round).arg(row); }
 
-void applyThroughDataSet(benchmark::State& state, Target target)
+void applyThroughDataSet(benchmark::State& state, Target target, Settle settle)
 {
     SDCOMConnection connection;
     connection.Open({}, {}, target(kMovements), benchdb::kUser, benchdb::kPassword);
@@ -38,6 +44,7 @@ void applyThroughDataSet(benchmark::State& state, Target target)
     qint64 round = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        settle(kMovements);
         ++round;
         for (query.First(); !query.Eof(); query.Next()) {
             query.Edit();
@@ -51,7 +58,7 @@ void applyThroughDataSet(benchmark::State& state, Target target)
 }
 
 // The server's part alone: the same edits as a delta handed straight to it.
-void applyThroughServer(benchmark::State& state, Target target)
+void applyThroughServer(benchmark::State& state, Target target, Settle settle)
 {
     appserver::ConnectParams params;
     params.server = target(kMovements);
@@ -62,6 +69,7 @@ void applyThroughServer(benchmark::State& state, Target target)
     qint64 round = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        settle(kMovements);
         ++round;
         appserver::RowCollector rows;
         server->getRecords(QStringLiteral("DtsPNmDmovs"), sql, {}, rows);
@@ -88,10 +96,10 @@ void applyThroughServer(benchmark::State& state, Target target)
     }
 }
 
-void BM_SqliteApplyEdits(benchmark::State& state) { applyThroughDataSet(state, benchdb::sqliteTarget); }
-void BM_SqliteServerApply(benchmark::State& state) { applyThroughServer(state, benchdb::sqliteTarget); }
-void BM_PgServerApply(benchmark::State& state) { applyThroughServer(state, benchdb::pgTarget); }
-void BM_PgApplyEdits(benchmark::State& state) { applyThroughDataSet(state, benchdb::pgTarget); }
+void BM_SqliteApplyEdits(benchmark::State& state) { applyThroughDataSet(state, benchdb::sqliteTarget, nothingToSettle); }
+void BM_SqliteServerApply(benchmark::State& state) { applyThroughServer(state, benchdb::sqliteTarget, nothingToSettle); }
+void BM_PgServerApply(benchmark::State& state) { applyThroughServer(state, benchdb::pgTarget, benchdb::vacuumPgMovements); }
+void BM_PgApplyEdits(benchmark::State& state) { applyThroughDataSet(state, benchdb::pgTarget, benchdb::vacuumPgMovements); }
 
 // The statement the server binds for an edit of MOV_DESC: the row found by
 // its key and every original value, as each backend compares them.
@@ -171,6 +179,9 @@ void BM_PgPipelinedUpdates(benchmark::State& state)
                       0, nullptr));
     qint64 round = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        benchdb::vacuumPgMovements(kMovements);
+        state.ResumeTiming();
         ++round;
         PQclear(PQexec(conn, "BEGIN"));
         PQenterPipelineMode(conn);

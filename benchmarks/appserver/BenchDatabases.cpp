@@ -42,6 +42,16 @@ PgCluster& cluster()
     return *shared;
 }
 
+QString pgName(qint64 movements)
+{
+    return QStringLiteral("movimientos_%1").arg(movements);
+}
+
+QString pgAdminTarget(qint64 movements)
+{
+    return cluster().adminTarget().replace(QStringLiteral("dbname=postgres"), QStringLiteral("dbname=") + pgName(movements));
+}
+
 } // namespace
 
 QString sqliteTarget(qint64 movements)
@@ -63,12 +73,20 @@ QString pgTarget(qint64 movements)
     static std::map<qint64, QString> made;
     if (auto known = made.find(movements); known != made.end())
         return known->second;
-    const QString name = QStringLiteral("movimientos_%1").arg(movements);
+    const QString name = pgName(movements);
     db::openWriter(cluster().adminTarget(), false)->script(QStringLiteral("CREATE DATABASE ") + name);
-    create(cluster().adminTarget().replace(QStringLiteral("dbname=postgres"), QStringLiteral("dbname=") + name), movements);
-    db::openWriter(cluster().adminTarget().replace(QStringLiteral("dbname=postgres"), QStringLiteral("dbname=") + name), false)
-        ->script(QStringLiteral("VACUUM ANALYZE"));
+    create(pgAdminTarget(movements), movements);
+    db::openWriter(pgAdminTarget(movements), false)->script(QStringLiteral("VACUUM ANALYZE"));
     return made[movements] = cluster().clerkUri().replace(QStringLiteral("/postgres"), QLatin1Char('/') + name);
+}
+
+void vacuumPgMovements(qint64 movements)
+{
+    static std::map<qint64, std::unique_ptr<db::DatabaseWriter>> admins;
+    std::unique_ptr<db::DatabaseWriter>& admin = admins[movements];
+    if (!admin)
+        admin = db::openWriter(pgAdminTarget(movements), false);
+    admin->script(QStringLiteral("VACUUM NM_DMOVS"));
 }
 
 QString companyMovements()

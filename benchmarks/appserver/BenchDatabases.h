@@ -16,6 +16,10 @@ inline constexpr int kCompany = 3;
 QString sqliteTarget(qint64 movements);
 QString pgTarget(qint64 movements);
 
+// Vacuums the movements of the PostgreSQL database of `movements`, as
+// autovacuum does between a clerk's applies.
+void vacuumPgMovements(qint64 movements);
+
 // The statement the screen sends for the company's movements.
 QString companyMovements();
 
