@@ -227,9 +227,11 @@ BENCHMARK(BM_PgPipelinedUpdates)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 ZELVAR_RATIO("appserver_sqlite_apply_1000", "BM_SqliteApplyEdits/iterations:10", "BM_SqliteBoundUpdates/iterations:10", ZELVAR_AT_MOST, 1.5);
 ZELVAR_RATIO("appserver_sqlite_server_apply_1000", "BM_SqliteServerApply/iterations:10", "BM_SqliteBoundUpdates/iterations:10", ZELVAR_AT_MOST, 1.5);
-ZELVAR_RATIO("appserver_pg_server_apply_1000", "BM_PgServerApply/iterations:10", "BM_PgPipelinedUpdates/iterations:10",
-             ZELVAR_AT_MOST, 1.3);
-ZELVAR_RATIO("appserver_pg_apply_1000", "BM_PgApplyEdits/iterations:10", "BM_PgPipelinedUpdates/iterations:10",
-             ZELVAR_AT_MOST, 1.3);
+// The server's 1,000 updates, the same work on both sides, vary from one
+// round to the next by more than the client's whole part: more rounds.
+ZELVAR_RATIO_ROUNDS("appserver_pg_server_apply_1000", "BM_PgServerApply/iterations:10", "BM_PgPipelinedUpdates/iterations:10",
+                    ZELVAR_AT_MOST, 1.3, 9);
+ZELVAR_RATIO_ROUNDS("appserver_pg_apply_1000", "BM_PgApplyEdits/iterations:10", "BM_PgPipelinedUpdates/iterations:10",
+                    ZELVAR_AT_MOST, 1.3, 9);
 
 } // namespace
