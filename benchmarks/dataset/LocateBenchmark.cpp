@@ -6,6 +6,7 @@
 
 #include "benchmarks/dataset/GeneratedServer.h"
 #include "benchmarks/support/RatioMain.h"
+#include "platform/dataset/KeyLocator.h"
 
 #include <QRandomGenerator>
 #include <algorithm>
@@ -80,14 +81,18 @@ std::vector<Search> searches()
 
 enum class Kind { ExactOne, ExactTwo, PartialInsensitive };
 
+// Exact searches go through locators prepared once, as the description
+// fields search their catalogs.
 bool locate(Kind kind, const Search& search)
 {
     DataSet& data = catalog().data;
+    static KeyLocator byCode(data, kCode);
+    static KeyLocator byCodeAndKind(data, kCodeAndKind);
     switch (kind) {
     case Kind::ExactOne:
-        return data.Locate(kCode, search.code);
-    case Kind::ExactTwo:   // the values in place, as the description fields give them
-        return data.Locate(kCodeAndKind, {search.code, search.kind});
+        return byCode.Locate({search.code});
+    case Kind::ExactTwo:
+        return byCodeAndKind.Locate({search.code, search.kind});
     case Kind::PartialInsensitive:
         return data.Locate(kName, search.prefix, loCaseInsensitive | loPartialKey);
     }

@@ -29,7 +29,9 @@ namespace dataset {
 class ChangeLog;
 struct LogEntry;
 class DataSource;
+class KeyLocator;
 struct KeySearch;
+class LocateValue;
 class LocateIndexes;
 class RowStore;
 class RowView;
@@ -140,6 +142,7 @@ public:
     // The same with the values given in place, one per field, as
     // Locate("a;b", {a, b}): no list is built for them.
     bool Locate(const QString& keyFields, std::initializer_list<QVariant> keyValues, TLocateOptions options = {});
+    // A search repeated many times is prepared once with a KeyLocator.
     // The result field(s) of the first exact match, without moving; null
     // when there is none. Several result fields give a QVariantList.
     QVariant Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields);
@@ -205,6 +208,7 @@ protected:
 private:
     friend class Field;
     friend class DataSource;
+    friend class KeyLocator;
     class Loader;
 
     // Where the fields of the active record read and write: the current
@@ -248,7 +252,17 @@ private:
     void rowsChanged();          // fetched again or dropped
     void rowChanged(int row);    // its values changed, or it was shown or hidden
     void afterRevert(int row);
-    void scrollTo(int position);
+    // The move itself, once BeforeScroll has run. With nothing to compute
+    // and nobody to tell, the move is the new position alone.
+    void scrollTo(int position)
+    {
+        position_ = position;
+        if (calculatedFields_.empty() && sources_.isEmpty())
+            calculated_.clear();
+        else
+            showCurrent(nullptr, true);
+        fire(AfterScroll);
+    }
     void beginInsert(bool append);
     void postRecord();
     int currentRow() const;
@@ -256,9 +270,11 @@ private:
     void showCurrent(Field* changed, bool moved = false);
     void calculate(const ActiveRecord& record, QVariantList& calculated);
     QVariant lookupValue(const Field& field) const;
-    bool locate(const QString& keyFields, std::span<const QVariant> values, TLocateOptions options);
-    int findFirst(const QString& keyFields, std::span<const QVariant> values, TLocateOptions options) const;
-    KeySearch& resolveSearch(const QString& keyFields) const;
+    bool locate(KeySearch& search, std::span<const LocateValue> values, TLocateOptions options);
+    int findFirst(KeySearch& search, std::span<const LocateValue> values, TLocateOptions options) const;
+    KeySearch& searchOf(const QString& keyFields) const;
+    Q_NEVER_INLINE void resolve(KeySearch& search) const;
+    [[noreturn]] Q_NEVER_INLINE void refuseKeyValues(const QString& keyFields) const;
     QVariantList storedValues(int row) const;
     QVariantList deltaValues(int row) const;
     void modification(const LogEntry& entry, Change& change) const;

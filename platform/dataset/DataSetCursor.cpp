@@ -6,6 +6,7 @@
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/EditBuffer.h"
 #include "platform/dataset/LocateIndex.h"
+#include "platform/dataset/LocateValue.h"
 #include "platform/dataset/RowStore.h"
 #include "platform/dataset/RowView.h"
 
@@ -34,6 +35,21 @@ std::span<const QVariant> valuesOf(const QVariant& keyValues, QVariantList& text
     return std::span<const QVariant>(&keyValues, 1);
 }
 
+// A search's values as searched values, on the stack for most searches.
+template <typename Use>
+auto withLocateValues(std::span<const QVariant> values, Use use)
+{
+    constexpr size_t kOnStack = 2;
+    LocateValue few[kOnStack];
+    std::vector<LocateValue> many;
+    if (values.size() > kOnStack) {
+        many.assign(values.begin(), values.end());
+        return use(std::span<const LocateValue>(many));
+    }
+    std::copy(values.begin(), values.end(), few);
+    return use(std::span<const LocateValue>(few, values.size()));
+}
+
 QStringList fieldNames(const QString& list)
 {
     QStringList names;
@@ -57,14 +73,6 @@ int DataSet::RecNo() const
 int DataSet::InsertRow() const
 {
     return state_ == dsInsert && edit_ ? edit_->insertPosition : -1;
-}
-
-// The move itself, once BeforeScroll has run.
-void DataSet::scrollTo(int position)
-{
-    position_ = position;
-    showCurrent(nullptr, true);
-    fire(AfterScroll);
 }
 
 void DataSet::First()
@@ -158,20 +166,23 @@ void DataSet::GotoBookmark(const Bookmark& bookmark)
 bool DataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options)
 {
     QVariantList texts;
-    return locate(keyFields, valuesOf(keyValues, texts), options);
+    return withLocateValues(valuesOf(keyValues, texts), [&](std::span<const LocateValue> values) {
+        return locate(searchOf(keyFields), values, options);
+    });
 }
 
 bool DataSet::Locate(const QString& keyFields, std::initializer_list<QVariant> keyValues, TLocateOptions options)
 {
-    return locate(keyFields, std::span<const QVariant>(keyValues.begin(), keyValues.size()), options);
+    return withLocateValues(std::span<const QVariant>(keyValues.begin(), keyValues.size()),
+                            [&](std::span<const LocateValue> values) { return locate(searchOf(keyFields), values, options); });
 }
 
-bool DataSet::locate(const QString& keyFields, std::span<const QVariant> values, TLocateOptions options)
+bool DataSet::locate(KeySearch& search, std::span<const LocateValue> values, TLocateOptions options)
 {
     requireActive();
     if (edit_)
         CheckBrowseMode();
-    const int position = findFirst(keyFields, values, options);
+    const int position = findFirst(search, values, options);
     if (position < 0)
         return false;
     fire(BeforeScroll);
@@ -184,7 +195,9 @@ QVariant DataSet::Lookup(const QString& keyFields, const QVariant& keyValues, co
 {
     requireActive();
     QVariantList texts;
-    const int position = findFirst(keyFields, valuesOf(keyValues, texts), {});
+    const int position = withLocateValues(valuesOf(keyValues, texts), [&](std::span<const LocateValue> values) {
+        return findFirst(searchOf(keyFields), values, {});
+    });
     if (position < 0)
         return QVariant();
     const QStringList names = fieldNames(resultFields);
@@ -198,23 +211,30 @@ QVariant DataSet::Lookup(const QString& keyFields, const QVariant& keyValues, co
 
 // A value that cannot be one of the key field's values matches no row, as
 // a text code searched in a numeric column.
-int DataSet::findFirst(const QString& keyFields, std::span<const QVariant> values, TLocateOptions options) const
+int DataSet::findFirst(KeySearch& search, std::span<const LocateValue> values, TLocateOptions options) const
 {
-    KeySearch* search = indexes_->knownSearch(keyFields);
-    if (!search)
-        search = &resolveSearch(keyFields);
-    if (search->keys.size() != values.size())
-        throw DatabaseError(named(QStringLiteral("La búsqueda por '%1' no trae un valor por campo").arg(keyFields)));
+    if (!indexes_->isCurrent(search))
+        resolve(search);
+    if (search.keys.size() != values.size())
+        refuseKeyValues(search.names);
     const KeyMatch match{options.testFlag(loCaseInsensitive), options.testFlag(loPartialKey)};
-    return indexes_->find(*search, values, match, *store_, *view_);
+    return indexes_->find(search, values, match, *store_, *view_);
 }
 
-// The stored columns of a list of key field names, resolved once per list.
-KeySearch& DataSet::resolveSearch(const QString& keyFields) const
+// The search of a list of key field names, remembered once per list.
+KeySearch& DataSet::searchOf(const QString& keyFields) const
 {
-    const QStringList names = fieldNames(keyFields);
+    KeySearch* search = indexes_->knownSearch(keyFields);
+    return search ? *search : indexes_->rememberSearch(keyFields);
+}
+
+// The stored columns of a search's key field names, for the current fields
+// and rows.
+void DataSet::resolve(KeySearch& search) const
+{
+    const QStringList names = fieldNames(search.names);
     if (names.isEmpty())
-        throw DatabaseError(named(QStringLiteral("La búsqueda por '%1' no trae un valor por campo").arg(keyFields)));
+        refuseKeyValues(search.names);
     std::vector<KeyColumn> keys;
     for (const QString& name : names) {
         const Field& field = FieldByName(name);
@@ -222,7 +242,12 @@ KeySearch& DataSet::resolveSearch(const QString& keyFields) const
             throw DatabaseError(named(QStringLiteral("No se puede buscar por el campo calculado '%1'").arg(field.FieldName())));
         keys.push_back(KeyColumn{storeColumn_[field.Index()], field.DataType()});
     }
-    return indexes_->rememberSearch(keyFields, std::move(keys));
+    indexes_->stamp(search, std::move(keys));
+}
+
+void DataSet::refuseKeyValues(const QString& keyFields) const
+{
+    throw DatabaseError(named(QStringLiteral("La búsqueda por '%1' no trae un valor por campo").arg(keyFields)));
 }
 
 // ---- grid reads

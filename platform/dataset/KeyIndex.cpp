@@ -1,5 +1,7 @@
 #include "platform/dataset/KeyIndex.h"
 
+#include "platform/dataset/FieldValue.h"
+#include "platform/dataset/LocateValue.h"
 #include "platform/dataset/RowStore.h"
 #include "platform/dataset/RowView.h"
 
@@ -21,15 +23,6 @@ quint64 mix(quint64 x)
     return x ^ (x >> 33);
 }
 
-quint64 textSummary(QStringView text)
-{
-    quint64 summary = 0;
-    for (qsizetype i = 0; i < std::min<qsizetype>(3, text.size()); ++i)
-        summary |= quint64(text.at(i).unicode()) << (16 * (2 - i));
-    summary |= quint64(std::min<qsizetype>(text.size(), 0x7fff)) << 48;
-    return text.size() <= 3 ? summary | KeyPart::kWholeText : summary;
-}
-
 // A text part's summary is the whole text when it is short.
 template <typename Part>
 bool samePart(const KeyPart& a, const Part& b)
@@ -42,6 +35,29 @@ template <typename Part>
 bool equal(std::span<const KeyPart> a, std::span<const Part> b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), samePart<Part>);
+}
+
+// The part of a value of its key's own kind searched case-sensitively, as
+// it is; false when it needs a conversion.
+Q_ALWAYS_INLINE bool plainPart(const KeyColumn& key, const LocateValue& value, SearchedPart& part)
+{
+    switch (value.kind()) {
+    case LocateValue::Null:
+        part = SearchedPart{};
+        return true;
+    case LocateValue::Whole:   // a number out of the column's range matches no row
+        if (key.type != FieldType::Integer && key.type != FieldType::SmallInt)
+            return false;
+        part = SearchedPart{KeyPart::Number, quint64(value.whole()), {}};
+        return true;
+    case LocateValue::Text:
+        if (!values::isText(key.type))
+            return false;
+        part = searchedTextPart(key.type, value.text());
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -63,11 +79,11 @@ KeyPart textPartOf(FieldType type, QString text, bool caseInsensitive)
 
 SearchedPart searchedTextPart(FieldType type, QStringView text, bool caseInsensitive, std::vector<QString>& owned)
 {
-    while (type == FieldType::FixedChar && !text.isEmpty() && text.back() == u' ')
-        text.chop(1);
-    if (caseInsensitive)
-        text = owned.emplace_back(text.toString().toCaseFolded());   // a moved QString keeps its characters where they are
-    return SearchedPart{KeyPart::Text, textSummary(text), text};
+    SearchedPart part = searchedTextPart(type, text);
+    if (!caseInsensitive)
+        return part;
+    const QString& folded = owned.emplace_back(part.text.toString().toCaseFolded());   // a moved QString keeps its characters where they are
+    return searchedTextPart(FieldType::String, folded);
 }
 
 KeyPart keyPartOf(FieldType type, const QVariant& typedValue, bool caseInsensitive)
@@ -107,8 +123,8 @@ KeyPart keyPartOf(FieldType type, const QVariant& typedValue, bool caseInsensiti
 }
 
 // The search's own steps, inlined into it.
-template <typename Part>
-Q_ALWAYS_INLINE quint64 KeyIndex::hashOf(std::span<const Part> key)
+template <typename Part, size_t Width>
+Q_ALWAYS_INLINE quint64 KeyIndex::hashOf(std::span<const Part, Width> key)
 {
     quint64 hash = 0x9e3779b97f4a7c15ULL;
     for (const Part& part : key) {
@@ -128,7 +144,7 @@ KeyIndex::KeyIndex(std::vector<KeyColumn> keys, bool caseInsensitive, const RowS
     for (int position = 0; position < view.count(); ++position) {
         const int row = view.rowAt(position);
         std::vector<KeyPart> key = keyOf(row, store);
-        const quint64 hash = hashOf<KeyPart>(key);
+        const quint64 hash = hashOf(std::span<const KeyPart>(key));
         int entry = findEntry(key, hash);
         if (entry < 0)
             entry = addEntry(std::move(key), hash);
@@ -153,22 +169,22 @@ std::vector<KeyPart> KeyIndex::keyOf(int row, const RowStore& store) const
     return key;
 }
 
-template <typename Part>
-Q_ALWAYS_INLINE bool KeyIndex::holds(const Slot& slot, std::span<const Part> key, quint64 hash) const
+template <typename Part, size_t Width>
+Q_ALWAYS_INLINE bool KeyIndex::holds(const Slot& slot, std::span<const Part, Width> key, quint64 hash) const
 {
     if (slot.hash != quint32(hash))
         return false;
-    bool whole = width_ <= kSummed;
-    for (size_t i = 0; i < std::min(width_, kSummed); ++i) {
+    bool whole = key.size() <= kSummed;
+    for (size_t i = 0; i < std::min(key.size(), kSummed); ++i) {
         if (slot.kinds[i] != key[i].kind || slot.numbers[i] != key[i].number)
             return false;
         whole = whole && (slot.kinds[i] != KeyPart::Text || (slot.numbers[i] & KeyPart::kWholeText) != 0);
     }
-    return whole || equal(partsOf(slot.entry), key);
+    return whole || equal(partsOf(slot.entry), std::span<const Part>(key));
 }
 
-template <typename Part>
-Q_ALWAYS_INLINE const KeyIndex::Slot* KeyIndex::findSlot(std::span<const Part> key, quint64 hash) const
+template <typename Part, size_t Width>
+Q_ALWAYS_INLINE const KeyIndex::Slot* KeyIndex::findSlot(std::span<const Part, Width> key, quint64 hash) const
 {
     const size_t mask = table_.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -186,10 +202,39 @@ int KeyIndex::findEntry(std::span<const KeyPart> key, quint64 hash) const
     return slot ? slot->entry : -1;
 }
 
-int KeyIndex::findExact(std::span<const SearchedPart> key, const RowView& view) const
+template <typename Part, size_t Width>
+Q_ALWAYS_INLINE int KeyIndex::exactPosition(std::span<const Part, Width> key, const RowView& view) const
 {
     const Slot* slot = findSlot(key, hashOf(key));
     return !slot || slot->first < 0 ? -1 : view.positionOf(slot->first);
+}
+
+int KeyIndex::findExact(std::span<const SearchedPart> key, const RowView& view) const
+{
+    return exactPosition(key, view);
+}
+
+template <size_t Width>
+Q_ALWAYS_INLINE std::optional<int> KeyIndex::findPlainOf(std::span<const LocateValue> values, const RowView& view) const
+{
+    SearchedPart parts[Width];
+    for (size_t i = 0; i < Width; ++i)
+        if (!plainPart(keys_[i], values[i], parts[i]))
+            return std::nullopt;
+    return exactPosition(std::span<const SearchedPart, Width>(parts), view);
+}
+
+// One or two keys, the usual searches, with the loops unrolled for them.
+std::optional<int> KeyIndex::findPlain(std::span<const LocateValue> values, const RowView& view) const
+{
+    switch (width_) {
+    case 1:
+        return findPlainOf<1>(values, view);
+    case 2:
+        return findPlainOf<2>(values, view);
+    default:
+        return std::nullopt;
+    }
 }
 
 int KeyIndex::addEntry(std::vector<KeyPart> key, quint64 hash)
@@ -270,7 +315,7 @@ void KeyIndex::rowChanged(int row, const RowStore& store, const RowView& view)
     }
     if (!shown)
         return;
-    const quint64 hash = hashOf<KeyPart>(key);
+    const quint64 hash = hashOf(std::span<const KeyPart>(key));
     int entry = findEntry(key, hash);
     if (entry < 0)
         entry = addEntry(std::move(key), hash);

@@ -12,11 +12,14 @@
 
 #include <QString>
 #include <QVariant>
+#include <algorithm>
+#include <optional>
 #include <span>
 #include <vector>
 
 namespace dataset {
 
+class LocateValue;
 class RowStore;
 class RowView;
 
@@ -49,6 +52,26 @@ struct SearchedPart {
     QStringView text;
 };
 
+// A text's summary: its first three characters and its length, with
+// KeyPart::kWholeText when that is all of it.
+inline quint64 textSummary(QStringView text)
+{
+    quint64 summary = 0;
+    for (qsizetype i = 0; i < std::min<qsizetype>(3, text.size()); ++i)
+        summary |= quint64(text.at(i).unicode()) << (16 * (2 - i));
+    summary |= quint64(std::min<qsizetype>(text.size(), 0x7fff)) << 48;
+    return text.size() <= 3 ? summary | KeyPart::kWholeText : summary;
+}
+
+// A searched text as a case-sensitive index compares it: a fixed text
+// without its trailing blanks.
+inline SearchedPart searchedTextPart(FieldType type, QStringView text)
+{
+    while (type == FieldType::FixedChar && !text.isEmpty() && text.back() == u' ')
+        text.chop(1);
+    return SearchedPart{KeyPart::Text, textSummary(text), text};
+}
+
 // The part of a value already of the column's type (as the row store and the
 // field conversions give it).
 // The index is the dataset's own: its symbols stay inside the library, so
@@ -71,6 +94,9 @@ public:
     // The first shown position whose key equals key (one part per column),
     // or -1.
     int findExact(std::span<const SearchedPart> key, const RowView& view) const;
+    // The same for values searched as they are, case-sensitively: nothing
+    // when a value is not of its key's own kind (see LocateValue).
+    std::optional<int> findPlain(std::span<const LocateValue> values, const RowView& view) const;
     // The same with the last part, a text, matching the leading characters.
     int findLeading(std::span<const SearchedPart> key, const RowView& view);
 
@@ -93,12 +119,17 @@ private:
     };
     static_assert(sizeof(Slot) == 32);
     // Parts are KeyParts (the index's own) or SearchedParts.
-    template <typename Part>
-    static quint64 hashOf(std::span<const Part> key);
-    template <typename Part>
-    bool holds(const Slot& slot, std::span<const Part> key, quint64 hash) const;
-    template <typename Part>
-    const Slot* findSlot(std::span<const Part> key, quint64 hash) const;   // nullptr: no such key
+    // Width is a key's number of parts when known where it is searched.
+    template <typename Part, size_t Width>
+    static quint64 hashOf(std::span<const Part, Width> key);
+    template <typename Part, size_t Width>
+    bool holds(const Slot& slot, std::span<const Part, Width> key, quint64 hash) const;
+    template <typename Part, size_t Width>
+    const Slot* findSlot(std::span<const Part, Width> key, quint64 hash) const;   // nullptr: no such key
+    template <typename Part, size_t Width>
+    int exactPosition(std::span<const Part, Width> key, const RowView& view) const;
+    template <size_t Width>
+    std::optional<int> findPlainOf(std::span<const LocateValue> values, const RowView& view) const;
 
     std::span<const KeyPart> partsOf(int entry) const;
     std::vector<KeyPart> keyOf(int row, const RowStore& store) const;

@@ -6,39 +6,16 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <optional>
 
 namespace dataset {
 namespace {
 
-// The part a searched value stands for; false when it cannot be one of the
-// key's values. Values already of the key's type are taken as they are, a
-// text viewed where the value holds it; owned keeps the texts the values do
-// not hold as they are searched (folded, converted).
-bool searchedPart(const KeyColumn& key, const QVariant& value, bool caseInsensitive, SearchedPart& part,
-                  std::vector<QString>& owned)
+// The part a value converted to the key's type stands for; false when it
+// cannot be one of the key's values.
+bool convertedPart(const KeyColumn& key, const QVariant& value, bool caseInsensitive, SearchedPart& part,
+                   std::vector<QString>& owned)
 {
-    const int type = value.typeId();
-    if (type == QMetaType::Int && (key.type == FieldType::Integer || key.type == FieldType::SmallInt)) {
-        const int number = *static_cast<const int*>(value.constData());
-        if (key.type == FieldType::SmallInt
-            && (number < std::numeric_limits<qint16>::min() || number > std::numeric_limits<qint16>::max()))
-            return false;
-        part = SearchedPart{KeyPart::Number, quint64(qint64(number)), {}};
-        return true;
-    }
-    if (type == QMetaType::Double && key.type == FieldType::Float) {
-        const double number = *static_cast<const double*>(value.constData());
-        part = SearchedPart{KeyPart::Number, std::bit_cast<quint64>(number == 0 ? 0.0 : number), {}};   // -0 equals 0
-        return true;
-    }
-    if (type == QMetaType::QString && values::isText(key.type)) {
-        part = searchedTextPart(key.type, *static_cast<const QString*>(value.constData()), caseInsensitive, owned);
-        return true;
-    }
-    if (value.isNull()) {
-        part = SearchedPart{};
-        return true;
-    }
     try {
         KeyPart typed = keyPartOf(key.type, values::toFieldType(key.type, value), caseInsensitive);
         part = SearchedPart{typed.kind, typed.number, owned.emplace_back(std::move(typed.text))};
@@ -46,6 +23,66 @@ bool searchedPart(const KeyColumn& key, const QVariant& value, bool caseInsensit
         return false;
     }
     return true;
+}
+
+// The part a searched value stands for; false when it cannot be one of the
+// key's values. Values of the key's own kind are taken as they are, a text
+// viewed where the caller holds it; owned keeps the texts the values do not
+// hold as they are searched (folded, converted).
+bool searchedPart(const KeyColumn& key, const LocateValue& value, bool caseInsensitive, SearchedPart& part,
+                  std::vector<QString>& owned)
+{
+    switch (value.kind()) {
+    case LocateValue::Null:
+        part = SearchedPart{};
+        return true;
+    case LocateValue::Whole:
+        if (key.type == FieldType::Integer || key.type == FieldType::SmallInt) {
+            const qint64 number = value.whole();
+            if (key.type == FieldType::SmallInt
+                && (number < std::numeric_limits<qint16>::min() || number > std::numeric_limits<qint16>::max()))
+                return false;
+            part = SearchedPart{KeyPart::Number, quint64(number), {}};
+            return true;
+        }
+        if (key.type == FieldType::Float)
+            return searchedPart(key, LocateValue(double(value.whole())), caseInsensitive, part, owned);
+        break;
+    case LocateValue::Floating:
+        if (key.type == FieldType::Float) {
+            const double number = value.floating();
+            part = SearchedPart{KeyPart::Number, std::bit_cast<quint64>(number == 0 ? 0.0 : number), {}};   // -0 equals 0
+            return true;
+        }
+        break;
+    case LocateValue::Text:
+        if (values::isText(key.type)) {
+            part = searchedTextPart(key.type, value.text(), caseInsensitive, owned);
+            return true;
+        }
+        break;
+    case LocateValue::Variant: {
+        const QVariant& variant = value.variant();
+        switch (variant.typeId()) {
+        case QMetaType::Int:
+            return searchedPart(key, LocateValue(*static_cast<const int*>(variant.constData())), caseInsensitive, part,
+                                owned);
+        case QMetaType::Double:
+            return searchedPart(key, LocateValue(*static_cast<const double*>(variant.constData())), caseInsensitive,
+                                part, owned);
+        case QMetaType::QString:
+            if (values::isText(key.type))
+                return searchedPart(key, LocateValue(*static_cast<const QString*>(variant.constData())),
+                                    caseInsensitive, part, owned);
+            break;
+        default:
+            if (variant.isNull())
+                return searchedPart(key, LocateValue(), caseInsensitive, part, owned);
+        }
+        return convertedPart(key, variant, caseInsensitive, part, owned);
+    }
+    }
+    return convertedPart(key, value.toVariant(), caseInsensitive, part, owned);
 }
 
 } // namespace
@@ -56,8 +93,7 @@ LocateIndexes::~LocateIndexes() = default;
 void LocateIndexes::clear()
 {
     indexes_.clear();
-    for (const std::unique_ptr<KeySearch>& search : searches_)
-        search->index[0] = search->index[1] = nullptr;
+    ++generation_;
 }
 
 KeyIndex& LocateIndexes::indexFor(const std::vector<KeyColumn>& keys, bool caseInsensitive, const RowStore& store,
@@ -75,24 +111,16 @@ KeyIndex& LocateIndexes::indexFor(const std::vector<KeyColumn>& keys, bool caseI
     return *indexes_.emplace_back(std::make_unique<KeyIndex>(keys, caseInsensitive, store, view));
 }
 
-int LocateIndexes::find(KeySearch& search, std::span<const QVariant> values, KeyMatch match, const RowStore& store,
-                        const RowView& view)
+int LocateIndexes::findConverted(KeyIndex& index, const std::vector<KeyColumn>& keys, std::span<const LocateValue> values,
+                                 KeyMatch match, const RowView& view)
 {
-    const std::vector<KeyColumn>& keys = search.keys;
-    constexpr size_t kOnStack = 2;   // most searches have one or two keys
-    SearchedPart few[kOnStack];
-    std::vector<SearchedPart> many(keys.size() > kOnStack ? keys.size() : 0);
-    SearchedPart* parts = many.empty() ? few : many.data();
+    std::vector<SearchedPart> parts(keys.size());
     std::vector<QString> owned;
     for (size_t i = 0; i < keys.size(); ++i)
         if (!searchedPart(keys[i], values[i], match.caseInsensitive, parts[i], owned))
             return -1;
-    KeyIndex*& index = search.index[match.caseInsensitive ? 1 : 0];
-    if (!index)
-        index = &indexFor(keys, match.caseInsensitive, store, view);
-    const std::span<const SearchedPart> key(parts, keys.size());
-    const bool leading = match.partial && values::isText(keys.back().type) && key.back().kind == KeyPart::Text;
-    return leading ? index->findLeading(key, view) : index->findExact(key, view);
+    const bool leading = match.partial && values::isText(keys.back().type) && parts.back().kind == KeyPart::Text;
+    return leading ? index.findLeading(parts, view) : index.findExact(parts, view);
 }
 
 void LocateIndexes::rowChanged(int row, const RowStore& store, const RowView& view)
@@ -109,12 +137,12 @@ KeySearch* LocateIndexes::findSearch(const QString& keyFields)
     return nullptr;
 }
 
-KeySearch& LocateIndexes::rememberSearch(const QString& keyFields, std::vector<KeyColumn> keys)
+KeySearch& LocateIndexes::rememberSearch(const QString& keyFields)
 {
     constexpr size_t kKept = 16;
     if (searches_.size() >= kKept)
         searches_.erase(searches_.begin());
-    searches_.push_back(std::make_unique<KeySearch>(KeySearch{keyFields, std::move(keys)}));
+    searches_.push_back(std::make_unique<KeySearch>(KeySearch{keyFields, {}}));
     last_ = searches_.back().get();
     return *last_;
 }

@@ -1,13 +1,18 @@
 // Locate kept right while the rows change: the search indexes are built once
 // and follow edits, inserts, deletes, undone changes, a refresh and a
 // narrowed reopen, always finding the row a plain scan of the rows finds;
-// a search that finds nothing leaves the cursor where it was.
+// a search that finds nothing leaves the cursor where it was. Each search
+// is also made through a KeyLocator prepared before the dataset opened,
+// with the values typed as the caller holds them.
 
+#include "platform/dataset/KeyLocator.h"
 #include "tests/platform/dataset/MemoryServer.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 #include <functional>
+#include <map>
+#include <memory>
 
 using namespace dataset;
 using testing_support::MemoryDataSet;
@@ -20,6 +25,21 @@ const QString kCode = QStringLiteral("COD_PROV");
 const QString kKind = QStringLiteral("IND_PROV");
 const QString kName = QStringLiteral("NOM_PROV");
 const QString kCodeAndKind = kCode + QStringLiteral(";") + kKind;
+
+// A value as a caller holding its type gives it; the text is viewed in value.
+LocateValue typed(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+        return LocateValue(value.toInt());
+    case QMetaType::Double:
+        return LocateValue(value.toDouble());
+    case QMetaType::QString:
+        return LocateValue(*static_cast<const QString*>(value.constData()));
+    default:
+        return value.isNull() ? LocateValue() : LocateValue(value);
+    }
+}
 
 QString withoutTrailingBlanks(QString text)
 {
@@ -48,6 +68,10 @@ protected:
             {{kCode, FieldType::SmallInt}, {kKind, FieldType::FixedChar, 1}, {kName, FieldType::FixedChar, 12}}, {}};
         for (int i = 0; i < 120; ++i)
             server.providers[kProvider].rows.append({code(), kind(), name()});
+        for (const Search& search : searches())
+            if (!locators.count({search.fields, int(search.options)}))
+                locators[{search.fields, int(search.options)}] =
+                    std::make_unique<KeyLocator>(data, search.fields, search.options);
         data.Open();
     }
 
@@ -106,22 +130,39 @@ protected:
         return list;
     }
 
-    // Two keys are searched both ways callers give them: as a QVariantList
-    // and in place.
+    // Every way callers give the values: as one value or a QVariantList, in
+    // place (two keys), and typed to a prepared locator.
+    enum class Way { Listed, InPlace, Prepared };
+    bool locate(const Search& search, Way way)
+    {
+        const QVariantList list = search.values.toList();
+        switch (way) {
+        case Way::Listed:
+            return data.Locate(search.fields, search.values, search.options);
+        case Way::InPlace:
+            return data.Locate(search.fields, {list.at(0), list.at(1)}, search.options);
+        case Way::Prepared:
+            break;
+        }
+        KeyLocator& locator = *locators.at({search.fields, int(search.options)});
+        if (search.fields == kCodeAndKind)
+            return locator.Locate({typed(list.at(0)), typed(list.at(1))});
+        return locator.Locate({typed(search.values)});
+    }
+
     void expectEverySearchFindsWhatAScanFinds(const QString& after)
     {
+        static const QString wayNames[] = {QStringLiteral(": "), QStringLiteral(", in place: "),
+                                           QStringLiteral(", prepared: ")};
         for (const Search& search : searches()) {
             const int expected = scan(search);
-            for (const bool inPlace : {false, true}) {
-                if (inPlace && search.fields != kCodeAndKind)
+            for (const Way way : {Way::Listed, Way::InPlace, Way::Prepared}) {
+                if (way == Way::InPlace && search.fields != kCodeAndKind)
                     continue;
                 data.SetRecNo(1 + random.bounded(std::max(1, data.RecordCount())));
                 const int before = data.RecNo();
-                const QVariantList list = search.values.toList();
-                const bool found = inPlace ? data.Locate(search.fields, {list.at(0), list.at(1)}, search.options)
-                                           : data.Locate(search.fields, search.values, search.options);
-                const QString what =
-                    after + (inPlace ? QStringLiteral(", in place: ") : QStringLiteral(": ")) + search.what();
+                const bool found = locate(search, way);
+                const QString what = after + wayNames[int(way)] + search.what();
                 EXPECT_EQ(found ? data.RecNo() : -1, expected) << qPrintable(what);
                 if (!found) {
                     EXPECT_EQ(data.RecNo(), before) << qPrintable(what + QStringLiteral(", not found"));
@@ -141,6 +182,7 @@ protected:
     QRandomGenerator random{2027};
     MemoryServer server;
     MemoryDataSet data{server};
+    std::map<std::pair<QString, int>, std::unique_ptr<KeyLocator>> locators;   // by fields and options
 };
 
 TEST_F(DataSetLocateTest, EverySearchFindsTheRowAScanFindsWhileRowsChange)
@@ -261,13 +303,20 @@ TEST(DataSetLocateNumbersTest, ANumberFindsTheRowOfItsValueInTheColumnsType)
         {real, -7, "mayor"},
         {real, 2.4999, nullptr},
     };
+    KeyLocator bySmall(data, small);
+    KeyLocator byReal(data, real);
     for (const auto& each : cases) {
-        const std::string what = (each.field + QStringLiteral(" = ") + each.value.toString()).toStdString();
-        data.Last();
-        const bool found = data.Locate(each.field, each.value);
-        EXPECT_EQ(found, each.found != nullptr) << what;
-        if (each.found) {
-            EXPECT_EQ(withoutTrailingBlanks(data.FieldByName(kName).AsString()), QString::fromUtf8(each.found)) << what;
+        for (const bool prepared : {false, true}) {
+            const std::string what = (each.field + QStringLiteral(" = ") + each.value.toString()
+                                      + (prepared ? QStringLiteral(", prepared") : QString()))
+                                         .toStdString();
+            data.Last();
+            const bool found = prepared ? (each.field == small ? bySmall : byReal).Locate({typed(each.value)})
+                                        : data.Locate(each.field, each.value);
+            EXPECT_EQ(found, each.found != nullptr) << what;
+            if (each.found) {
+                EXPECT_EQ(withoutTrailingBlanks(data.FieldByName(kName).AsString()), QString::fromUtf8(each.found)) << what;
+            }
         }
     }
 }
@@ -305,15 +354,21 @@ TEST(DataSetLocateTextsTest, ALongTextFindsTheRowOfExactlyThatText)
         {free, "ABCD1 ", {}, nullptr},        {free, "ABCñ3", {}, "tres"},         {free, "ABCn3", {}, nullptr},
         {free, "abcd4", {}, "cuatro"},        {free, "ABCD5", {}, nullptr},        {free, "ABCD6", {}, "cinco"},
     };
+    std::map<std::pair<QString, int>, std::unique_ptr<KeyLocator>> locators;
     for (const auto& each : cases) {
-        const std::string what = (each.field + QStringLiteral(" = '") + each.value + QStringLiteral("' options ")
-                                  + QString::number(int(each.options)))
-                                     .toStdString();
-        data.First();
-        const bool found = data.Locate(each.field, each.value, each.options);
-        EXPECT_EQ(found, each.found != nullptr) << what;
-        if (each.found) {
-            EXPECT_EQ(withoutTrailingBlanks(data.FieldByName(kName).AsString()), QString::fromUtf8(each.found)) << what;
+        std::unique_ptr<KeyLocator>& locator = locators[{each.field, int(each.options)}];
+        if (!locator)
+            locator = std::make_unique<KeyLocator>(data, each.field, each.options);
+        for (const bool prepared : {false, true}) {
+            const std::string what = (each.field + QStringLiteral(" = '") + each.value + QStringLiteral("' options ")
+                                      + QString::number(int(each.options)) + (prepared ? QStringLiteral(", prepared") : QString()))
+                                         .toStdString();
+            data.First();
+            const bool found = prepared ? locator->Locate({each.value}) : data.Locate(each.field, each.value, each.options);
+            EXPECT_EQ(found, each.found != nullptr) << what;
+            if (each.found) {
+                EXPECT_EQ(withoutTrailingBlanks(data.FieldByName(kName).AsString()), QString::fromUtf8(each.found)) << what;
+            }
         }
     }
 }
