@@ -39,7 +39,16 @@ DescriptionFields::DescriptionFields(const TDtmNmDmovs& module)
       foundEmployeeNames(fieldOf(module.QryBiEmple, "nom_empl")),
       foundEmployeeSurnames(fieldOf(module.QryBiEmple, "ape_empl")),
       employeeCompany(module.QryBiEmple->ParamByName(QStringLiteral("pcodempr"))),
-      employeeCode(module.QryBiEmple->ParamByName(QStringLiteral("pcodempl")))
+      employeeCode(module.QryBiEmple->ParamByName(QStringLiteral("pcodempl"))),
+      conceptSearch(*module.QryNmConce, QStringLiteral("cod_conc")),
+      entitySearch(*module.QryNmBepro, QStringLiteral("cod_prov;ind_prov")),
+      accountSearch(*module.QryNmCtaco, QStringLiteral("cod_cuen")),
+      mappedCostCentreSearch(*module.QryNmSapCo, QStringLiteral("cod_csap")),
+      costCentreSearch(*module.QryGnCcost, QStringLiteral("cod_ccos")),
+      branchSearch(*module.QryIcArbSu, QStringLiteral("ARB_CODI")),
+      projectSearch(*module.QryIcArbPr, QStringLiteral("ARB_CODI")),
+      areaSearch(*module.QryIcArbAr, QStringLiteral("ARB_CODI")),
+      thirdPartySearch(*module.QryGnTerce, QStringLiteral("cod_terc"))
 {
 }
 

@@ -2,7 +2,10 @@
 // The fields the description path reads and writes, resolved by name once:
 // the codes and names of the movement, the name columns of the catalog and
 // of the employee query, and that query's parameters. Every field and
-// parameter is declared, so each stays for the life of its dataset.
+// parameter is declared, so each stays for the life of its dataset. With
+// them, the catalog searches, prepared once.
+
+#include "platform/dataset/KeyLocator.h"
 
 namespace dataset {
 class Field;
@@ -48,6 +51,16 @@ struct DescriptionFields {
     dataset::Field& foundEmployeeSurnames;
     dataset::Parameter& employeeCompany;    // its pcodempr
     dataset::Parameter& employeeCode;       // its pcodempl
+
+    dataset::KeyLocator conceptSearch;      // QryNmConce by cod_conc
+    dataset::KeyLocator entitySearch;       // QryNmBepro by cod_prov;ind_prov
+    dataset::KeyLocator accountSearch;      // QryNmCtaco by cod_cuen
+    dataset::KeyLocator mappedCostCentreSearch;   // QryNmSapCo by cod_csap
+    dataset::KeyLocator costCentreSearch;   // QryGnCcost by cod_ccos
+    dataset::KeyLocator branchSearch;       // QryIcArbSu by ARB_CODI
+    dataset::KeyLocator projectSearch;      // QryIcArbPr by ARB_CODI
+    dataset::KeyLocator areaSearch;         // QryIcArbAr by ARB_CODI
+    dataset::KeyLocator thirdPartySearch;   // QryGnTerce by cod_terc
 };
 
 } // namespace dmovs

@@ -2,17 +2,17 @@
 
 #include "data/DescriptionSearch.h"
 
-#include "platform/dataset/DataSet.h"
+#include "platform/dataset/KeyLocator.h"
 #include "platform/rtl/Conversions.h"
 
 #include <limits>
 
 namespace dmovs {
 
-std::optional<QString> searchName(dataset::DataSet& catalog, const QString& keyFields,
-                                  std::initializer_list<QVariant> values, const dataset::Field& name)
+std::optional<QString> searchName(const dataset::KeyLocator& search, std::initializer_list<dataset::LocateValue> values,
+                                  const dataset::Field& name)
 {
-    if (!catalog.Locate(keyFields, values))
+    if (!search.Locate(values))
         return std::nullopt;
     return name.AsString();
 }

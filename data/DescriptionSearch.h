@@ -1,16 +1,18 @@
 #pragma once
 // Searches of the description fields in the lookup catalog: an exact,
-// case-sensitive Locate on the catalog's index, and the one conversion the
-// searches need, the text cost-centre code against the numeric code.
+// case-sensitive search prepared on the catalog's index, and the one
+// conversion the searches need, the text cost-centre code against the
+// numeric code.
+
+#include "platform/dataset/LocateValue.h"
 
 #include <QString>
-#include <QVariant>
 #include <initializer_list>
 #include <optional>
 
 namespace dataset {
-class DataSet;
 class Field;
+class KeyLocator;
 }
 
 namespace dmovs {
@@ -18,8 +20,8 @@ namespace dmovs {
 // The name, a field of the catalog, of the first row whose keys equal
 // values (one per key field); nothing when there is none. The found row
 // becomes the catalog's current row.
-std::optional<QString> searchName(dataset::DataSet& catalog, const QString& keyFields,
-                                  std::initializer_list<QVariant> values, const dataset::Field& name);
+std::optional<QString> searchName(const dataset::KeyLocator& search, std::initializer_list<dataset::LocateValue> values,
+                                  const dataset::Field& name);
 
 // The numeric cost-centre code a text code stands for: the trimmed text as
 // a whole number that fits the smallint column; nothing for any other text.

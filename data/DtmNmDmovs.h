@@ -21,6 +21,7 @@ class SDCOMConnection;
 namespace dataset {
 class DataSet;
 class Field;
+class KeyLocator;
 }
 namespace dmovs {
 struct DescribedCode;
@@ -117,7 +118,7 @@ private:
     void calcConceptName();
     void calcAccountName();
     void calcCostCentreName();
-    void calcTreeName(const dmovs::DescribedCode& fields, SClientDataSet& tree, const dataset::Field& treeName);
+    void calcTreeName(const dmovs::DescribedCode& fields, const dataset::KeyLocator& search, const dataset::Field& treeName);
     void calcThirdPartyName();
     void calcEmployeeNames();
 

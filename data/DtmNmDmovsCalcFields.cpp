@@ -36,9 +36,9 @@ void TDtmNmDmovs::QryNmDmovsCalcFields(dataset::DataSet&)
     calcConceptName();
     calcAccountName();
     calcCostCentreName();
-    calcTreeName(fields.branch, *QryIcArbSu, fields.branchName);
-    calcTreeName(fields.project, *QryIcArbPr, fields.projectName);
-    calcTreeName(fields.area, *QryIcArbAr, fields.areaName);
+    calcTreeName(fields.branch, fields.branchSearch, fields.branchName);
+    calcTreeName(fields.project, fields.projectSearch, fields.projectName);
+    calcTreeName(fields.area, fields.areaSearch, fields.areaName);
     calcThirdPartyName();
     calcEmployeeNames();
 }
@@ -55,10 +55,9 @@ void TDtmNmDmovs::calcConceptName()
     if (code.IsNull() || type.isEmpty() || type == QLatin1String("S")) {
         name.SetAsString(QString());
     } else if (type == QLatin1String("N")) {
-        setName(name, dmovs::searchName(*QryNmConce, QStringLiteral("cod_conc"), {code.Value()}, fields.conceptName));
+        setName(name, dmovs::searchName(fields.conceptSearch, {code.AsInteger()}, fields.conceptName));
     } else if (type == QLatin1String("A") || type == QLatin1String("P")) {
-        setName(name, dmovs::searchName(*QryNmBepro, QStringLiteral("cod_prov;ind_prov"), {code.Value(), type},
-                                        fields.entityName));
+        setName(name, dmovs::searchName(fields.entitySearch, {code.AsInteger(), type}, fields.entityName));
     }
 }
 
@@ -71,8 +70,7 @@ void TDtmNmDmovs::calcAccountName()
         name.SetAsString(QString());
         return;
     }
-    setName(name,
-            dmovs::searchName(*QryNmCtaco, QStringLiteral("cod_cuen"), {code.AsUnpaddedString()}, fields.accountName));
+    setName(name, dmovs::searchName(fields.accountSearch, {code.AsUnpaddedString()}, fields.accountName));
 }
 
 // With REL_CCOS "S" the movement holds the accounting system's code, mapped
@@ -88,16 +86,15 @@ void TDtmNmDmovs::calcCostCentreName()
         return;
     }
     if (fields.costCentreRelated.AsString() == QLatin1String("S")) {
-        setName(name, dmovs::searchName(*QryNmSapCo, QStringLiteral("cod_csap"), {code.AsUnpaddedString()},
+        setName(name, dmovs::searchName(fields.mappedCostCentreSearch, {code.AsUnpaddedString()},
                                         fields.mappedCostCentreName));
         return;
     }
     const std::optional<qint16> number = dmovs::numericCostCentre(code.AsUnpaddedString());
-    setName(name, number ? dmovs::searchName(*QryGnCcost, QStringLiteral("cod_ccos"), {int(*number)}, fields.costCentreName)
-                         : std::nullopt);
+    setName(name, number ? dmovs::searchName(fields.costCentreSearch, {int(*number)}, fields.costCentreName) : std::nullopt);
 }
 
-void TDtmNmDmovs::calcTreeName(const dmovs::DescribedCode& fields, SClientDataSet& tree,
+void TDtmNmDmovs::calcTreeName(const dmovs::DescribedCode& fields, const dataset::KeyLocator& search,
                                const dataset::Field& treeName)
 {
     if (fields.code.IsNull()) {
@@ -106,7 +103,7 @@ void TDtmNmDmovs::calcTreeName(const dmovs::DescribedCode& fields, SClientDataSe
     }
     try {
         setName(fields.name,
-                dmovs::searchName(tree, QStringLiteral("ARB_CODI"), {fields.code.AsUnpaddedString()}, treeName));
+                dmovs::searchName(search, {fields.code.AsUnpaddedString()}, treeName));
     } catch (...) {
         fields.name.SetAsString(QString());
     }
@@ -124,7 +121,7 @@ void TDtmNmDmovs::calcThirdPartyName()
         name.SetAsString(QString());
         return;
     }
-    if (!QryGnTerce->Locate(QStringLiteral("cod_terc"), code.Value()))
+    if (!fields.thirdPartySearch.Locate({code.AsFloat()}))
         return;
     const QString first = fields.thirdPartyName.AsUnpaddedString();
     const QString second = fields.thirdPartySurname.AsUnpaddedString();

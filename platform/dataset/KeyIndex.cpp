@@ -50,6 +50,13 @@ Q_ALWAYS_INLINE bool plainPart(const KeyColumn& key, const LocateValue& value, S
             return false;
         part = SearchedPart{KeyPart::Number, quint64(value.whole()), {}};
         return true;
+    case LocateValue::Floating: {
+        if (key.type != FieldType::Float)
+            return false;
+        const double number = value.floating();
+        part = SearchedPart{KeyPart::Number, std::bit_cast<quint64>(number == 0 ? 0.0 : number), {}};   // -0 equals 0
+        return true;
+    }
     case LocateValue::Text:
         if (!values::isText(key.type))
             return false;

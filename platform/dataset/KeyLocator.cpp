@@ -11,7 +11,7 @@ KeyLocator::KeyLocator(DataSet& data, const QString& keyFields, TLocateOptions o
 
 KeyLocator::~KeyLocator() = default;
 
-bool KeyLocator::Locate(std::initializer_list<LocateValue> values)
+bool KeyLocator::Locate(std::initializer_list<LocateValue> values) const
 {
     return data_.locate(*search_, std::span<const LocateValue>(values.begin(), values.size()), options_);
 }

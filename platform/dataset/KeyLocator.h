@@ -22,7 +22,7 @@ public:
     KeyLocator& operator=(const KeyLocator&) = delete;
 
     // One value per key field; false, the cursor unmoved, when no row matches.
-    bool Locate(std::initializer_list<LocateValue> values);
+    bool Locate(std::initializer_list<LocateValue> values) const;
 
 private:
     DataSet& data_;
