@@ -4,15 +4,13 @@
 // item's place is found from its index with a few bit operations. Blocks
 // come from malloc, so that the heap's own accounts see them.
 
+#include "platform/dataset/HugePages.h"
+
 #include <QtGlobal>
 #include <array>
 #include <bit>
 #include <cstdlib>
-#include <cstdint>
 #include <new>
-#if defined(__linux__)
-#  include <sys/mman.h>
-#endif
 
 namespace dataset {
 
@@ -53,20 +51,7 @@ public:
     size_t capacity() const { return capacity_; }   // T's allocated
 
 private:
-    // A large block is filled with one page fault per 2 MiB instead of one
-    // per 4 KiB, where the system lets a program ask for that.
-    static void adviseHugePages([[maybe_unused]] void* block, [[maybe_unused]] size_t bytes)
-    {
-#if defined(MADV_HUGEPAGE)
-        constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
-        if (bytes < 2 * kHugePage)
-            return;
-        const uintptr_t start = (uintptr_t(block) + kHugePage - 1) & ~(kHugePage - 1);
-        const uintptr_t end = (uintptr_t(block) + bytes) & ~(kHugePage - 1);
-        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-#endif
-    }
-
+    // A large block's whole huge pages are asked for.
     void allocate(int block)
     {
         const size_t count = (endOf(block) - firstOf(block)) * width_;

@@ -14,15 +14,6 @@
 namespace dataset {
 namespace {
 
-quint64 mix(quint64 x)
-{
-    x ^= x >> 33;
-    x *= 0xff51afd7ed558ccdULL;
-    x ^= x >> 33;
-    x *= 0xc4ceb9fe1a85ec53ULL;
-    return x ^ (x >> 33);
-}
-
 // A text part's summary is the whole text when it is short.
 template <typename Part>
 bool samePart(const KeyPart& a, const Part& b)
@@ -133,12 +124,15 @@ KeyPart keyPartOf(FieldType type, const QVariant& typedValue, bool caseInsensiti
 template <typename Part, size_t Width>
 Q_ALWAYS_INLINE quint64 KeyIndex::hashOf(std::span<const Part, Width> key)
 {
-    quint64 hash = 0x9e3779b97f4a7c15ULL;
+    constexpr quint64 kGolden = 0x9e3779b97f4a7c15ULL;
+    quint64 hash = kGolden;
     for (const Part& part : key) {
         // A text of up to three characters is all in its summary.
         const bool whole = part.kind != KeyPart::Text || (part.number & KeyPart::kWholeText) != 0;
         const quint64 value = whole ? part.number : quint64(qHash(QStringView(part.text)));
-        hash = mix(hash ^ (value + part.kind));
+        // The high bits take every bit below them; the turn keeps one part's
+        // bits from landing where the next part's differ.
+        hash = (std::rotl(hash, 29) ^ (value + part.kind)) * kGolden;
     }
     return hash;
 }
@@ -146,7 +140,7 @@ Q_ALWAYS_INLINE quint64 KeyIndex::hashOf(std::span<const Part, Width> key)
 KeyIndex::KeyIndex(std::vector<KeyColumn> keys, bool caseInsensitive, const RowStore& store, const RowView& view)
     : keys_(std::move(keys)), caseInsensitive_(caseInsensitive), width_(keys_.size())
 {
-    table_.assign(16, Slot{});
+    table_ = HugeArray<Slot>(16);
     entryOfRow_.assign(size_t(store.rowCount()), -1);
     for (int position = 0; position < view.count(); ++position) {
         const int row = view.rowAt(position);
@@ -179,7 +173,7 @@ std::vector<KeyPart> KeyIndex::keyOf(int row, const RowStore& store) const
 template <typename Part, size_t Width>
 Q_ALWAYS_INLINE bool KeyIndex::holds(const Slot& slot, std::span<const Part, Width> key, quint64 hash) const
 {
-    if (slot.hash != quint32(hash))
+    if (slot.hash != highHalf(hash))
         return false;
     bool whole = key.size() <= kSummed;
     for (size_t i = 0; i < std::min(key.size(), kSummed); ++i) {
@@ -194,7 +188,7 @@ template <typename Part, size_t Width>
 Q_ALWAYS_INLINE const KeyIndex::Slot* KeyIndex::findSlot(std::span<const Part, Width> key, quint64 hash) const
 {
     const size_t mask = table_.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    for (size_t i = placeOf(highHalf(hash));; i = (i + 1) & mask) {
         const Slot& slot = table_[i];
         if (slot.entry < 0)
             return nullptr;
@@ -253,11 +247,11 @@ int KeyIndex::addEntry(std::vector<KeyPart> key, quint64 hash)
     rows_.emplace_back();
     slotOf_.push_back(-1);
     const size_t mask = table_.size() - 1;
-    size_t i = hash & mask;
+    size_t i = placeOf(highHalf(hash));
     while (table_[i].entry >= 0)
         i = (i + 1) & mask;
     Slot& slot = table_[i];
-    slot = Slot{{}, quint32(hash), entry, -1, {}};
+    slot = Slot{{}, highHalf(hash), entry, -1, {}};
     for (size_t part = 0; part < std::min(width_, kSummed); ++part) {
         slot.numbers[part] = parts_[size_t(entry) * width_ + part].number;
         slot.kinds[part] = parts_[size_t(entry) * width_ + part].kind;
@@ -269,13 +263,14 @@ int KeyIndex::addEntry(std::vector<KeyPart> key, quint64 hash)
 
 void KeyIndex::grow()
 {
-    std::vector<Slot> old(table_.size() * 2);
-    old.swap(table_);
+    HugeArray<Slot> old(table_.size() * 2);
+    std::swap(old, table_);
+    --placeShift_;
     const size_t mask = table_.size() - 1;
     for (const Slot& slot : old) {
         if (slot.entry < 0)
             continue;
-        size_t i = slot.hash & mask;
+        size_t i = placeOf(slot.hash);
         while (table_[i].entry >= 0)
             i = (i + 1) & mask;
         table_[i] = slot;

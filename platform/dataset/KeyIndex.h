@@ -8,6 +8,7 @@
 // segment tree. Rows that change, appear or go are moved from key to key as
 // it happens, so the index is built once per fetch of the rows.
 
+#include "platform/dataset/HugePages.h"
 #include "platform/dataset/ServerInterface.h"
 
 #include <QString>
@@ -107,8 +108,9 @@ public:
 private:
     // The entry's first two parts are summed up beside its hash, so that a
     // key of one or two numbers or short texts is found without reading the
-    // entry. A slot keeps the hash's low half (the table's place comes from
-    // those bits) and fills half a cache line, so that a probe reads one.
+    // entry. A slot keeps the hash's high half (the table's place is its
+    // highest bits, those a multiplicative hash mixes best) and fills half a
+    // cache line, so that a probe reads one.
     static constexpr size_t kSummed = 2;
     struct alignas(32) Slot {
         quint64 numbers[kSummed] = {};
@@ -122,6 +124,8 @@ private:
     // Width is a key's number of parts when known where it is searched.
     template <typename Part, size_t Width>
     static quint64 hashOf(std::span<const Part, Width> key);
+    static quint32 highHalf(quint64 hash) { return quint32(hash >> 32); }
+    size_t placeOf(quint32 highHalf) const { return highHalf >> placeShift_; }
     template <typename Part, size_t Width>
     bool holds(const Slot& slot, std::span<const Part, Width> key, quint64 hash) const;
     template <typename Part, size_t Width>
@@ -156,7 +160,8 @@ private:
     std::vector<KeyPart> parts_;           // entry e's parts at [e * width_, (e + 1) * width_)
     std::vector<std::vector<int>> rows_;   // per entry, its shown rows in cursor order
     std::vector<int> slotOf_;              // per entry
-    std::vector<Slot> table_;              // a power of two, at most half full
+    HugeArray<Slot> table_;                // a power of two, at most half full
+    int placeShift_ = 28;                  // 32 less the bits of a place in the table
     std::vector<int> entryOfRow_;          // per stored row; -1 when not shown
 
     // The leading-text order, made on the first such search and again after
