@@ -216,17 +216,18 @@ int KeyIndex::findExact(std::span<const SearchedPart> key, const RowView& view) 
 }
 
 template <size_t Width>
-Q_ALWAYS_INLINE std::optional<int> KeyIndex::findPlainOf(std::span<const LocateValue> values, const RowView& view) const
+Q_ALWAYS_INLINE int KeyIndex::findPlainOf(std::span<const LocateValue> values, const RowView& view) const
 {
     SearchedPart parts[Width];
     for (size_t i = 0; i < Width; ++i)
         if (!plainPart(keys_[i], values[i], parts[i]))
-            return std::nullopt;
+            return kNotPlain;
     return exactPosition(std::span<const SearchedPart, Width>(parts), view);
 }
 
 // One or two keys, the usual searches, with the loops unrolled for them.
-std::optional<int> KeyIndex::findPlain(std::span<const LocateValue> values, const RowView& view) const
+// A plain int comes back in a register (an optional went through memory).
+int KeyIndex::findPlain(std::span<const LocateValue> values, const RowView& view) const
 {
     switch (width_) {
     case 1:
@@ -234,7 +235,7 @@ std::optional<int> KeyIndex::findPlain(std::span<const LocateValue> values, cons
     case 2:
         return findPlainOf<2>(values, view);
     default:
-        return std::nullopt;
+        return kNotPlain;
     }
 }
 

@@ -14,7 +14,6 @@
 #include <QString>
 #include <QVariant>
 #include <algorithm>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -95,9 +94,10 @@ public:
     // The first shown position whose key equals key (one part per column),
     // or -1.
     int findExact(std::span<const SearchedPart> key, const RowView& view) const;
-    // The same for values searched as they are, case-sensitively: nothing
-    // when a value is not of its key's own kind (see LocateValue).
-    std::optional<int> findPlain(std::span<const LocateValue> values, const RowView& view) const;
+    // The same for values searched as they are, case-sensitively, or
+    // kNotPlain when a value is not of its key's own kind (see LocateValue).
+    static constexpr int kNotPlain = -2;
+    int findPlain(std::span<const LocateValue> values, const RowView& view) const;
     // The same with the last part, a text, matching the leading characters.
     int findLeading(std::span<const SearchedPart> key, const RowView& view);
 
@@ -133,7 +133,7 @@ private:
     template <typename Part, size_t Width>
     int exactPosition(std::span<const Part, Width> key, const RowView& view) const;
     template <size_t Width>
-    std::optional<int> findPlainOf(std::span<const LocateValue> values, const RowView& view) const;
+    int findPlainOf(std::span<const LocateValue> values, const RowView& view) const;
 
     std::span<const KeyPart> partsOf(int entry) const;
     std::vector<KeyPart> keyOf(int row, const RowStore& store) const;

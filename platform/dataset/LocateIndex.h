@@ -11,7 +11,6 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -52,8 +51,8 @@ public:
         if (!index)
             index = &indexFor(search.keys, match.caseInsensitive, store, view);
         if (!match.caseInsensitive && !match.partial)
-            if (const std::optional<int> found = index->findPlain(values, view))
-                return *found;
+            if (const int found = index->findPlain(values, view); found != KeyIndex::kNotPlain)
+                return found;
         return findConverted(*index, search.keys, values, match, view);
     }
     void clear();
