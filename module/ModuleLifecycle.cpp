@@ -9,6 +9,7 @@
 #include "module/ModuleJoints.h"
 #include "module/ParameterParser.h"
 #include "module/ServerIdentity.h"
+#include "platform/dataset/SpareBlocks.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exception.h"
 #include "screen/FrmNmDmovs.h"
@@ -116,6 +117,8 @@ void stopModule()
     freeObject(DtmNmDmovs);
     Application->SetSession(nullptr);
     clerkSession.reset();
+    // The host goes on without the module: what its results kept goes back to the system.
+    dataset::spare::release();
 }
 
 void resizeModule(qint32 width, qint32 height)

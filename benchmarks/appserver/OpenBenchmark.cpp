@@ -7,13 +7,13 @@
 // open dataset holds on each backend, and how PostgreSQL's open grows from
 // 100k rows to 1M.
 #include "benchmarks/appserver/BenchDatabases.h"
+#include "benchmarks/support/HeapInUse.h"
 #include "benchmarks/support/RatioMain.h"
 #include "framework/kit/SClientDataSet.h"
 #include "framework/kit/SDCOMConnection.h"
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
-#include <malloc.h>
 #include <sqlite3.h>
 #include <chrono>
 #include <cstdlib>
@@ -22,12 +22,6 @@
 namespace {
 
 using Target = QString (*)(qint64);
-
-qint64 heapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return qint64(info.uordblks + info.hblkhd);
-}
 
 // The first open of a database in the process pays for its cold pages;
 // later rounds find them in memory.
@@ -60,9 +54,9 @@ void openThroughDataSet(benchmark::State& state, Target target)
     CompanyMovements movements(target(state.range(0)));
     double held = 0;
     for (auto _ : state) {
-        const qint64 before = heapInUse();
+        const qint64 before = benchsupport::heapInUse();
         movements.query.Open();
-        held = double(heapInUse() - before);
+        held = double(benchsupport::heapInUse() - before);
         benchmark::DoNotOptimize(movements.query.RecordCount());
         state.PauseTiming();
         movements.query.Close();

@@ -4,10 +4,10 @@
 // load time against keeping a QVariant per cell.
 
 #include "benchmarks/dataset/GeneratedServer.h"
+#include "benchmarks/support/HeapInUse.h"
 #include "benchmarks/support/RatioMain.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 using namespace dataset;
 using benchsupport::GeneratedDataSet;
@@ -72,11 +72,6 @@ struct MovementRows {
     QList<QByteArray> texts;
 };
 
-qint64 heapInUse()
-{
-    return qint64(mallinfo2().uordblks + mallinfo2().hblkhd);
-}
-
 void BM_LoadMovements(benchmark::State& state)
 {
     MovementRows rows;
@@ -84,9 +79,9 @@ void BM_LoadMovements(benchmark::State& state)
     double bytesPerValue = 0;
     for (auto _ : state) {
         GeneratedDataSet data(rows.server);
-        const qint64 before = heapInUse();
+        const qint64 before = benchsupport::heapInUse();
         data.Open();
-        const qint64 held = heapInUse() - before - rows.textBytesPerRow() * rows.server.rows;
+        const qint64 held = benchsupport::heapInUse() - before - rows.textBytesPerRow() * rows.server.rows;
         bytesPerValue = double(held) / (double(rows.server.rows) * kColumns);
         benchmark::DoNotOptimize(data.RecordCount());
     }

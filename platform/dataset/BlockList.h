@@ -2,15 +2,14 @@
 // BlockList: items kept in blocks that never move, each twice the size of
 // the one before. Growing allocates the next block and copies nothing; an
 // item's place is found from its index with a few bit operations. Blocks
-// come from malloc, so that the heap's own accounts see them.
+// come from malloc, so that the heap's own accounts see them; the large
+// ones go back to the process's spare blocks for the next result.
 
-#include "platform/dataset/HugePages.h"
+#include "platform/dataset/SpareBlocks.h"
 
 #include <QtGlobal>
 #include <array>
 #include <bit>
-#include <cstdlib>
-#include <new>
 
 namespace dataset {
 
@@ -23,8 +22,9 @@ public:
     BlockList& operator=(const BlockList&) = delete;
     ~BlockList()
     {
-        for (T* block : blocks_)
-            std::free(block);
+        for (size_t block = 0; block < blocks_.size(); ++block)
+            if (blocks_[block])
+                spare::give(blocks_[block], bytesOf(int(block)));
     }
 
     // The block holding item index, and the first and one-past-last item of a block.
@@ -51,16 +51,12 @@ public:
     size_t capacity() const { return capacity_; }   // T's allocated
 
 private:
-    // A large block's whole huge pages are asked for.
+    size_t bytesOf(int block) const { return (endOf(block) - firstOf(block)) * width_ * sizeof(T); }
+
     void allocate(int block)
     {
-        const size_t count = (endOf(block) - firstOf(block)) * width_;
-        T* made = static_cast<T*>(std::malloc(count * sizeof(T)));
-        if (!made)
-            throw std::bad_alloc();
-        adviseHugePages(made, count * sizeof(T));
-        blocks_[size_t(block)] = made;
-        capacity_ += count;
+        blocks_[size_t(block)] = static_cast<T*>(spare::take(bytesOf(block)));
+        capacity_ += (endOf(block) - firstOf(block)) * width_;
     }
 
     int shift_;
