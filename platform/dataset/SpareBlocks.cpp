@@ -21,10 +21,11 @@ struct Store {
     size_t bytes = 0;
 };
 
+// Never destroyed: a dataset that outlives the statics still gives its blocks back.
 Store& store()
 {
-    static Store shared;
-    return shared;
+    static Store* const shared = new Store;
+    return *shared;
 }
 
 } // namespace
