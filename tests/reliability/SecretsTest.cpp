@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QThread>
 #include <sqlite3.h>
+#include <algorithm>
 
 using namespace servertest;
 
@@ -174,6 +175,15 @@ struct CopiesInMemory {
     int utf16 = 0;
 };
 
+// The copies of text in bytes that start before the given offset.
+int occurrences(const QByteArray& bytes, const QByteArray& text, qsizetype startsBefore)
+{
+    int found = 0;
+    for (qsizetype at = bytes.indexOf(text); at >= 0 && at < startsBefore; at = bytes.indexOf(text, at + 1))
+        ++found;
+    return found;
+}
+
 CopiesInMemory copiesIn(qint64 pid, const QString& secret)
 {
     CopiesInMemory copies;
@@ -192,11 +202,22 @@ CopiesInMemory copiesIn(qint64 pid, const QString& secret)
             continue;
         const QList<QByteArray> range = fields.at(0).split('-');
         const qint64 start = range.value(0).toLongLong(nullptr, 16), end = range.value(1).toLongLong(nullptr, 16);
-        if (!memory.seek(start))
+        // Larger than any memory this machine has: reserved address space
+        // (a sanitizer's shadow), not the host's data.
+        constexpr qint64 kLargestMapping = qint64(64) << 30;
+        if (end - start > kLargestMapping)
             continue;
-        const QByteArray bytes = memory.read(end - start);
-        copies.utf8 += int(bytes.count(narrow));
-        copies.utf16 += int(bytes.count(wide));
+        // Read in pieces that run on by less than a copy; a copy counts in the piece it starts in.
+        constexpr qint64 kStep = qint64(64) << 20;
+        const qint64 overlap = wide.size() - 1;
+        for (qint64 at = start; at < end; at += kStep) {
+            if (!memory.seek(at))
+                break;
+            const QByteArray bytes = memory.read(std::min(kStep + overlap, end - at));
+            const qsizetype starts = qsizetype(std::min(kStep, end - at));
+            copies.utf8 += occurrences(bytes, narrow, starts);
+            copies.utf16 += occurrences(bytes, wide, starts);
+        }
     }
     return copies;
 }
@@ -224,6 +245,10 @@ TEST(SecretsTest, ARunningHostKeepsThePasswordOutOfItsEnvironment)
     host.kill();
     host.waitForFinished(10000);
     EXPECT_TRUE(cases.count(copies.environment == 0)) << copies.environment << " in /proc/environ";
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's runtime keeps its own copy of the starting environment and holds "
+                    "freed memory back from reuse: the host's memory counts say nothing under it";
+#endif
     EXPECT_TRUE(cases.count(copies.utf8 == 0)) << copies.utf8 << " as UTF-8";
     EXPECT_TRUE(cases.count(copies.utf16 == 1)) << copies.utf16 << " as UTF-16";
 }
