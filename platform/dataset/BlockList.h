@@ -51,12 +51,13 @@ public:
     size_t capacity() const { return capacity_; }   // T's allocated
 
 private:
-    size_t bytesOf(int block) const { return (endOf(block) - firstOf(block)) * width_ * sizeof(T); }
+    size_t lengthOf(int block) const { return (endOf(block) - firstOf(block)) * width_; }   // in T's
+    size_t bytesOf(int block) const { return lengthOf(block) * sizeof(T); }
 
     void allocate(int block)
     {
         blocks_[size_t(block)] = static_cast<T*>(spare::take(bytesOf(block)));
-        capacity_ += (endOf(block) - firstOf(block)) * width_;
+        capacity_ += lengthOf(block);
     }
 
     int shift_;
