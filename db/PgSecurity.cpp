@@ -51,6 +51,14 @@ QString pgSecurityScript()
     return lines.join(QLatin1Char('\n'));
 }
 
+QString pgClerkRevokes(const QString& quotedRole)
+{
+    QStringList tables{QStringLiteral("GN_USUAR")};
+    for (const char* table : kReadable)
+        tables << QLatin1String(table);
+    return QStringLiteral("REVOKE ALL ON %1 FROM %2;").arg(tables.join(QStringLiteral(", ")), quotedRole);
+}
+
 QString pgClerkGrants(const QString& quotedRole, const QString& roleLiteral)
 {
     QStringList readable, writable, keys;

@@ -16,6 +16,10 @@ QString pgSecurityScript();
 // column but the key of the tables it keeps, nothing else.
 QString pgClerkGrants(const QString& quotedRole, const QString& roleLiteral);
 
+// Takes back everything a clerk's role was given on the module's tables,
+// column privileges included.
+QString pgClerkRevokes(const QString& quotedRole);
+
 // The company tables and their company column, for the policies and tests.
 struct CompanyTable {
     const char* table;

@@ -3,10 +3,10 @@
 
 #include "platform/rtl/Exception.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 #include <libpq-fe.h>
 #include <sodium.h>
+#include <vector>
 
 namespace db {
 
@@ -70,16 +70,30 @@ void PgWriter::script(const QString& sql)
 void PgWriter::begin() { script(QStringLiteral("BEGIN")); }
 void PgWriter::commit() { script(QStringLiteral("COMMIT")); }
 
-QString PgWriter::scalar(const QString& sql)
+QList<QStringList> PgWriter::run(const QString& sql, const QStringList& params)
 {
-    PGresult* result = PQexec(conn_, sql.toUtf8().constData());
-    if (PQresultStatus(result) != PGRES_TUPLES_OK || PQntuples(result) != 1) {
+    QList<QByteArray> texts;
+    std::vector<const char*> values;
+    for (const QString& param : params)
+        texts << param.toUtf8();
+    for (const QByteArray& text : std::as_const(texts))
+        values.push_back(text.constData());
+    PGresult* result = PQexecParams(conn_, sql.toUtf8().constData(), int(values.size()), nullptr, values.data(),
+                                    nullptr, nullptr, 0);
+    const ExecStatusType status = PQresultStatus(result);
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
         PQclear(result);
         fail();
     }
-    const QString value = QString::fromUtf8(PQgetvalue(result, 0, 0));
+    QList<QStringList> rows;
+    for (int row = 0; row < PQntuples(result); ++row) {
+        QStringList cells;
+        for (int column = 0; column < PQnfields(result); ++column)
+            cells << (PQgetisnull(result, row, column) ? QString() : QString::fromUtf8(PQgetvalue(result, row, column)));
+        rows << cells;
+    }
     PQclear(result);
-    return value;
+    return rows;
 }
 
 QString PgWriter::quotedIdentifier(const QString& name) const
@@ -103,49 +117,16 @@ QString PgWriter::quotedLiteral(const QByteArray& text) const
     return literal;
 }
 
-namespace {
-
-// Names a clerk's role may not take: PostgreSQL's own and the words that
-// stand for a role in its grammar.
-void refuseReservedRole(const QString& role)
+QByteArray PgWriter::scramVerifier(const QString& role, const QString& password) const
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
-    static const QStringList reserved{"postgres", "public", "none", "all", "current_user", "current_role",
-                                      "session_user", "user", "system_user"};
-    if (!plain.match(role).hasMatch() || role.startsWith(QLatin1String("pg_"), Qt::CaseInsensitive)
-        || reserved.contains(role, Qt::CaseInsensitive))
-        throw rtl::Exception(QStringLiteral("El nombre «%1» no puede ser el rol de un usuario de Zelvar: está reservado "
-                                            "o no es un nombre simple (letras, números y _)").arg(role));
-}
-
-} // namespace
-
-PgWriter::RoleOutcome PgWriter::ensureLoginRole(const QString& role, const QString& password)
-{
-    refuseReservedRole(role);
-    const QString name = quotedLiteral(role.toUtf8());
-    const bool exists = scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = ") + name) != QLatin1String("0");
-    if (exists) {
-        // An existing role keeps its password and attributes; one that may
-        // administer the server is no clerk's.
-        if (scalar(QStringLiteral("SELECT rolsuper OR rolcreaterole OR rolcreatedb OR rolreplication OR rolbypassrls "
-                                  "FROM pg_roles WHERE rolname = ") + name) == QLatin1String("t"))
-            throw rtl::Exception(QStringLiteral("El rol %1 tiene privilegios de administración del servidor; "
-                                                "no se usa como rol de un usuario de Zelvar").arg(role));
-        return RoleOutcome::Existing;
-    }
-    if (scalar(QStringLiteral("SELECT rolsuper OR rolcreaterole FROM pg_roles WHERE rolname = current_user"))
-        != QLatin1String("t"))
-        return RoleOutcome::Missing;
     QByteArray clear = password.toUtf8();
     char* verifier = PQencryptPasswordConn(conn_, clear.constData(), role.toUtf8().constData(), "scram-sha-256");
     sodium_memzero(clear.data(), size_t(clear.size()));
     if (!verifier)
         fail();
-    const QString verifierLiteral = quotedLiteral(QByteArray(verifier));
+    const QByteArray text(verifier);
     PQfreemem(verifier);
-    script(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD %2").arg(quotedIdentifier(role), verifierLiteral));
-    return RoleOutcome::Created;
+    return text;
 }
 
 void PgWriter::startRows(const QString& table, const QStringList& columns)

@@ -22,16 +22,11 @@ public:
     void row(const QVariantList& values) override;
     void endRows() override;
 
-    // A single-row, single-column answer of the administrator's own query.
-    QString scalar(const QString& sql);
+    QList<QStringList> run(const QString& sql, const QStringList& params = {}) override;
 
-    // Makes `role` a new login role with the password when this connection
-    // may create roles. An existing role is never changed: not its password,
-    // not its attributes. Refuses reserved names and roles that may
-    // administer the server. Only a SCRAM verifier made here reaches the
+    // The SCRAM verifier of a password, made here: only it reaches the
     // server, never the clear password.
-    enum class RoleOutcome { Created, Existing, Missing };
-    RoleOutcome ensureLoginRole(const QString& role, const QString& password);
+    QByteArray scramVerifier(const QString& role, const QString& password) const;
 
     QString quotedIdentifier(const QString& name) const;
     QString quotedLiteral(const QByteArray& text) const;

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <memory>
 #include <sqlite3.h>
 
 namespace db {
@@ -75,6 +76,31 @@ void SqliteWriter::row(const QVariantList& values)
     if (sqlite3_step(insert_) != SQLITE_DONE)
         fail();
     sqlite3_reset(insert_);
+}
+
+QList<QStringList> SqliteWriter::run(const QString& sql, const QStringList& params)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK)
+        fail();
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(statement, sqlite3_finalize);
+    for (int i = 0; i < params.size(); ++i) {
+        const QByteArray text = params.at(i).toUtf8();
+        sqlite3_bind_text(statement, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
+    QList<QStringList> rows;
+    int code;
+    while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+        QStringList cells;
+        for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+            cells << (text ? QString::fromUtf8(text) : QString());
+        }
+        rows << cells;
+    }
+    if (code != SQLITE_DONE)
+        fail();
+    return rows;
 }
 
 void SqliteWriter::endRows()

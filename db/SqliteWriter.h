@@ -21,6 +21,7 @@ public:
     void startRows(const QString& table, const QStringList& columns) override;
     void row(const QVariantList& values) override;
     void endRows() override;
+    QList<QStringList> run(const QString& sql, const QStringList& params = {}) override;
 
 private:
     [[noreturn]] void fail() const;

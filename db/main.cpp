@@ -1,9 +1,15 @@
-// zelvar-db --server TARGET [--movements N] [--user NAME]
+// zelvar-db --server TARGET [--movements N] [--user NAME] [limits]
+// zelvar-db --server TARGET --add-user NAME [--companies LIST] [--new-password] [limits]
+// zelvar-db --server TARGET --remove-user NAME
 // Creates a database for the host's --server target (a SQLite file path or
-// a PostgreSQL URI) and fills it with the demo data. The user's password is
-// ZELVAR_PASSWORD, or the documented demo password when that is unset.
+// a PostgreSQL URI) and fills it with the demo data, or adds, changes and
+// removes a clerk of an existing one. The demo user's password is
+// ZELVAR_PASSWORD, or the documented demo password when that is unset; a
+// clerk's is ZELVAR_PASSWORD or typed at the terminal, never an option.
+#include "db/ClerkAccounts.h"
 #include "db/CreateDatabase.h"
 #include "db/DemoPassword.h"
+#include "platform/appserver/SecretInput.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SpanishTexts.h"
@@ -11,6 +17,66 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
+#include <sodium.h>
+#include <unistd.h>
+
+namespace {
+
+const char kUsage[] =
+    "Uso: zelvar-db --server DESTINO [--movements N] [--user NOMBRE] [límites]\n"
+    "     zelvar-db --server DESTINO --add-user NOMBRE [--companies LISTA] [--new-password] [límites]\n"
+    "     zelvar-db --server DESTINO --remove-user NOMBRE\n";
+
+void wipe(QString& secret)
+{
+    if (!secret.isEmpty())
+        sodium_memzero(secret.data(), size_t(secret.size()) * sizeof(QChar));
+    secret.clear();
+}
+
+// A password held only for the scope, wiped on every way out of it.
+struct HeldSecret {
+    QString text;
+    ~HeldSecret() { wipe(text); }
+};
+
+// A clerk's password: ZELVAR_PASSWORD, else typed twice at the terminal.
+// Never empty, never the demo default.
+QString clerkPassword(const QString& user)
+{
+    if (std::optional<QString> given = appserver::takeSecretFromEnvironment("ZELVAR_PASSWORD")) {
+        if (given->isEmpty())
+            throw rtl::Exception(QStringLiteral("ZELVAR_PASSWORD está vacía: la contraseña de %1 no puede estarlo").arg(user));
+        return *given;
+    }
+    if (!isatty(STDIN_FILENO))
+        throw rtl::Exception(QStringLiteral("Falta la contraseña de %1: póngala en ZELVAR_PASSWORD o ejecute "
+                                            "zelvar-db en una terminal, que la pide sin mostrarla").arg(user));
+    std::fprintf(stderr, "Contraseña para %s\n", qPrintable(user));
+    std::optional<QString> first = appserver::readSecretLine("Contraseña: ");
+    std::optional<QString> again = first ? appserver::readSecretLine("Repítala: ") : std::nullopt;
+    const bool same = first && again && *first == *again;
+    const bool empty = !first || first->isEmpty();
+    QString chosen = same && !empty ? *first : QString();
+    for (std::optional<QString>* typed : {&first, &again})
+        if (*typed)
+            wipe(**typed);
+    if (empty)
+        throw rtl::Exception(QStringLiteral("La contraseña no puede estar vacía; no se cambió nada"));
+    if (!same)
+        throw rtl::Exception(QStringLiteral("Las dos contraseñas no coinciden; no se cambió nada"));
+    return chosen;
+}
+
+// The option's value as a number; false when it is not one.
+bool numberOption(const QCommandLineParser& parser, const QCommandLineOption& option, int& value)
+{
+    bool numeric = false;
+    value = parser.value(option).toInt(&numeric);
+    return numeric;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -19,9 +85,11 @@ int main(int argc, char** argv)
     rtl::useSpanishFormatsByDefault();
     rtl::useSpanishTexts();
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Crea la base de datos de demostración de Zelvar"));
+    parser.setApplicationDescription(QStringLiteral(
+        "Crea la base de datos de demostración de Zelvar, o añade, cambia y retira usuarios de una base existente"));
     parser.addHelpOption();
     parser.addVersionOption();
+    const db::ClerkLimits defaults;
     const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("Archivo SQLite o URI de PostgreSQL"),
                                     QStringLiteral("DESTINO"));
     const QCommandLineOption movements(QStringLiteral("movements"),
@@ -29,26 +97,84 @@ int main(int argc, char** argv)
                                        QStringLiteral("N"), QStringLiteral("2000"));
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Usuario al que se conceden las empresas"),
                                   QStringLiteral("NOMBRE"), QString::fromLatin1(db::kDefaultDemoUser));
-    parser.addOptions({server, movements, user});
+    const QCommandLineOption addUser(QStringLiteral("add-user"),
+                                     QStringLiteral("Añade el usuario a una base existente, o cambia sus empresas"),
+                                     QStringLiteral("NOMBRE"));
+    const QCommandLineOption companies(QStringLiteral("companies"),
+                                       QStringLiteral("Con --add-user: las empresas del usuario, separadas por comas (3,5)"),
+                                       QStringLiteral("LISTA"));
+    const QCommandLineOption newPassword(QStringLiteral("new-password"),
+                                         QStringLiteral("Con --add-user: cambia también la contraseña de un usuario existente"));
+    const QCommandLineOption removeUser(QStringLiteral("remove-user"),
+                                        QStringLiteral("Retira al usuario: sus empresas y su inicio de sesión"),
+                                        QStringLiteral("NOMBRE"));
+    const QCommandLineOption connections(QStringLiteral("connection-limit"),
+                                         QStringLiteral("PostgreSQL: sesiones a la vez del rol del usuario (%1 si no se dice)")
+                                             .arg(defaults.connections),
+                                         QStringLiteral("N"), QString::number(defaults.connections));
+    const QCommandLineOption tempFiles(QStringLiteral("temp-file-limit"),
+                                       QStringLiteral("PostgreSQL: MB de archivos temporales por sesión del usuario (%1 si no se dice)")
+                                           .arg(defaults.tempFileMegabytes),
+                                       QStringLiteral("MB"), QString::number(defaults.tempFileMegabytes));
+    const QCommandLineOption idle(QStringLiteral("idle-in-transaction-timeout"),
+                                  QStringLiteral("PostgreSQL: segundos que una sesión del usuario puede dejar una "
+                                                 "transacción abierta sin hacer nada; luego el servidor la termina "
+                                                 "(%1 si no se dice)").arg(defaults.idleInTransactionSeconds),
+                                  QStringLiteral("SEGUNDOS"), QString::number(defaults.idleInTransactionSeconds));
+    parser.addOptions({server, movements, user, addUser, companies, newPassword, removeUser, connections, tempFiles, idle});
     parser.process(app);
 
+    const bool adding = parser.isSet(addUser), removing = parser.isSet(removeUser);
+    const bool creating = !adding && !removing;
     bool numeric = false;
     db::CreateOptions options;
     options.target = parser.value(server);
     options.movements = parser.value(movements).toLongLong(&numeric);
-    options.user = parser.value(user);
-    options.password = db::demoPassword();
-    options.progress = [](qint64 done, qint64 total) {
-        std::fprintf(stderr, "\rMovimientos: %lld de %lld", static_cast<long long>(done), static_cast<long long>(total));
-        if (done == total)
-            std::fputc('\n', stderr);
-    };
-    options.say = [](const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
-    if (options.target.isEmpty() || !numeric) {
-        std::fprintf(stderr, "Uso: zelvar-db --server DESTINO [--movements N] [--user NOMBRE]\n");
+    const bool limitsRead = numberOption(parser, connections, options.limits.connections)
+        && numberOption(parser, tempFiles, options.limits.tempFileMegabytes)
+        && numberOption(parser, idle, options.limits.idleInTransactionSeconds);
+    const bool limitsSet = parser.isSet(connections) || parser.isSet(tempFiles) || parser.isSet(idle);
+    const bool mixed = (adding && removing) || (!creating && (parser.isSet(movements) || parser.isSet(user)))
+        || (!adding && (parser.isSet(companies) || parser.isSet(newPassword))) || (removing && limitsSet);
+    if (options.target.isEmpty() || !numeric || !limitsRead || mixed) {
+        std::fputs(kUsage, stderr);
         return 2;
     }
+    const auto say = [](const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
     try {
+        if (removing) {
+            db::removeClerk(*db::openWriter(options.target, false), parser.value(removeUser), say);
+            return 0;
+        }
+        if (adding) {
+            db::ClerkRequest request;
+            request.user = parser.value(addUser);
+            if (parser.isSet(companies))
+                request.companies = db::parseCompanyList(parser.value(companies));
+            request.newPassword = parser.isSet(newPassword);
+            request.limits = options.limits;
+            HeldSecret password;
+            request.password = [&] {
+                if (password.text.isEmpty())
+                    password.text = clerkPassword(request.user);
+                return password.text;
+            };
+            const bool roleReady = db::addClerk(*db::openWriter(options.target, false), request, say);
+            if (!roleReady) {
+                std::fprintf(stderr, "No existe el rol %s y esta conexión no puede crearlo; créelo con permiso de "
+                                     "inicio de sesión y vuelva a ejecutar --add-user\n", qPrintable(request.user));
+                return 1;
+            }
+            return 0;
+        }
+        options.user = parser.value(user);
+        options.password = db::demoPassword();
+        options.progress = [](qint64 done, qint64 total) {
+            std::fprintf(stderr, "\rMovimientos: %lld de %lld", static_cast<long long>(done), static_cast<long long>(total));
+            if (done == total)
+                std::fputc('\n', stderr);
+        };
+        options.say = say;
         if (!db::createDatabase(options))
             std::fprintf(stderr, "Aviso: no existe el rol %s y esta conexión no puede crearlo; "
                                  "créelo con permiso de inicio de sesión y vuelva a conceder los permisos\n",
