@@ -24,8 +24,8 @@ public:
     virtual void row(const QVariantList& values) = 0;
     virtual void endRows() = 0;
 
-    // Runs one statement with its parameters bound as texts ($1, $2... in
-    // the order they first appear) and returns its rows, every value as
+    // Runs one statement with its parameters bound as texts ($1 the first,
+    // $2 the second...) and returns its rows, every value as
     // text and SQL NULL as a null QString.
     virtual QList<QStringList> run(const QString& sql, const QStringList& params = {}) = 0;
 };

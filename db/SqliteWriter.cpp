@@ -84,9 +84,12 @@ QList<QStringList> SqliteWriter::run(const QString& sql, const QStringList& para
     if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK)
         fail();
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(statement, sqlite3_finalize);
+    // SQLite numbers "$n" parameters in the order they appear: each is found by its name.
     for (int i = 0; i < params.size(); ++i) {
+        const int index = sqlite3_bind_parameter_index(statement, QByteArray("$" + QByteArray::number(i + 1)).constData());
         const QByteArray text = params.at(i).toUtf8();
-        sqlite3_bind_text(statement, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        if (index > 0)
+            sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
     }
     QList<QStringList> rows;
     int code;

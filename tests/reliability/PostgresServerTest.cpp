@@ -1,6 +1,8 @@
 // A shared PostgreSQL server as a hostile clerk, a careless administrator
-// and a false server meet it: the setup tool leaves existing roles alone, a
-// clerk's lock ends the others' wait with a message, the database alone
+// and a false server meet it: the setup tool leaves existing roles alone and
+// refuses those that reach administration, a clerk's idle transaction, his
+// sessions and his temporary files stop at his limits, a clerk's lock ends
+// the others' wait with a message, the database alone
 // makes the movement keys, no password goes to a server that has not proven
 // itself nor comes from the environment, and the address shows no password.
 #include "platform/appserver/BackendErrors.h"
@@ -9,6 +11,8 @@
 #include "tests/platform/appserver/BackendTargets.h"
 #include "tests/reliability/CaseCount.h"
 #include "tests/reliability/ClerkSession.h"
+#include "tests/reliability/RawSession.h"
+#include "tests/reliability/SetupTool.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,7 +21,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <arpa/inet.h>
-#include <libpq-fe.h>
+#include <chrono>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
@@ -25,35 +29,9 @@
 #include <unistd.h>
 
 using namespace servertest;
+using reliability::RawSession;
 
 namespace {
-
-// A libpq connection of its own, as a clerk or administrator with psql would have.
-class RawSession {
-public:
-    RawSession(const QString& uri, const QString& user, const QString& password)
-    {
-        const QByteArray target = uri.toUtf8(), name = user.toUtf8(), secret = password.toUtf8();
-        const char* keys[] = {"dbname", "user", "password", "passfile", nullptr};
-        const char* values[] = {target.constData(), name.constData(), secret.constData(), "/dev/null", nullptr};
-        conn_ = PQconnectdbParams(keys, values, 1);
-    }
-    ~RawSession() { PQfinish(conn_); }
-    bool connected() const { return PQstatus(conn_) == CONNECTION_OK; }
-    // The SQLSTATE of the statement's error, empty when it ran.
-    QByteArray run(const QString& sql)
-    {
-        PGresult* result = PQexec(conn_, sql.toUtf8().constData());
-        const ExecStatusType status = PQresultStatus(result);
-        const QByteArray state = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK
-            ? QByteArray() : QByteArray(PQresultErrorField(result, PG_DIAG_SQLSTATE));
-        PQclear(result);
-        return state;
-    }
-
-private:
-    pg_conn* conn_ = nullptr;
-};
 
 class PostgresServerTest : public testing::Test {
 protected:
@@ -71,30 +49,22 @@ protected:
 
     void admin(const QString& sql) { db::openWriter(cluster().adminTarget(), false)->script(sql); }
 
-    struct Run {
-        int exitCode;
-        QString output;
-    };
+    using Run = reliability::ToolRun;
     Run setupTool(const QString& target, const QString& user, const QString& password)
     {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("ZELVAR_PASSWORD"), password);
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(ZELVAR_DB_PATH), {"--server", target, "--movements", "5", "--user", user});
-        process.waitForFinished(120000);
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardError() + process.readAllStandardOutput())};
+        return reliability::runSetupTool({"--server", target, "--movements", "5", "--user", user}, password);
     }
 };
 
-// Existing roles keep their passwords and attributes; the superuser, a role
-// that may administer the server and reserved names are refused.
+// Existing roles keep their passwords and attributes, but for the clerk's
+// limits; the superuser, a role that may administer the server and reserved
+// names are refused.
 TEST_F(PostgresServerTest, TheSetupToolNeverChangesAnExistingRole)
 {
     reliability::CaseCount cases;
     const QString demoPassword = QStringLiteral("contraseña de demostración");
     admin(QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'luis') THEN "
-                         "CREATE ROLE luis LOGIN PASSWORD 'clave de luis' CONNECTION LIMIT 3; END IF; END $$;"
+                         "CREATE ROLE luis LOGIN PASSWORD 'clave de luis' CONNECTION LIMIT 3 VALID UNTIL '2999-12-31'; END IF; END $$;"
                          "ALTER ROLE postgres PASSWORD 'clave del administrador';"
                          "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'jefa') THEN "
                          "CREATE ROLE jefa LOGIN CREATEROLE PASSWORD 'clave de jefa'; END IF; END $$;"));
@@ -105,8 +75,11 @@ TEST_F(PostgresServerTest, TheSetupToolNeverChangesAnExistingRole)
     EXPECT_TRUE(cases.count(!RawSession(forLuis.clerk, QStringLiteral("luis"), demoPassword).connected()));
     RawSession administrator(forLuis.clerk, QStringLiteral("postgres"), QStringLiteral("clave del administrador"));
     EXPECT_TRUE(cases.count(administrator.run(QStringLiteral(
-        "DO $$ BEGIN IF (SELECT rolconnlimit FROM pg_roles WHERE rolname = 'luis') <> 3 THEN RAISE 'changed'; END IF; END $$"))
+        "DO $$ BEGIN IF (SELECT rolvaliduntil FROM pg_roles WHERE rolname = 'luis') <> '2999-12-31' THEN RAISE 'changed'; END IF; END $$"))
         .isEmpty())) << "luis's attributes changed";
+    EXPECT_TRUE(cases.count(administrator.column(QStringLiteral("SELECT rolconnlimit FROM pg_roles WHERE rolname = 'luis'"))
+                            == QStringList{QString::number(db::ClerkLimits().connections)}))
+        << "luis's role did not get the clerk's connection limit";
     EXPECT_TRUE(cases.count(messageOf([&] { open(forLuis.clerk, QStringLiteral("luis"), QStringLiteral("clave de luis")); }).isEmpty()));
 
     for (const char* name : {"postgres", "jefa", "pg_monitor", "public", "current_user", "a;b"}) {
@@ -117,6 +90,142 @@ TEST_F(PostgresServerTest, TheSetupToolNeverChangesAnExistingRole)
     EXPECT_TRUE(cases.count(RawSession(forLuis.clerk, QStringLiteral("postgres"), QStringLiteral("clave del administrador")).connected()));
     EXPECT_TRUE(cases.count(!RawSession(forLuis.clerk, QStringLiteral("postgres"), demoPassword).connected()));
     EXPECT_TRUE(cases.count(RawSession(forLuis.clerk, QStringLiteral("jefa"), QStringLiteral("clave de jefa")).connected()));
+}
+
+// A role that reaches, through one membership or through two, a role with a
+// power beyond one clerk's companies is refused with the role it reaches
+// named, and gets nothing; a role in a harmless group is a clerk like any.
+// Every predefined role the server has is a case of its own.
+TEST_F(PostgresServerTest, ARoleThatReachesAdministrationThroughMembershipsIsNoClerks)
+{
+    reliability::CaseCount cases;
+    const Targets::Target target = Targets::shared().fresh(Kind::Postgres, 5);
+    RawSession administrator(target.admin, QStringLiteral("postgres"), QString());
+    ASSERT_TRUE(administrator.connected()) << administrator.error().toStdString();
+    db::grantUser(*db::openWriter(target.admin, false), QStringLiteral("otraofi"), kPassword, {5});
+    // Each power: the role that holds it, made by the statement beside it.
+    QList<QPair<QString, QString>> powers{
+        {"p_super", "CREATE ROLE p_super SUPERUSER"},
+        {"p_crole", "CREATE ROLE p_crole CREATEROLE"},
+        {"p_cdb", "CREATE ROLE p_cdb CREATEDB"},
+        {"p_repl", "CREATE ROLE p_repl REPLICATION"},
+        {"p_rls", "CREATE ROLE p_rls BYPASSRLS"},
+        {"p_admin", "CREATE ROLE p_admin; CREATE ROLE p_any; GRANT p_any TO p_admin WITH ADMIN OPTION"},
+        {"p_tabla", "CREATE ROLE p_tabla; CREATE TABLE zp_propia (x integer); ALTER TABLE zp_propia OWNER TO p_tabla"},
+        {"p_base", "CREATE ROLE p_base; DO $$ BEGIN EXECUTE format('ALTER DATABASE %I OWNER TO p_base', current_database()); END $$"},
+        {"otraofi", ""},
+    };
+    for (const QString& predefined : administrator.column(QStringLiteral(
+             "SELECT rolname FROM pg_roles WHERE rolname LIKE 'pg\\_%' AND rolname <> 'pg_database_owner' ORDER BY 1")))
+        powers.append({predefined, QString()});
+    ASSERT_GE(powers.size(), 9 + 11) << "PostgreSQL 15 has eleven predefined roles that can be granted";
+    for (int i = 0; i < powers.size(); ++i) {
+        const auto& [power, making] = powers.at(i);
+        if (!making.isEmpty()) {
+            ASSERT_EQ(administrator.run(making), QByteArray()) << making.toStdString();
+        }
+        const QString direct = QStringLiteral("r1_%1").arg(i), indirect = QStringLiteral("r2_%1").arg(i);
+        ASSERT_EQ(administrator.run(QStringLiteral("CREATE ROLE %1 LOGIN; GRANT %3 TO %1; CREATE ROLE g_%4; "
+                                                   "GRANT %3 TO g_%4; CREATE ROLE %2 LOGIN; GRANT g_%4 TO %2")
+                                        .arg(direct, indirect, power).arg(i)),
+                  QByteArray()) << power.toStdString();
+        for (const QString& clerk : {direct, indirect}) {
+            const reliability::ToolRun run = reliability::runSetupTool(
+                {"--server", target.admin, "--add-user", clerk, "--companies", "3"}, kPassword);
+            const bool refused = run.exitCode == 1 && run.output.contains(QStringLiteral("al rol %1 ").arg(power))
+                && run.output.contains(QLatin1String("no se usa como rol"));
+            const QStringList given = administrator.column(
+                QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_class c, aclexplode(c.relacl) a WHERE a.grantee = '%1'::regrole) "
+                               "OR EXISTS (SELECT 1 FROM gn_usemp WHERE usu_codi = '%1')").arg(clerk));
+            EXPECT_TRUE(cases.count(refused && given == QStringList{"f"}))
+                << clerk.toStdString() << " reaching " << power.toStdString() << ": " << run.output.toStdString();
+        }
+    }
+    // A role that others are members of: they would see its companies.
+    administrator.run(QStringLiteral("CREATE ROLE compart LOGIN; CREATE ROLE mirona LOGIN; GRANT compart TO mirona"));
+    const reliability::ToolRun shared = reliability::runSetupTool(
+        {"--server", target.admin, "--add-user", "compart", "--companies", "3"}, kPassword);
+    EXPECT_TRUE(cases.count(shared.exitCode == 1 && shared.output.contains(QLatin1String("mirona"))))
+        << shared.output.toStdString();
+    // A group that holds nothing: the clerk, given a password, signs in.
+    administrator.run(QStringLiteral("CREATE ROLE g_inocuo; CREATE ROLE r_inocuo LOGIN; GRANT g_inocuo TO r_inocuo"));
+    const reliability::ToolRun harmless = reliability::runSetupTool(
+        {"--server", target.admin, "--add-user", "r_inocuo", "--companies", "3", "--new-password"}, kPassword);
+    EXPECT_TRUE(cases.count(harmless.exitCode == 0)) << harmless.output.toStdString();
+    EXPECT_TRUE(cases.count(messageOf([&] { open(target.clerk, QStringLiteral("r_inocuo")); }).isEmpty()));
+}
+
+// A clerk's psql session left idle in a transaction that holds the movements
+// locked: the server ends it after the clerk's timeout, and another clerk's
+// apply then goes through.
+TEST_F(PostgresServerTest, AClerksIdleTransactionIsEndedAndTheOthersApply)
+{
+    reliability::CaseCount cases;
+    const Targets::Target target = Targets::shared().fresh(Kind::Postgres, 10);
+    const reliability::ToolRun added = reliability::runSetupTool(
+        {"--server", target.admin, "--add-user", "ociosa", "--companies", "3", "--idle-in-transaction-timeout", "1"}, kPassword);
+    ASSERT_EQ(added.exitCode, 0) << added.output.toStdString();
+    RawSession idle(target.clerk, QStringLiteral("ociosa"), kPassword);
+    ASSERT_TRUE(idle.connected()) << idle.error().toStdString();
+    ASSERT_EQ(idle.run(QStringLiteral("BEGIN")), QByteArray());
+    ASSERT_EQ(idle.run(QStringLiteral("LOCK TABLE nm_dmovs IN ACCESS EXCLUSIVE MODE")), QByteArray());
+    // The session stays idle; the server's own timeout must end it.
+    RawSession administrator(target.admin, QStringLiteral("postgres"), QString());
+    QElapsedTimer clock;
+    clock.start();
+    bool ended = false;
+    while (!ended && clock.elapsed() < 15000) {
+        ended = administrator.column(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = 'ociosa'"))
+            == QStringList{"0"};
+        if (!ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    EXPECT_TRUE(cases.count(ended)) << "the idle transaction still holds the lock after " << clock.elapsed() << " ms";
+    qputenv("ZELVAR_PG_LOCK_TIMEOUT", "1");
+    reliability::ClerkSession other(target.clerk, kPassword);
+    qunsetenv("ZELVAR_PG_LOCK_TIMEOUT");
+    const auto movements = other.movements();
+    reliability::postBatch(*movements, QStringLiteral("TRAS-OCIO"), 2, 1);
+    const QString applied = messageOf([&] { movements->ApplyUpdates(0); });
+    EXPECT_TRUE(cases.count(applied.isEmpty())) << applied.toStdString();
+    EXPECT_TRUE(cases.count(reliability::batchInDatabase(other, QStringLiteral("TRAS-OCIO"))
+                            == reliability::BatchInDatabase{2, 1}));
+    EXPECT_TRUE(cases.count(idle.run(QStringLiteral("SELECT 1")) != QByteArray())) << "the idle session was not ended";
+}
+
+// The connection limit refuses one session too many and lets one in again
+// once another closes; the temporary files of a session stop at the limit,
+// which the clerk cannot lift in his own session.
+TEST_F(PostgresServerTest, AClerksSessionsAndTemporaryFilesStopAtTheirLimits)
+{
+    reliability::CaseCount cases;
+    const Targets::Target target = Targets::shared().fresh(Kind::Postgres, 5);
+    const reliability::ToolRun added = reliability::runSetupTool(
+        {"--server", target.admin, "--add-user", "luz", "--companies", "3", "--connection-limit", "2", "--temp-file-limit", "1"},
+        kPassword);
+    ASSERT_EQ(added.exitCode, 0) << added.output.toStdString();
+    auto first = std::make_unique<RawSession>(target.clerk, QStringLiteral("luz"), kPassword);
+    RawSession second(target.clerk, QStringLiteral("luz"), kPassword);
+    EXPECT_TRUE(cases.count(first->connected() && second.connected())) << second.error().toStdString();
+    {
+        RawSession third(target.clerk, QStringLiteral("luz"), kPassword);
+        EXPECT_TRUE(cases.count(!third.connected() && third.error().contains(QLatin1String("luz"))))
+            << third.error().toStdString();
+    }
+    first.reset();
+    // The server forgets a closed session a moment after the client goes.
+    bool again = false;
+    for (int attempt = 0; attempt < 50 && !again; ++attempt) {
+        again = RawSession(target.clerk, QStringLiteral("luz"), kPassword).connected();
+        if (!again)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(cases.count(again));
+    const QString sort = QStringLiteral("SELECT count(*) FROM (SELECT g FROM generate_series(1, 1000000) g ORDER BY g DESC) s");
+    EXPECT_TRUE(cases.count(second.run(QStringLiteral("SET work_mem = '64kB'")).isEmpty()));
+    EXPECT_TRUE(cases.count(second.run(sort) == "53400")) << "a sort spilled more than the limit";
+    EXPECT_TRUE(cases.count(second.run(QStringLiteral("SET temp_file_limit = -1")) == "42501"));
+    EXPECT_TRUE(cases.count(second.run(sort) == "53400"));
 }
 
 // A clerk holding the movements locked in a session of his own: the others'
