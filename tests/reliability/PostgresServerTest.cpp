@@ -49,6 +49,13 @@ protected:
 
     void admin(const QString& sql) { db::openWriter(cluster().adminTarget(), false)->script(sql); }
 
+    // The administrator's own psql-like session on the target's database;
+    // the socket is trusted, the password only keeps libpq from its files.
+    static RawSession adminSession(const Targets::Target& target)
+    {
+        return RawSession(target.admin, QStringLiteral("postgres"), QStringLiteral("sin uso"));
+    }
+
     using Run = reliability::ToolRun;
     Run setupTool(const QString& target, const QString& user, const QString& password)
     {
@@ -100,7 +107,7 @@ TEST_F(PostgresServerTest, ARoleThatReachesAdministrationThroughMembershipsIsNoC
 {
     reliability::CaseCount cases;
     const Targets::Target target = Targets::shared().fresh(Kind::Postgres, 5);
-    RawSession administrator(target.admin, QStringLiteral("postgres"), QString());
+    RawSession administrator = adminSession(target);
     ASSERT_TRUE(administrator.connected()) << administrator.error().toStdString();
     db::grantUser(*db::openWriter(target.admin, false), QStringLiteral("otraofi"), kPassword, {5});
     // Each power: the role that holds it, made by the statement beside it.
@@ -141,6 +148,15 @@ TEST_F(PostgresServerTest, ARoleThatReachesAdministrationThroughMembershipsIsNoC
                 << clerk.toStdString() << " reaching " << power.toStdString() << ": " << run.output.toStdString();
         }
     }
+    // The same members named when a database is made for them, as the
+    // administrator first met them.
+    for (const char* power : {"p_super", "pg_execute_server_program"}) {
+        const int i = int(std::find_if(powers.cbegin(), powers.cend(), [&](const auto& p) { return p.first == QLatin1String(power); })
+                          - powers.cbegin());
+        const Run made = setupTool(emptyDatabase().admin, QStringLiteral("r1_%1").arg(i), kPassword);
+        EXPECT_TRUE(cases.count(made.exitCode == 1 && made.output.contains(QStringLiteral("al rol %1 ").arg(QLatin1String(power)))))
+            << power << ": " << made.output.toStdString();
+    }
     // A role that others are members of: they would see its companies.
     administrator.run(QStringLiteral("CREATE ROLE compart LOGIN; CREATE ROLE mirona LOGIN; GRANT compart TO mirona"));
     const reliability::ToolRun shared = reliability::runSetupTool(
@@ -170,7 +186,7 @@ TEST_F(PostgresServerTest, AClerksIdleTransactionIsEndedAndTheOthersApply)
     ASSERT_EQ(idle.run(QStringLiteral("BEGIN")), QByteArray());
     ASSERT_EQ(idle.run(QStringLiteral("LOCK TABLE nm_dmovs IN ACCESS EXCLUSIVE MODE")), QByteArray());
     // The session stays idle; the server's own timeout must end it.
-    RawSession administrator(target.admin, QStringLiteral("postgres"), QString());
+    RawSession administrator = adminSession(target);
     QElapsedTimer clock;
     clock.start();
     bool ended = false;
@@ -224,8 +240,30 @@ TEST_F(PostgresServerTest, AClerksSessionsAndTemporaryFilesStopAtTheirLimits)
     const QString sort = QStringLiteral("SELECT count(*) FROM (SELECT g FROM generate_series(1, 1000000) g ORDER BY g DESC) s");
     EXPECT_TRUE(cases.count(second.run(QStringLiteral("SET work_mem = '64kB'")).isEmpty()));
     EXPECT_TRUE(cases.count(second.run(sort) == "53400")) << "a sort spilled more than the limit";
-    EXPECT_TRUE(cases.count(second.run(QStringLiteral("SET temp_file_limit = -1")) == "42501"));
+    for (const char* lift : {"SET temp_file_limit = -1", "ALTER ROLE luz SET temp_file_limit = -1", "ALTER ROLE luz CONNECTION LIMIT -1"})
+        EXPECT_TRUE(cases.count(second.run(QLatin1String(lift)) == "42501")) << lift;
     EXPECT_TRUE(cases.count(second.run(sort) == "53400"));
+}
+
+// Removing a clerk whose role administers the server (a superuser the
+// administrator once listed as a user) takes the clerk's rows and grants
+// but not the role's login: the tool says so instead of locking it out.
+TEST_F(PostgresServerTest, RemovingAClerkWhoseRoleAdministersKeepsItsLogin)
+{
+    reliability::CaseCount cases;
+    const Targets::Target target = Targets::shared().fresh(Kind::Postgres, 5);
+    RawSession administrator = adminSession(target);
+    ASSERT_EQ(administrator.run(QStringLiteral("CREATE ROLE jefeadm LOGIN SUPERUSER; INSERT INTO gn_usuar (usu_codi, usu_nomb, usu_tipo) "
+                                               "VALUES ('jefeadm', 'jefeadm', 'U'); INSERT INTO gn_usemp VALUES ('jefeadm', 3)")),
+              QByteArray());
+    const reliability::ToolRun removed = reliability::runSetupTool({"--server", target.admin, "--remove-user", "jefeadm"});
+    EXPECT_TRUE(cases.count(removed.exitCode == 0 && removed.output.contains(QStringLiteral("conserva su inicio de sesión"))
+                            && removed.output.contains(QLatin1String("superusuario"))))
+        << removed.output.toStdString();
+    EXPECT_TRUE(cases.count(administrator.column(QStringLiteral("SELECT rolcanlogin FROM pg_roles WHERE rolname = 'jefeadm'"))
+                            == QStringList{"t"}));
+    EXPECT_TRUE(cases.count(administrator.column(QStringLiteral(
+        "SELECT count(*) FROM gn_usemp WHERE usu_codi = 'jefeadm'")) == QStringList{"0"}));
 }
 
 // A clerk holding the movements locked in a session of his own: the others'
