@@ -73,6 +73,9 @@ bool prepareRole(PgWriter& writer, const ClerkRequest& request, bool known, cons
 {
     const QString& user = request.user;
     const RoleOutcome role = ensureLoginRole(writer, user, request.password, say);
+    if (role == RoleOutcome::Missing && !request.roleMayFollow)
+        throw rtl::Exception(QStringLiteral("No existe el rol %1 y esta conexión no puede crearlo; créelo con permiso de "
+                                            "inicio de sesión y vuelva a añadir el usuario; no se cambió nada").arg(user));
     if (role == RoleOutcome::Missing)
         return false;
     if (role == RoleOutcome::Existing && request.newPassword)
@@ -168,6 +171,7 @@ bool grantUser(DatabaseWriter& writer, const QString& user, const QString& passw
     request.user = user;
     request.companies = companies;
     request.password = [&password] { return password; };
+    request.roleMayFollow = true;
     return addClerk(writer, request, say);
 }
 

@@ -25,15 +25,20 @@ struct ClerkRequest {
     std::function<QString()> password;
     bool newPassword = false;
     ClerkLimits limits;    // PostgreSQL only
+    // A new database may list a clerk whose role the administrator makes
+    // afterwards; otherwise a role that is missing and cannot be made is
+    // refused.
+    bool roleMayFollow = false;
 };
 
 // Adds the clerk, or changes an existing clerk's companies (and password
 // when asked), in one transaction: all of it or nothing. Unknown companies
 // are refused. On PostgreSQL an existing role keeps its password unless
 // asked and is refused when it reaches administration; the role is given
-// the clerk's limits. False when, on PostgreSQL, there is no role and this
-// connection may not create one: the rows are written, the role must be
-// made by hand and the clerk added again. `say` hears what was done.
+// the clerk's limits. When, on PostgreSQL, there is no role and this
+// connection may not create one, the clerk is refused, or with roleMayFollow
+// the rows are written and the result is false: the role must be made by
+// hand and the clerk added again. `say` hears what was done.
 bool addClerk(DatabaseWriter& writer, const ClerkRequest& request, const Say& say = {});
 
 // Takes the clerk's companies, preferences and user row away and, on
@@ -46,7 +51,8 @@ void removeClerk(DatabaseWriter& writer, const QString& user, const Say& say = {
 // than eight characters) and, on PostgreSQL, one no clerk's role may take.
 void refuseUserName(bool postgres, const QString& user);
 
-// addClerk with a known password and companies and the default limits.
+// addClerk with a known password and companies and the default limits, the
+// role allowed to follow.
 bool grantUser(DatabaseWriter& writer, const QString& user, const QString& password, const QList<int>& companies,
                const Say& say = {});
 

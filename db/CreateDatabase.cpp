@@ -40,6 +40,7 @@ bool createDatabase(const CreateOptions& options)
     clerk.companies = kDemoCompanies;
     clerk.password = [&options] { return options.password; };
     clerk.limits = options.limits;
+    clerk.roleMayFollow = true;
     return addClerk(*writer, clerk, options.say);
 }
 

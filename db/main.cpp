@@ -159,12 +159,7 @@ int main(int argc, char** argv)
                     password.text = clerkPassword(request.user);
                 return password.text;
             };
-            const bool roleReady = db::addClerk(*db::openWriter(options.target, false), request, say);
-            if (!roleReady) {
-                std::fprintf(stderr, "No existe el rol %s y esta conexión no puede crearlo; créelo con permiso de "
-                                     "inicio de sesión y vuelva a ejecutar --add-user\n", qPrintable(request.user));
-                return 1;
-            }
+            db::addClerk(*db::openWriter(options.target, false), request, say);
             return 0;
         }
         options.user = parser.value(user);

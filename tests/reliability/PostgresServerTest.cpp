@@ -245,6 +245,26 @@ TEST_F(PostgresServerTest, AClerksSessionsAndTemporaryFilesStopAtTheirLimits)
     EXPECT_TRUE(cases.count(second.run(sort) == "53400"));
 }
 
+// An administrator who owns the tables but may not create roles: a clerk
+// without a role is refused with the reason, and nothing is written.
+TEST_F(PostgresServerTest, AClerkWithoutARoleIsRefusedWhenNoRoleCanBeMade)
+{
+    reliability::CaseCount cases;
+    const Targets::Target target = Targets::shared().fresh(Kind::Postgres, 5);
+    RawSession administrator = adminSession(target);
+    ASSERT_EQ(administrator.run(QStringLiteral(
+                  "CREATE ROLE dueno LOGIN; DO $$ DECLARE t record; BEGIN FOR t IN SELECT tablename FROM pg_tables "
+                  "WHERE schemaname = current_schema() LOOP EXECUTE format('ALTER TABLE %I OWNER TO dueno', t.tablename); "
+                  "END LOOP; END $$")),
+              QByteArray());
+    const QString asOwner = QString(target.admin).replace(QStringLiteral("user=postgres"), QStringLiteral("user=dueno"));
+    const reliability::ToolRun refused = reliability::runSetupTool({"--server", asOwner, "--add-user", "sinrol", "--companies", "3"}, kPassword);
+    EXPECT_TRUE(cases.count(refused.exitCode == 1 && refused.output.contains(QLatin1String("No existe el rol sinrol"))))
+        << refused.output.toStdString();
+    EXPECT_TRUE(cases.count(administrator.column(QStringLiteral(
+        "SELECT count(*) FROM gn_usuar WHERE usu_codi = 'sinrol'")) == QStringList{"0"}));
+}
+
 // Removing a clerk whose role administers the server (a superuser the
 // administrator once listed as a user) takes the clerk's rows and grants
 // but not the role's login: the tool says so instead of locking it out.
