@@ -107,11 +107,30 @@ void sayCompanies(const Say& say, const QString& user, bool known, const QList<i
                 .arg(user, before.isEmpty() ? QStringLiteral("(ninguna)") : companyListText(before), companyListText(after)));
 }
 
+// What was done, told once the transaction is committed: a change that
+// did not happen is never reported.
+class Report {
+public:
+    explicit Report(const Say& say) : say_(say) {}
+    Say note() { return [this](const QString& text) { lines_ << text; }; }
+    void tell() const
+    {
+        if (say_)
+            for (const QString& line : lines_)
+                say_(line);
+    }
+
+private:
+    const Say& say_;
+    QStringList lines_;
+};
+
 } // namespace
 
 bool addClerk(DatabaseWriter& writer, const ClerkRequest& request, const Say& sayGiven)
 {
-    const Say say = sayGiven ? sayGiven : [](const QString&) {};
+    Report report(sayGiven);
+    const Say say = report.note();
     const QString& user = request.user;
     refuseUserName(writer.isPostgres(), user);
     writer.begin();
@@ -134,34 +153,39 @@ bool addClerk(DatabaseWriter& writer, const ClerkRequest& request, const Say& sa
     const QList<int> before = companiesOf(writer, user);
     if (request.companies)
         grantCompanies(writer, user, *request.companies);
-    writer.commit();
     sayCompanies(say, user, known, before, companiesOf(writer, user));
     if (known)
         say(request.newPassword ? QStringLiteral("La contraseña de %1 cambió").arg(user)
                                 : QStringLiteral("La contraseña de %1 no cambió").arg(user));
+    writer.commit();
+    report.tell();
     return roleReady;
 }
 
 void removeClerk(DatabaseWriter& writer, const QString& user, const Say& sayGiven)
 {
-    const Say say = sayGiven ? sayGiven : [](const QString&) {};
+    Report report(sayGiven);
+    const Say say = report.note();
     refuseUserName(writer.isPostgres(), user);
     writer.begin();
     if (!isUser(writer, user))
         throw rtl::Exception(QStringLiteral("%1 no es usuario de esta base de datos; no se cambió nada").arg(user));
+    bool keepsLogin = false;
     if (auto* pg = dynamic_cast<PgWriter*>(&writer); pg && roleExists(*pg, user)) {
         writer.script(pgClerkRevokes(pg->quotedIdentifier(user)));
         const QString administers = administrationReached(*pg, user);
-        if (administers.isEmpty())
-            dropRoleLogin(*pg, user);
-        else
+        keepsLogin = !administers.isEmpty();
+        if (keepsLogin)
             say(administers + QStringLiteral(": conserva su inicio de sesión en el servidor, sin los permisos del módulo"));
+        else
+            dropRoleLogin(*pg, user);
     }
     for (const char* table : {"GN_USEMP", "GN_COLOR", "GN_USUAR"})
         writer.run(QStringLiteral("DELETE FROM %1 WHERE USU_CODI = $1").arg(QLatin1String(table)), {user});
+    say(QStringLiteral("Usuario %1 retirado: ya no tiene empresas%2; las marcas de auditoría con su nombre se conservan")
+            .arg(user, keepsLogin ? QString() : QStringLiteral(" ni puede iniciar sesión")));
     writer.commit();
-    say(QStringLiteral("Usuario %1 retirado: ya no tiene empresas ni puede iniciar sesión; "
-                       "las marcas de auditoría con su nombre se conservan").arg(user));
+    report.tell();
 }
 
 bool grantUser(DatabaseWriter& writer, const QString& user, const QString& password, const QList<int>& companies,

@@ -123,6 +123,8 @@ TEST_P(ClerkAccountsTest, AWrongRequestIsRefusedAndChangesNothing)
 {
     reliability::CaseCount cases;
     ASSERT_EQ(tool({"--add-user", "ana", "--companies", "3"}, kAnaPassword).exitCode, 0);
+    if (GetParam() == Kind::Postgres)
+        db::openWriter(target.admin, false)->script(QStringLiteral("CREATE ROLE sinlogin NOLOGIN"));
     const auto users = [&] { return adminRows(QStringLiteral("SELECT USU_CODI FROM GN_USUAR ORDER BY 1")); };
     const QList<QStringList> usersBefore = users();
     const struct {
@@ -146,6 +148,7 @@ TEST_P(ClerkAccountsTest, AWrongRequestIsRefusedAndChangesNothing)
         {{"--remove-user", "ana", "--connection-limit", "3"}, std::nullopt, 2, "Uso:", false},
         {{"--companies", "5"}, kAnaPassword, 2, "Uso:", false},
         {{"--add-user", "ana", "--companies", "5", "--connection-limit", "0"}, kAnaPassword, 1, "entre 1 y", true},
+        {{"--add-user", "sinlogin", "--companies", "5", "--temp-file-limit", "0"}, kAnaPassword, 1, "entre 1 y", true},
         {{"--remove-user", "nadie"}, std::nullopt, 1, "no es usuario", false},
         {{"--add-user", "postgres", "--companies", "3"}, kAnaPassword, 1, "reservado", true},
         {{"--remove-user", "postgres"}, std::nullopt, 1, "reservado", true},
@@ -154,7 +157,11 @@ TEST_P(ClerkAccountsTest, AWrongRequestIsRefusedAndChangesNothing)
         if (request.postgresOnly && GetParam() == Kind::Sqlite)
             continue;
         const ToolRun run = tool(request.arguments, request.password);
-        EXPECT_TRUE(cases.count(run.exitCode == request.exitCode && run.output.contains(QString::fromUtf8(request.says))))
+        // Nothing done is reported: the refusal alone.
+        const bool reportsDone = run.output.contains(QStringLiteral("añadido")) || run.output.contains(QLatin1String("creado"))
+            || run.output.contains(QStringLiteral("devolvió")) || run.output.contains(QLatin1String("ahora tiene"));
+        EXPECT_TRUE(cases.count(run.exitCode == request.exitCode && run.output.contains(QString::fromUtf8(request.says))
+                                && !reportsDone))
             << request.arguments.join(u' ').toStdString() << ": " << run.exitCode << " " << run.output.toStdString();
         EXPECT_TRUE(cases.count(users() == usersBefore && companiesSeen(QStringLiteral("ana"), kAnaPassword) == QList<int>{3}))
             << "changed by " << request.arguments.join(u' ').toStdString();
