@@ -7,9 +7,9 @@
 // ZELVAR_PASSWORD, or the documented demo password when that is unset; a
 // clerk's is ZELVAR_PASSWORD or typed at the terminal, never an option.
 #include "db/ClerkAccounts.h"
+#include "db/ClerkPassword.h"
 #include "db/CreateDatabase.h"
 #include "db/DemoPassword.h"
-#include "platform/appserver/SecretInput.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SpanishTexts.h"
@@ -17,8 +17,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
-#include <sodium.h>
-#include <unistd.h>
 
 namespace {
 
@@ -26,47 +24,6 @@ const char kUsage[] =
     "Uso: zelvar-db --server DESTINO [--movements N] [--user NOMBRE] [límites]\n"
     "     zelvar-db --server DESTINO --add-user NOMBRE [--companies LISTA] [--new-password] [límites]\n"
     "     zelvar-db --server DESTINO --remove-user NOMBRE\n";
-
-void wipe(QString& secret)
-{
-    if (!secret.isEmpty())
-        sodium_memzero(secret.data(), size_t(secret.size()) * sizeof(QChar));
-    secret.clear();
-}
-
-// A password held only for the scope, wiped on every way out of it.
-struct HeldSecret {
-    QString text;
-    ~HeldSecret() { wipe(text); }
-};
-
-// A clerk's password: ZELVAR_PASSWORD, else typed twice at the terminal.
-// Never empty, never the demo default.
-QString clerkPassword(const QString& user)
-{
-    if (std::optional<QString> given = appserver::takeSecretFromEnvironment("ZELVAR_PASSWORD")) {
-        if (given->isEmpty())
-            throw rtl::Exception(QStringLiteral("ZELVAR_PASSWORD está vacía: la contraseña de %1 no puede estarlo").arg(user));
-        return *given;
-    }
-    if (!isatty(STDIN_FILENO))
-        throw rtl::Exception(QStringLiteral("Falta la contraseña de %1: póngala en ZELVAR_PASSWORD o ejecute "
-                                            "zelvar-db en una terminal, que la pide sin mostrarla").arg(user));
-    std::fprintf(stderr, "Contraseña para %s\n", qPrintable(user));
-    std::optional<QString> first = appserver::readSecretLine("Contraseña: ");
-    std::optional<QString> again = first ? appserver::readSecretLine("Repítala: ") : std::nullopt;
-    const bool same = first && again && *first == *again;
-    const bool empty = !first || first->isEmpty();
-    QString chosen = same && !empty ? *first : QString();
-    for (std::optional<QString>* typed : {&first, &again})
-        if (*typed)
-            wipe(**typed);
-    if (empty)
-        throw rtl::Exception(QStringLiteral("La contraseña no puede estar vacía; no se cambió nada"));
-    if (!same)
-        throw rtl::Exception(QStringLiteral("Las dos contraseñas no coinciden; no se cambió nada"));
-    return chosen;
-}
 
 // The option's value as a number; false when it is not one.
 bool numberOption(const QCommandLineParser& parser, const QCommandLineOption& option, int& value)
@@ -153,10 +110,10 @@ int main(int argc, char** argv)
                 request.companies = db::parseCompanyList(parser.value(companies));
             request.newPassword = parser.isSet(newPassword);
             request.limits = options.limits;
-            HeldSecret password;
+            db::HeldSecret password;
             request.password = [&] {
                 if (password.text.isEmpty())
-                    password.text = clerkPassword(request.user);
+                    password.text = db::clerkPassword(request.user);
                 return password.text;
             };
             db::addClerk(*db::openWriter(options.target, false), request, say);

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 
 #include <cstdio>
-#include <sodium.h>
 
 namespace {
 
@@ -60,7 +59,5 @@ std::optional<GivenPassword> obtainPassword(const QString& user, bool headless, 
 
 void wipePassword(QString& password)
 {
-    if (!password.isEmpty())
-        sodium_memzero(password.data(), size_t(password.size()) * sizeof(QChar));
-    password.clear();
+    appserver::wipeSecret(password);
 }

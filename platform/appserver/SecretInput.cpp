@@ -29,8 +29,8 @@ std::optional<QString> takeSecretFromEnvironment(const char* name)
 
 std::optional<QString> readSecretLine(const char* prompt)
 {
-    std::fputs(prompt, stderr);
-    std::fflush(stderr);
+    // Echo goes off before the prompt shows: nothing typed in answer to it
+    // appears on the screen.
     termios saved{};
     const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
     if (terminal) {
@@ -38,6 +38,8 @@ std::optional<QString> readSecretLine(const char* prompt)
         silent.c_lflag &= ~tcflag_t(ECHO);
         tcsetattr(STDIN_FILENO, TCSANOW, &silent);
     }
+    std::fputs(prompt, stderr);
+    std::fflush(stderr);
     // One line only: a later question reads the next one.
     std::string line;
     const bool read = bool(std::getline(std::cin, line));
@@ -48,6 +50,13 @@ std::optional<QString> readSecretLine(const char* prompt)
     const std::optional<QString> text = read ? std::optional<QString>(QString::fromLocal8Bit(line)) : std::nullopt;
     sodium_memzero(line.data(), line.size());
     return text;
+}
+
+void wipeSecret(QString& secret)
+{
+    if (!secret.isEmpty())
+        sodium_memzero(secret.data(), size_t(secret.size()) * sizeof(QChar));
+    secret.clear();
 }
 
 } // namespace appserver

@@ -1,7 +1,7 @@
 #pragma once
 // Where a password comes from when it is never an option: an environment
 // variable, taken out of the environment at once, or one line typed at the
-// terminal without echo.
+// terminal without echo; and its text overwritten once it is no longer needed.
 
 #include <QString>
 #include <optional>
@@ -17,5 +17,8 @@ std::optional<QString> takeSecretFromEnvironment(const char* name);
 // input, without echo when that is a terminal. Empty optional at the end of
 // the input.
 std::optional<QString> readSecretLine(const char* prompt);
+
+// Overwrites the text of a password no longer needed, then empties it.
+void wipeSecret(QString& secret);
 
 } // namespace appserver

@@ -10,6 +10,11 @@
 #include "tests/reliability/SetupTool.h"
 
 #include <algorithm>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace servertest;
 using reliability::runSetupTool;
@@ -18,6 +23,63 @@ using reliability::ToolRun;
 namespace {
 
 const QString kAnaPassword = QStringLiteral("clave de ana");
+
+struct TerminalRun {
+    int exitCode = -1;
+    QByteArray screen;   // everything the terminal showed
+};
+
+// zelvar-db on a terminal of its own, without ZELVAR_PASSWORD: each line is
+// typed once the screen shows its prompt.
+TerminalRun runAtTerminal(const QStringList& arguments, const QList<QPair<QByteArray, QByteArray>>& promptsAndLines)
+{
+    QList<QByteArray> texts{QByteArrayLiteral(ZELVAR_DB_PATH)};
+    for (const QString& argument : arguments)
+        texts << argument.toUtf8();
+    QList<QByteArray> environment;
+    for (char** entry = environ; *entry; ++entry)
+        if (!QByteArray(*entry).startsWith("ZELVAR_PASSWORD="))
+            environment << QByteArray(*entry);
+    std::vector<char*> argv, envp;
+    for (QByteArray& text : texts)
+        argv.push_back(text.data());
+    for (QByteArray& entry : environment)
+        envp.push_back(entry.data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    int terminal = -1;
+    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child == 0) {
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    TerminalRun run;
+    if (child < 0)
+        return run;
+    // Reads until the screen shows `wanted`, or until the program is gone.
+    const auto readUntil = [&](const QByteArray& wanted) {
+        pollfd ready{terminal, POLLIN, 0};
+        char buffer[1024];
+        while ((wanted.isEmpty() || !run.screen.contains(wanted)) && ::poll(&ready, 1, 20000) > 0) {
+            const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            run.screen.append(buffer, got);
+        }
+    };
+    for (const auto& [prompt, line] : promptsAndLines) {
+        readUntil(prompt);
+        const QByteArray typed = line + '\n';
+        if (::write(terminal, typed.constData(), size_t(typed.size())) != typed.size())
+            break;
+    }
+    readUntil({});
+    ::close(terminal);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
 
 class ClerkAccountsTest : public testing::TestWithParam<Kind> {
 protected:
@@ -166,6 +228,39 @@ TEST_P(ClerkAccountsTest, AWrongRequestIsRefusedAndChangesNothing)
         EXPECT_TRUE(cases.count(users() == usersBefore && companiesSeen(QStringLiteral("ana"), kAnaPassword) == QList<int>{3}))
             << "changed by " << request.arguments.join(u' ').toStdString();
     }
+}
+
+// The password typed at the terminal: asked twice, never echoed, and an
+// empty one or two that differ are refused with nothing added.
+TEST_P(ClerkAccountsTest, APasswordTypedAtTheTerminalIsNeverShownAndMustBeTypedTwice)
+{
+    reliability::CaseCount cases;
+    const QByteArray typed = "Tecleada-Sin-Eco-57";
+    const struct {
+        const char* user;
+        QByteArray first;
+        QByteArray again;
+        int exitCode;
+        const char* says;
+    } typings[] = {
+        {"pepa", typed, typed, 0, "pepa añadido"},
+        {"lola", typed, "Otra-Distinta", 1, "no coinciden"},
+        {"rita", "", "", 1, "vacía"},
+    };
+    for (const auto& typing : typings) {
+        QList<QPair<QByteArray, QByteArray>> lines{{QByteArrayLiteral("Contraseña: "), typing.first}};
+        if (!typing.first.isEmpty())
+            lines.append({QByteArrayLiteral("Repítala: "), typing.again});
+        const TerminalRun run = runAtTerminal({"--server", target.admin, "--add-user", typing.user, "--companies", "3"}, lines);
+        const QString screen = QString::fromUtf8(run.screen);
+        EXPECT_TRUE(cases.count(run.exitCode == typing.exitCode && screen.contains(QString::fromUtf8(typing.says))))
+            << typing.user << ": " << run.exitCode << " " << screen.toStdString();
+        EXPECT_TRUE(cases.count(!run.screen.contains(typed) && !run.screen.contains("Otra-Distinta")))
+            << "the terminal showed the password: " << screen.toStdString();
+        const bool added = !adminRows(QStringLiteral("SELECT 1 FROM GN_USUAR WHERE USU_CODI = $1"), {QLatin1String(typing.user)}).isEmpty();
+        EXPECT_TRUE(cases.count(added == (typing.exitCode == 0))) << typing.user;
+    }
+    EXPECT_TRUE(cases.count(companiesSeen(QStringLiteral("pepa"), QString::fromUtf8(typed)) == QList<int>{3}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ClerkAccountsTest, testing::Values(Kind::Sqlite, Kind::Postgres), kindName);
