@@ -211,7 +211,10 @@ int listenOn(const std::string& where)
         if (!six && ::inet_pton(AF_INET, address.c_str(), &v4.sin_addr) != 1)
             quit("dirección no válida: " + address);
         const int fd = ::socket(six ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
+        // A client's connection closed here a moment ago leaves the port
+        // in TIME_WAIT; that must not keep the next false server off it.
         const int yes = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         if (six)
             ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &yes, sizeof yes);
         v6.sin6_family = AF_INET6;
