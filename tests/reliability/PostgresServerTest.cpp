@@ -244,6 +244,11 @@ TEST_F(PostgresServerTest, NoPasswordGoesToAServerThatHasNotProvenItself)
          "socket abstracto", false},
         {"socket abstracto con requirepeer=nobody", "abstract:{abstract}/.s.PGSQL.5433", "cleartext", false,
          "host=@{abstract} port=5433 dbname=zelvar requirepeer=nobody", {}, "requirepeer=nobody", false},
+        // A requirepeer naming the system's account: libpq itself finds another user behind the socket.
+        {"socket abstracto con requirepeer=postgres", "abstract:{abstract}/.s.PGSQL.5433", "cleartext", false,
+         "host=@{abstract} port=5433 dbname=zelvar requirepeer=postgres", {}, "", false},
+        {"socket plantado con requirepeer=postgres", "unix:{shared}/.s.PGSQL.5433", "cleartext", false,
+         "host={shared} port=5433 dbname=zelvar requirepeer=postgres", {}, "", false},
         {"PGHOST y PGPORT", "tcp:127.0.0.1:0", "cleartext", false, "dbname=zelvar", {{"PGHOST", "127.0.0.1"}, {"PGPORT", "{fake}"}}, "", false},
         {"PGHOSTADDR y PGPORT", "tcp:127.0.0.1:0", "cleartext", false, "host={shared} dbname=zelvar",
          {{"PGHOSTADDR", "127.0.0.1"}, {"PGPORT", "{fake}"}}, "ningún servidor", false},
