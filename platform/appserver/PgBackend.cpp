@@ -4,6 +4,7 @@
 #include "platform/appserver/BackendErrors.h"
 #include "platform/appserver/ColumnTypes.h"
 #include "platform/appserver/LibpqEnvironment.h"
+#include "platform/appserver/PgCheckedConnect.h"
 #include "platform/appserver/PgConnectOptions.h"
 #include "platform/appserver/PgConnectPlan.h"
 
@@ -201,6 +202,8 @@ private:
 
 namespace {
 
+constexpr int kConnectTimeoutSeconds = 10;
+
 // A new connection of the clerk's, to where the plan for the target allows;
 // nothing is sent when it allows nowhere. Raises ELoginRefused or
 // EDatabaseUnavailable.
@@ -214,23 +217,21 @@ pg_conn* connectClerk(const QString& target, const char* user, const char* passw
         throw EDatabaseUnavailable(plan.refusal);
     QList<ConnectOption> options = plan.options;
     options << ConnectOption{"user", user} << pgSessionOptions();
-    std::vector<const char*> keys, values;
-    for (const ConnectOption& option : std::as_const(options)) {
-        keys.push_back(option.first.constData());
-        values.push_back(option.second.constData());
-    }
-    keys.push_back("password");
-    values.push_back(password);
-    keys.push_back(nullptr);
-    values.push_back(nullptr);
-    pg_conn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
-    if (PQstatus(conn) == CONNECTION_OK && QByteArray(PQparameterStatus(conn, "standard_conforming_strings")) == "on")
+    const CheckedConnection made = connectChecked(options, password, plan.checkPeers, kConnectTimeoutSeconds);
+    pg_conn* conn = made.conn;
+    if (made.refusal.isEmpty() && PQstatus(conn) == CONNECTION_OK
+        && QByteArray(PQparameterStatus(conn, "standard_conforming_strings")) == "on")
         return conn;
-    const QByteArray message = PQstatus(conn) == CONNECTION_OK ? QByteArray() : QByteArray(PQerrorMessage(conn));
-    const QString detail = message.isEmpty()
-        ? QStringLiteral("El servidor no acepta standard_conforming_strings=on; no se puede trabajar con él")
-        : unreachable(conn);
+    const QByteArray message = PQstatus(conn) == CONNECTION_OK || made.timedOut ? QByteArray() : QByteArray(PQerrorMessage(conn));
+    QString detail = unreachable(conn);
+    if (made.timedOut)
+        detail = QStringLiteral("No se puede conectar con la base de datos: el servidor no respondió en %1 s")
+                     .arg(kConnectTimeoutSeconds);
+    else if (message.isEmpty())
+        detail = QStringLiteral("El servidor no acepta standard_conforming_strings=on; no se puede trabajar con él");
     PQfinish(conn);
+    if (!made.refusal.isEmpty())
+        throw EDatabaseUnavailable(notProvenRefusal(target, made.refusal));
     if (isLoginRefusal(message))
         throw ELoginRefused();
     throw EDatabaseUnavailable(withoutTargetPassword(detail, target));

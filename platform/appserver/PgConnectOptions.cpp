@@ -42,8 +42,7 @@ QList<ConnectOption> pgSessionOptions()
     const QByteArray settings = QStringLiteral(
         "-c datestyle=ISO,YMD -c standard_conforming_strings=on -c lock_timeout=%1s -c statement_timeout=%2s")
                                     .arg(lockTimeoutSeconds()).arg(statementTimeoutSeconds()).toLatin1();
-    return {{"client_encoding", "UTF8"}, {"options", settings}, {"connect_timeout", "10"},
-            {"passfile", "/proc/self/no-password-file"}};
+    return {{"client_encoding", "UTF8"}, {"options", settings}, {"passfile", "/proc/self/no-password-file"}};
 }
 
 QString withoutTargetPassword(const QString& text, const QString& target)

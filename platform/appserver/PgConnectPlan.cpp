@@ -1,7 +1,7 @@
 // Deciding, host by host, where a clerk's connection may go.
 #include "platform/appserver/PgConnectPlan.h"
 
-#include "platform/appserver/LoopbackListeners.h"
+#include "platform/appserver/MachineSockets.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -167,7 +167,7 @@ QString placeOf(const QString& address, const QString& port)
 
 // Each address the slot's host or hostaddr stands for, in libpq's order,
 // kept pinned when the administrator's own server listens on it.
-void checkTcp(const HostSlot& slot, const QList<TcpListener>& listeners, Decision& decision)
+void checkTcp(const HostSlot& slot, const QList<TcpSocket>& sockets, Decision& decision)
 {
     const bool numeric = !slot.hostaddr.isEmpty();
     const QString name = numeric ? slot.hostaddr : slot.host;
@@ -204,13 +204,13 @@ void checkTcp(const HostSlot& slot, const QList<TcpListener>& listeners, Decisio
             decision.leaveOut(QStringLiteral("%1: no es de este equipo y no se verificó su certificado").arg(place));
             continue;
         }
-        const QList<TcpListener> accepting = acceptingListeners(listeners, address, port);
+        const QList<TcpSocket> accepting = acceptingListeners(sockets, address, port);
         if (accepting.isEmpty()) {
             decision.leaveOut(QStringLiteral("%1: no hay ningún servidor escuchando").arg(place), true);
             continue;
         }
         const auto foreign = std::find_if(accepting.cbegin(), accepting.cend(),
-                                          [](const TcpListener& l) { return !isAdministratorsOrClerks(l.uid); });
+                                          [](const TcpSocket& l) { return !isAdministratorsOrClerks(l.uid); });
         if (foreign != accepting.cend()) {
             decision.leaveOut(QStringLiteral("%1: lo atiende otro usuario del equipo (uid %2)").arg(place).arg(foreign->uid));
             continue;
@@ -228,14 +228,6 @@ bool provesItself(const QList<ConnectOption>& options)
     const QByteArray mode = valueOf(options, "sslmode");
     const QByteArray root = valueOf(options, "sslrootcert");
     return mode == "verify-full" || (mode == "verify-ca" && !root.isEmpty() && root != "system");
-}
-
-QString refusalOf(const QString& target, const QString& why)
-{
-    return QStringLiteral("No se envió nada al servidor %1, ni la contraseña ni prueba alguna de ella: "
-                          "no demostró su identidad (TLS con certificado verificado, sslmode=verify-full) "
-                          "ni es un servidor de este equipo bajo una cuenta del sistema o la suya (%2)")
-        .arg(maskedTarget(target), why);
 }
 
 QByteArray joined(const QList<HostSlot>& hostSlots, QString HostSlot::*part)
@@ -270,16 +262,17 @@ PgConnectPlan planPgConnection(const QString& target)
     }
     QList<HostSlot> hostSlots;
     if (!slotsOf(options, hostSlots, error)) {
-        plan.refusal = refusalOf(target, error);
+        plan.refusal = notProvenRefusal(target, error);
         return plan;
     }
     const bool proven = provesItself(options);
+    plan.checkPeers = !proven;
     const QString givenPeer = QString::fromUtf8(valueOf(options, "requirepeer"));
     Decision decision;
     if (!givenPeer.isEmpty() && !isAdministratorsOrClerks(accountUid(givenPeer)))
         decision.leaveOut(QStringLiteral("requirepeer=%1 no es una cuenta del sistema ni la suya").arg(givenPeer));
     const bool peerAcceptable = decision.reasons.isEmpty();
-    const QList<TcpListener> listeners = machineListeners();
+    const QList<TcpSocket> sockets = machineSockets();
     for (const HostSlot& slot : std::as_const(hostSlots)) {
         if (isSocketFolder(slot)) {
             if (peerAcceptable)
@@ -287,14 +280,14 @@ PgConnectPlan planPgConnection(const QString& target)
         } else if (proven) {
             decision.kept << slot;
         } else {
-            checkTcp(slot, listeners, decision);
+            checkTcp(slot, sockets, decision);
         }
     }
     if (decision.kept.isEmpty()) {
         const QString why = decision.reasons.join(QStringLiteral("; "));
         plan.refusal = decision.onlyAbsent
             ? QStringLiteral("No se puede conectar con la base de datos %1 (%2); no se envió nada").arg(maskedTarget(target), why)
-            : refusalOf(target, why);
+            : notProvenRefusal(target, why);
         return plan;
     }
     for (const ConnectOption& option : std::as_const(options))
@@ -307,6 +300,14 @@ PgConnectPlan planPgConnection(const QString& target)
     if (!decision.peer.isEmpty())
         plan.options << ConnectOption{"requirepeer", decision.peer.toUtf8()};
     return plan;
+}
+
+QString notProvenRefusal(const QString& target, const QString& why)
+{
+    return QStringLiteral("No se envió nada al servidor %1, ni la contraseña ni prueba alguna de ella: "
+                          "no demostró su identidad (TLS con certificado verificado, sslmode=verify-full) "
+                          "ni es un servidor de este equipo bajo una cuenta del sistema o la suya (%2)")
+        .arg(maskedTarget(target), why);
 }
 
 } // namespace appserver

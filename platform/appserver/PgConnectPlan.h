@@ -22,7 +22,11 @@
 //  4. ZELVAR_PG_TRUST_SERVER=1: the target as it is, for a network the
 //     administrator vouches for.
 // Of a target's hosts (and of each name's addresses) those that pass are
-// kept, in libpq's order; when none does, the connection is refused.
+// kept, in libpq's order; when none does, the connection is refused. Where
+// loopback addresses were checked, the connection checks again, once each
+// TCP connection is made and before any password is asked for, that the
+// server's end belongs to such an account (PgCheckedConnect.h): a server
+// that took the address meanwhile gets nothing either.
 
 #include "platform/appserver/PgConnectOptions.h"
 
@@ -37,8 +41,13 @@ struct PgConnectPlan {
     QList<ConnectOption> options;
     // When not empty, nothing may be sent: why, in the clerk's words.
     QString refusal;
+    // Whether the server's end of a loopback connection must be checked.
+    bool checkPeers = false;
 };
 
 PgConnectPlan planPgConnection(const QString& target);
+
+// The clerk's message for a server that has not proven itself, and why.
+QString notProvenRefusal(const QString& target, const QString& why);
 
 } // namespace appserver

@@ -5,6 +5,7 @@
 // server that has not proven itself nor comes from the environment, and the
 // address shows no password.
 #include "platform/appserver/BackendErrors.h"
+#include "platform/appserver/PgCheckedConnect.h"
 #include "platform/appserver/PgConnectPlan.h"
 #include "platform/rtl/Exception.h"
 #include "tests/platform/appserver/BackendTargets.h"
@@ -360,6 +361,39 @@ TEST_F(PostgresServerTest, EachAddressOfLocalhostIsCheckedOnItsOwn)
     EXPECT_TRUE(cases.count(output.contains(QLatin1String("gStParSrv")))) << output.toStdString();
     const reliability::FakeServer::Seen seen = fake.seen();
     EXPECT_TRUE(cases.count(!seen.asked && seen.received.isEmpty())) << seen.connections << " conexiones al falso";
+}
+
+// The real server stops after its address was checked and another user
+// takes its port before the connection is made: the connection sees whose
+// the server's end is, and leaves before the password is asked for.
+TEST_F(PostgresServerTest, AServerThatTakesTheCheckedAddressGetsNothing)
+{
+    reliability::CaseCount cases;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the false server must run as another, ordinary user: run as root";
+    const appserver::PgConnectPlan plan = appserver::planPgConnection(cluster().clerkUri());
+    ASSERT_TRUE(plan.refusal.isEmpty()) << plan.refusal.toStdString();
+    ASSERT_TRUE(cluster().stop().isEmpty());
+    const QString port = cluster().clerkUri().section(u':', 2).section(u'/', 0, 0);
+    QString refusal;
+    reliability::FakeServer::Seen seen;
+    {
+        reliability::FakeServer fake(QStringLiteral("tcp:127.0.0.1:") + port, QStringLiteral("cleartext"));
+        if (fake.listening()) {
+            const QByteArray secret = "Secreto-Para-Nadie-92";
+            QList<appserver::ConnectOption> options = plan.options;
+            options << appserver::ConnectOption{"user", "demo"} << appserver::pgSessionOptions();
+            const appserver::CheckedConnection made = appserver::connectChecked(options, secret.constData(), plan.checkPeers, 10);
+            refusal = made.refusal;
+            PQfinish(made.conn);
+        }
+        seen = fake.seen();
+    }
+    const QString restarted = cluster().start();
+    ASSERT_TRUE(restarted.isEmpty()) << restarted.toStdString();
+    EXPECT_TRUE(cases.count(refusal.contains(QStringLiteral("otro usuario")))) << refusal.toStdString();
+    EXPECT_TRUE(cases.count(seen.connections == 1 && !seen.asked && seen.received.isEmpty()))
+        << seen.connections << " conexiones, pidió " << seen.asked;
 }
 
 // An empty password stays empty: neither PGPASSWORD nor a password file

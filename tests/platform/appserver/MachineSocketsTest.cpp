@@ -1,8 +1,8 @@
-// The listeners of an address, read from the kernel's tables: lines as the
-// kernel prints them, and generated tables checked against a plain model of
+// The sockets of this machine, read from the kernel's tables: lines as the
+// kernel prints them, the owner of a connection's server end, and generated tables checked against a plain model of
 // the kernel's choice (the best score wins: a socket bound to the very
 // address over a wildcard, never one of another port).
-#include "platform/appserver/LoopbackListeners.h"
+#include "platform/appserver/MachineSockets.h"
 
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
@@ -11,7 +11,7 @@
 #include <random>
 
 using appserver::IpAddress;
-using appserver::TcpListener;
+using appserver::TcpSocket;
 
 namespace {
 
@@ -28,7 +28,7 @@ IpAddress addressOf(const char* text)
     return address;
 }
 
-TEST(LoopbackListenersTest, ReadsTheKernelsLinesAsItPrintsThem)
+TEST(MachineSocketsTest, ReadsTheKernelsLinesAsItPrintsThem)
 {
     // 127.0.0.1:5432 of uid 116 listening, a connection to it, and ::1:5433 of uid 65534.
     const QByteArray tcp =
@@ -38,9 +38,14 @@ TEST(LoopbackListenersTest, ReadsTheKernelsLinesAsItPrintsThem)
     const QByteArray tcp6 =
         "  sl  local_address                         remote_address                        st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
         "   0: 00000000000000000000000001000000:1539 00000000000000000000000000000000:0000 0A 00000000:00000000 00:00000000 00000000 65534        0 2001 1 0 100 0 0 10 0\n";
-    const QList<TcpListener> v4 = appserver::parseListenerTable(tcp, false);
-    const QList<TcpListener> v6 = appserver::parseListenerTable(tcp6, true);
-    ASSERT_EQ(v4.size(), 1);
+    const QList<TcpSocket> v4 = appserver::parseSocketTable(tcp, false);
+    const QList<TcpSocket> v6 = appserver::parseSocketTable(tcp6, true);
+    ASSERT_EQ(v4.size(), 2);
+    EXPECT_TRUE(v4.at(0).listening);
+    EXPECT_FALSE(v4.at(1).listening);
+    // The connection's server end, from the client at 127.0.0.1:58503.
+    EXPECT_EQ(appserver::serverEndOwner(v4, addressOf("127.0.0.1"), 5432, addressOf("127.0.0.1"), 0xE487), 65534);
+    EXPECT_EQ(appserver::serverEndOwner(v4, addressOf("127.0.0.1"), 5432, addressOf("127.0.0.1"), 0xE488), -1);
     EXPECT_EQ(v4.at(0).address, addressOf("127.0.0.1"));
     EXPECT_EQ(v4.at(0).port, 5432);
     EXPECT_EQ(v4.at(0).uid, 116);
@@ -51,10 +56,10 @@ TEST(LoopbackListenersTest, ReadsTheKernelsLinesAsItPrintsThem)
     EXPECT_EQ(v6.at(0).uid, 65534);
     EXPECT_FALSE(v6.at(0).ipv4Socket);
     // A damaged line is no listener.
-    EXPECT_TRUE(appserver::parseListenerTable("header\n   0: 0100007F:zz 00000000:0000 0A 0 0 0 116\n", false).isEmpty());
+    EXPECT_TRUE(appserver::parseSocketTable("header\n   0: 0100007F:zz 00000000:0000 0A 0 0 0 116\n", false).isEmpty());
 }
 
-TEST(LoopbackListenersTest, OnlyTheLoopbackRangesAreLoopback)
+TEST(MachineSocketsTest, OnlyTheLoopbackRangesAreLoopback)
 {
     const struct {
         const char* address;
@@ -122,7 +127,7 @@ QList<int> modelOwners(const std::vector<Socket>& sockets, const char* destinati
     return owners;
 }
 
-TEST(LoopbackListenersTest, TheKernelsChoiceOverGeneratedTables)
+TEST(MachineSocketsTest, TheKernelsChoiceOverGeneratedTables)
 {
     const Socket pool[] = {
         {true, "127.0.0.1", 5432, 0, true}, {true, "127.0.0.2", 5432, 1000, true}, {true, "0.0.0.0", 5432, 65534, true},
@@ -140,12 +145,12 @@ TEST(LoopbackListenersTest, TheKernelsChoiceOverGeneratedTables)
         QByteArray v4 = "header\n", v6 = "header\n";
         for (size_t i = 0; i < sockets.size(); ++i)
             (sockets[i].ipv4 ? v4 : v6) += kernelLine(int(i), sockets[i]);
-        const QList<TcpListener> listeners
-            = appserver::parseListenerTable(v4, false) + appserver::parseListenerTable(v6, true);
+        const QList<TcpSocket> listeners
+            = appserver::parseSocketTable(v4, false) + appserver::parseSocketTable(v6, true);
         for (const char* destination : destinations) {
             for (const int port : {5432, 5433}) {
                 QList<int> owners;
-                for (const TcpListener& listener : appserver::acceptingListeners(listeners, addressOf(destination), port))
+                for (const TcpSocket& listener : appserver::acceptingListeners(listeners, addressOf(destination), port))
                     owners << int(listener.uid);
                 std::sort(owners.begin(), owners.end());
                 ASSERT_EQ(owners, modelOwners(sockets, destination, port)) << "round " << round << ", " << destination << ":" << port

@@ -1,6 +1,5 @@
-// Reading the kernel's tables of TCP sockets and choosing the listeners of
-// an address.
-#include "platform/appserver/LoopbackListeners.h"
+// Reading the kernel's tables of TCP sockets.
+#include "platform/appserver/MachineSockets.h"
 
 #include <QFile>
 #include <cstring>
@@ -53,48 +52,57 @@ bool parseAddress(QByteArrayView hex, bool table6, IpAddress& address)
     return true;
 }
 
+// "ADDRESS:PORT" as the kernel prints an end of a socket.
+bool parseEnd(const QByteArray& text, bool table6, IpAddress& address, int& port)
+{
+    const QList<QByteArray> parts = text.split(':');
+    bool ok = false;
+    if (parts.size() != 2 || !parseAddress(parts.at(0), table6, address))
+        return false;
+    port = parts.at(1).toInt(&ok, 16);
+    return ok;
+}
+
 } // namespace
 
-QList<TcpListener> parseListenerTable(QByteArrayView text, bool table6)
+QList<TcpSocket> parseSocketTable(QByteArrayView text, bool table6)
 {
-    QList<TcpListener> listeners;
+    QList<TcpSocket> sockets;
     const QList<QByteArray> lines = QByteArray(text.data(), text.size()).split('\n');
     // sl local_address rem_address st tx:rx tr:when retrnsmt uid ...
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QList<QByteArray> fields = lines.at(i).simplified().split(' ');
-        if (fields.size() < 8 || fields.at(3) != kListenState)
+        if (fields.size() < 8)
             continue;
-        const QList<QByteArray> local = fields.at(1).split(':');
-        TcpListener listener;
-        bool portOk = false, uidOk = false;
-        if (local.size() != 2 || !parseAddress(local.at(0), table6, listener.address))
-            continue;
-        listener.port = local.at(1).toInt(&portOk, 16);
-        listener.uid = fields.at(7).toLongLong(&uidOk);
-        listener.ipv4Socket = !table6;
-        if (portOk && uidOk)
-            listeners << listener;
+        TcpSocket socket;
+        bool uidOk = false;
+        socket.uid = fields.at(7).toLongLong(&uidOk);
+        socket.listening = fields.at(3) == kListenState;
+        socket.ipv4Socket = !table6;
+        if (uidOk && parseEnd(fields.at(1), table6, socket.address, socket.port)
+            && parseEnd(fields.at(2), table6, socket.peer, socket.peerPort))
+            sockets << socket;
     }
-    return listeners;
+    return sockets;
 }
 
-QList<TcpListener> machineListeners()
+QList<TcpSocket> machineSockets()
 {
-    QList<TcpListener> listeners;
+    QList<TcpSocket> sockets;
     for (const bool table6 : {false, true}) {
         QFile table(QString::fromLatin1(table6 ? "/proc/net/tcp6" : "/proc/net/tcp"));
         if (table.open(QIODevice::ReadOnly))
-            listeners << parseListenerTable(table.readAll(), table6);
+            sockets << parseSocketTable(table.readAll(), table6);
     }
-    return listeners;
+    return sockets;
 }
 
-QList<TcpListener> acceptingListeners(const QList<TcpListener>& listeners, const IpAddress& address, int port)
+QList<TcpSocket> acceptingListeners(const QList<TcpSocket>& sockets, const IpAddress& address, int port)
 {
     const bool ipv4 = isIpv4Mapped(address);
-    QList<TcpListener> exact, wildcard;
-    for (const TcpListener& listener : listeners) {
-        if (listener.port != port)
+    QList<TcpSocket> exact, wildcard;
+    for (const TcpSocket& listener : sockets) {
+        if (!listener.listening || listener.port != port)
             continue;
         if (listener.address == address)
             exact << listener;
@@ -103,6 +111,16 @@ QList<TcpListener> acceptingListeners(const QList<TcpListener>& listeners, const
             wildcard << listener;
     }
     return exact.isEmpty() ? wildcard : exact;
+}
+
+long long serverEndOwner(const QList<TcpSocket>& sockets, const IpAddress& server, int serverPort,
+                         const IpAddress& client, int clientPort)
+{
+    for (const TcpSocket& socket : sockets)
+        if (!socket.listening && socket.address == server && socket.port == serverPort && socket.peer == client
+            && socket.peerPort == clientPort)
+            return socket.uid;
+    return -1;
 }
 
 bool isLoopback(const IpAddress& address)
