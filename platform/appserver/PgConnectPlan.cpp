@@ -230,6 +230,11 @@ bool provesItself(const QList<ConnectOption>& options)
     return mode == "verify-full" || (mode == "verify-ca" && !root.isEmpty() && root != "system");
 }
 
+QString invalidTarget(const QString& target, const QString& why)
+{
+    return QStringLiteral("La dirección del servidor no es válida (%1); no se envió nada").arg(withoutTargetPassword(why, target));
+}
+
 QByteArray joined(const QList<HostSlot>& hostSlots, QString HostSlot::*part)
 {
     QStringList parts;
@@ -246,8 +251,7 @@ PgConnectPlan planPgConnection(const QString& target)
     QList<ConnectOption> options;
     QString error;
     if (!parseTarget(target, options, error)) {
-        plan.refusal = QStringLiteral("La dirección del servidor no es válida (%1); no se envió nada")
-                           .arg(withoutTargetPassword(error, target));
+        plan.refusal = invalidTarget(target, error);
         return plan;
     }
     if (!valueOf(options, "service").isEmpty()) {
@@ -262,7 +266,7 @@ PgConnectPlan planPgConnection(const QString& target)
     }
     QList<HostSlot> hostSlots;
     if (!slotsOf(options, hostSlots, error)) {
-        plan.refusal = notProvenRefusal(target, error);
+        plan.refusal = invalidTarget(target, error);
         return plan;
     }
     const bool proven = provesItself(options);
@@ -286,7 +290,7 @@ PgConnectPlan planPgConnection(const QString& target)
     if (decision.kept.isEmpty()) {
         const QString why = decision.reasons.join(QStringLiteral("; "));
         plan.refusal = decision.onlyAbsent
-            ? QStringLiteral("No se puede conectar con la base de datos %1 (%2); no se envió nada").arg(maskedTarget(target), why)
+            ? QStringLiteral("No se puede conectar con la base de datos %1; no se envió nada. %2.").arg(maskedTarget(target), why)
             : notProvenRefusal(target, why);
         return plan;
     }
@@ -306,7 +310,7 @@ QString notProvenRefusal(const QString& target, const QString& why)
 {
     return QStringLiteral("No se envió nada al servidor %1, ni la contraseña ni prueba alguna de ella: "
                           "no demostró su identidad (TLS con certificado verificado, sslmode=verify-full) "
-                          "ni es un servidor de este equipo bajo una cuenta del sistema o la suya (%2)")
+                          "ni es un servidor de este equipo bajo una cuenta del sistema o la suya. %2.")
         .arg(maskedTarget(target), why);
 }
 
