@@ -2,7 +2,9 @@
 #include "platform/appserver/MachineSockets.h"
 
 #include <QFile>
+#include <arpa/inet.h>
 #include <cstring>
+#include <netinet/in.h>
 
 namespace appserver {
 namespace {
@@ -127,6 +129,28 @@ bool isLoopback(const IpAddress& address)
 {
     static const IpAddress ipv6Loopback{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
     return address == ipv6Loopback || (isIpv4Mapped(address) && address[12] == 127);
+}
+
+bool socketEndOf(const sockaddr* address, SocketEnd& end)
+{
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address->sa_family == AF_INET) {
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(address);
+        unsigned char bytes[4];
+        std::memcpy(bytes, &v4->sin_addr, 4);
+        end.address = mappedIpv4(bytes);
+        end.port = ntohs(v4->sin_port);
+        ::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
+    } else if (address->sa_family == AF_INET6) {
+        const auto* v6 = reinterpret_cast<const sockaddr_in6*>(address);
+        std::memcpy(end.address.data(), &v6->sin6_addr, 16);
+        end.port = ntohs(v6->sin6_port);
+        ::inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
+    } else {
+        return false;
+    }
+    end.text = QString::fromLatin1(text);
+    return true;
 }
 
 } // namespace appserver

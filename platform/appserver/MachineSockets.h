@@ -13,7 +13,10 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QString>
 #include <array>
+
+struct sockaddr;
 
 namespace appserver {
 
@@ -46,5 +49,16 @@ long long serverEndOwner(const QList<TcpSocket>& sockets, const IpAddress& serve
                          const IpAddress& client, int clientPort);
 
 bool isLoopback(const IpAddress& address);
+
+// One end of a TCP socket: its address, its port and the address's numeric
+// text, as libpq's hostaddr takes it.
+struct SocketEnd {
+    IpAddress address{};
+    int port = 0;
+    QString text;
+};
+
+// The end an IPv4 or IPv6 socket address names; false for any other family.
+bool socketEndOf(const sockaddr* address, SocketEnd& end);
 
 } // namespace appserver

@@ -2,43 +2,17 @@
 #include "platform/appserver/PgCheckedConnect.h"
 
 #include "platform/appserver/MachineSockets.h"
+#include "platform/appserver/PgConnectPlan.h"
 
 #include <QDeadlineTimer>
-#include <arpa/inet.h>
-#include <cstring>
 #include <libpq-fe.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 #include <algorithm>
 #include <vector>
 
 namespace appserver {
 namespace {
-
-constexpr long long kFirstOrdinaryUid = 1000;
-
-// One end of a TCP socket as an IPv4-mapped or IPv6 address and a port;
-// false for any other socket.
-bool endOf(const sockaddr_storage& end, IpAddress& address, int& port)
-{
-    if (end.ss_family == AF_INET) {
-        const auto* v4 = reinterpret_cast<const sockaddr_in*>(&end);
-        address = IpAddress{};
-        address[10] = address[11] = 0xff;
-        std::memcpy(address.data() + 12, &v4->sin_addr, 4);
-        port = ntohs(v4->sin_port);
-        return true;
-    }
-    if (end.ss_family == AF_INET6) {
-        const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&end);
-        std::memcpy(address.data(), &v6->sin6_addr, 16);
-        port = ntohs(v6->sin6_port);
-        return true;
-    }
-    return false;
-}
 
 // Empty when the socket's server end may have the password: not a loopback
 // TCP connection, or one whose server end is a system account's or the
@@ -47,23 +21,16 @@ QString serverEndRefusal(int fd)
 {
     sockaddr_storage local{}, remote{};
     socklen_t localLength = sizeof local, remoteLength = sizeof remote;
-    IpAddress client{}, server{};
-    int clientPort = 0, serverPort = 0;
+    SocketEnd client, server;
     if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0
         || ::getpeername(fd, reinterpret_cast<sockaddr*>(&remote), &remoteLength) != 0
-        || !endOf(local, client, clientPort) || !endOf(remote, server, serverPort) || !isLoopback(server))
+        || !socketEndOf(reinterpret_cast<sockaddr*>(&local), client)
+        || !socketEndOf(reinterpret_cast<sockaddr*>(&remote), server) || !isLoopback(server.address))
         return {};
-    const long long owner = serverEndOwner(machineSockets(), server, serverPort, client, clientPort);
-    if (owner >= 0 && (owner < kFirstOrdinaryUid || owner == ::geteuid()))
+    const long long owner = serverEndOwner(machineSockets(), server.address, server.port, client.address, client.port);
+    if (isAdministratorsOrClerks(owner))
         return {};
-    char text[INET6_ADDRSTRLEN] = {};
-    ::inet_ntop(remote.ss_family, remote.ss_family == AF_INET
-                    ? static_cast<const void*>(&reinterpret_cast<const sockaddr_in*>(&remote)->sin_addr)
-                    : static_cast<const void*>(&reinterpret_cast<const sockaddr_in6*>(&remote)->sin6_addr),
-                text, sizeof text);
-    return owner < 0 ? QStringLiteral("%1 puerto %2: no se halló quién atiende la conexión").arg(QLatin1String(text)).arg(serverPort)
-                     : QStringLiteral("%1 puerto %2: lo atiende otro usuario del equipo (uid %3)")
-                           .arg(QLatin1String(text)).arg(serverPort).arg(owner);
+    return foreignServer(placeOf(server.text, QString::number(server.port)), owner);
 }
 
 // The local port of the socket, to tell one connection from the next.
@@ -71,11 +38,11 @@ int localPort(int fd)
 {
     sockaddr_storage local{};
     socklen_t length = sizeof local;
-    IpAddress address{};
-    int port = 0;
-    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0 || !endOf(local, address, port))
+    SocketEnd end;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0
+        || !socketEndOf(reinterpret_cast<sockaddr*>(&local), end))
         return -1;
-    return port;
+    return end.port;
 }
 
 } // namespace

@@ -19,13 +19,6 @@
 namespace appserver {
 namespace {
 
-constexpr long long kFirstOrdinaryUid = 1000;
-
-bool isAdministratorsOrClerks(long long uid)
-{
-    return uid >= 0 && (uid < kFirstOrdinaryUid || uid == ::geteuid());
-}
-
 QString accountName(long long uid)
 {
     const passwd* account = ::getpwuid(uid_t(uid));
@@ -160,11 +153,6 @@ void checkSocket(const HostSlot& slot, const QString& givenPeer, Decision& decis
     decision.kept << slot;
 }
 
-QString placeOf(const QString& address, const QString& port)
-{
-    return address.contains(u':') ? QStringLiteral("[%1]:%2").arg(address, port) : QStringLiteral("%1:%2").arg(address, port);
-}
-
 // Each address the slot's host or hostaddr stands for, in libpq's order,
 // kept pinned when the administrator's own server listens on it.
 void checkTcp(const HostSlot& slot, const QList<TcpSocket>& sockets, Decision& decision)
@@ -182,29 +170,15 @@ void checkTcp(const HostSlot& slot, const QList<TcpSocket>& sockets, Decision& d
         return;
     }
     for (const addrinfo* entry = found; entry; entry = entry->ai_next) {
-        IpAddress address{};
-        char text[INET6_ADDRSTRLEN] = {};
-        int port = 0;
-        if (entry->ai_family == AF_INET) {
-            const auto* v4 = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
-            address[10] = address[11] = 0xff;
-            std::memcpy(address.data() + 12, &v4->sin_addr, 4);
-            ::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
-            port = ntohs(v4->sin_port);
-        } else if (entry->ai_family == AF_INET6) {
-            const auto* v6 = reinterpret_cast<const sockaddr_in6*>(entry->ai_addr);
-            std::memcpy(address.data(), &v6->sin6_addr, 16);
-            ::inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
-            port = ntohs(v6->sin6_port);
-        } else {
+        SocketEnd end;
+        if (!socketEndOf(entry->ai_addr, end))
             continue;
-        }
-        const QString place = placeOf(QString::fromLatin1(text), slot.port);
-        if (!isLoopback(address)) {
+        const QString place = placeOf(end.text, slot.port);
+        if (!isLoopback(end.address)) {
             decision.leaveOut(QStringLiteral("%1: no es de este equipo y no se verificó su certificado").arg(place));
             continue;
         }
-        const QList<TcpSocket> accepting = acceptingListeners(sockets, address, port);
+        const QList<TcpSocket> accepting = acceptingListeners(sockets, end.address, end.port);
         if (accepting.isEmpty()) {
             decision.leaveOut(QStringLiteral("%1: no hay ningún servidor escuchando").arg(place), true);
             continue;
@@ -212,10 +186,10 @@ void checkTcp(const HostSlot& slot, const QList<TcpSocket>& sockets, Decision& d
         const auto foreign = std::find_if(accepting.cbegin(), accepting.cend(),
                                           [](const TcpSocket& l) { return !isAdministratorsOrClerks(l.uid); });
         if (foreign != accepting.cend()) {
-            decision.leaveOut(QStringLiteral("%1: lo atiende otro usuario del equipo (uid %2)").arg(place).arg(foreign->uid));
+            decision.leaveOut(foreignServer(place, foreign->uid));
             continue;
         }
-        const HostSlot pinned{slot.host.isEmpty() ? QString::fromLatin1(text) : slot.host, QString::fromLatin1(text), slot.port};
+        const HostSlot pinned{slot.host.isEmpty() ? end.text : slot.host, end.text, slot.port};
         if (!decision.kept.contains(pinned))
             decision.kept << pinned;
     }
@@ -312,6 +286,23 @@ QString notProvenRefusal(const QString& target, const QString& why)
                           "no demostró su identidad (TLS con certificado verificado, sslmode=verify-full) "
                           "ni es un servidor de este equipo bajo una cuenta del sistema o la suya. %2.")
         .arg(maskedTarget(target), why);
+}
+
+bool isAdministratorsOrClerks(long long uid)
+{
+    constexpr long long kFirstOrdinaryUid = 1000;
+    return uid >= 0 && (uid < kFirstOrdinaryUid || uid == ::geteuid());
+}
+
+QString placeOf(const QString& address, const QString& port)
+{
+    return address.contains(u':') ? QStringLiteral("[%1]:%2").arg(address, port) : QStringLiteral("%1:%2").arg(address, port);
+}
+
+QString foreignServer(const QString& place, long long uid)
+{
+    return uid < 0 ? QStringLiteral("%1: no se halló quién lo atiende").arg(place)
+                   : QStringLiteral("%1: lo atiende otro usuario del equipo (uid %2)").arg(place).arg(uid);
 }
 
 } // namespace appserver

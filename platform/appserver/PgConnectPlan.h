@@ -50,4 +50,15 @@ PgConnectPlan planPgConnection(const QString& target);
 // The clerk's message for a server that has not proven itself, and why.
 QString notProvenRefusal(const QString& target, const QString& why);
 
+// A system account (user id below 1000) or the clerk: the users whose
+// servers on this machine are the administrator's.
+bool isAdministratorsOrClerks(long long uid);
+
+// How a place is shown: 127.0.0.1:5432, [::1]:5432.
+QString placeOf(const QString& address, const QString& port);
+
+// Why the server at a loopback place gets nothing: another user's (uid),
+// or nobody's to be found (-1).
+QString foreignServer(const QString& place, long long uid);
+
 } // namespace appserver
