@@ -200,7 +200,7 @@ private:
     QTemporaryDir dir_{QStringLiteral("/tmp/zelvar-compartida-XXXXXX")};
 };
 
-// Every way the attacker got the password, or a proof made from it,
+// Every way a hostile local user got the password, or a proof made from it,
 // sent to a server of another user's: on [::1] beside the real server, on
 // loopback asking in clear, as MD5 or through SCRAM with channel binding over
 // TLS with a certificate of its own, on a planted Unix socket and on an
