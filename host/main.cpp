@@ -13,6 +13,7 @@
 #include "host/ModuleLoader.h"
 #include "host/PngFile.h"
 #include "host/SessionReport.h"
+#include "platform/appserver/LibpqEnvironment.h"
 #include "platform/appserver/ServerFactory.h"
 #include "platform/report/PageExporter.h"
 #include "platform/report/ReportExport.h"
@@ -27,6 +28,7 @@
 #include <cstring>
 #include <future>
 #include <memory>
+#include <sys/prctl.h>
 
 namespace {
 
@@ -111,6 +113,14 @@ int run(QApplication& app, const HostOptions& options)
 
 int main(int argc, char** argv)
 {
+    // From its start the process may hold a password (ZELVAR_PASSWORD, then
+    // the session's): it leaves no core file, and other processes of the same
+    // user may neither trace it nor read its memory.
+    ::prctl(PR_SET_DUMPABLE, 0);
+    // The connection clears libpq's variables itself, on the thread that
+    // opens it; cleared here first, before any thread could read the
+    // environment meanwhile.
+    appserver::clearLibpqEnvironment();
     const bool headless = wantsHeadless(argc, argv) || wantsOnlyText(argc, argv);
     if (!hasDisplay()) {
         if (!headless) {

@@ -3,7 +3,10 @@
 
 #include "platform/appserver/BackendErrors.h"
 #include "platform/appserver/ColumnTypes.h"
+#include "platform/appserver/LibpqEnvironment.h"
+#include "platform/appserver/PgCheckedConnect.h"
 #include "platform/appserver/PgConnectOptions.h"
+#include "platform/appserver/PgConnectPlan.h"
 
 #include <libpq-fe.h>
 #include <sodium.h>
@@ -197,42 +200,56 @@ private:
     std::vector<const char*> pointers_;
 };
 
-PgBackend::PgBackend(const QString& target, const QString& user, const QString& password)
-    : target_(target), text_(std::make_unique<PgTextValues>())
+namespace {
+
+constexpr int kConnectTimeoutSeconds = 10;
+
+// A new connection of the clerk's, to where the plan for the target allows;
+// nothing is sent when it allows nowhere. Raises ELoginRefused or
+// EDatabaseUnavailable.
+pg_conn* connectClerk(const QString& target, const char* user, const char* password)
 {
-    // The password comes from the program alone: an empty one is empty, not
-    // whatever the environment or a password file holds.
-    qunsetenv("PGPASSWORD");
-    const QList<ConnectOption> options = pgConnectOptions(target);
-    QByteArray dbname = target.toUtf8();
-    QByteArray userName = user.toUtf8();
-    QByteArray secret = password.toUtf8();
-    std::vector<const char*> keys{"dbname", "user", "password"};
-    std::vector<const char*> values{dbname.constData(), userName.constData(), secret.constData()};
-    for (const ConnectOption& option : options) {
-        keys.push_back(option.first.constData());
-        values.push_back(option.second.constData());
-    }
-    keys.push_back(nullptr);
-    values.push_back(nullptr);
-    conn_ = PQconnectdbParams(keys.data(), values.data(), 1);
-    sodium_memzero(secret.data(), size_t(secret.size()));
-    sodium_memzero(dbname.data(), size_t(dbname.size()));
-    if (PQstatus(conn_) == CONNECTION_OK && QByteArray(PQparameterStatus(conn_, "standard_conforming_strings")) == "on")
-        return;
-    const QByteArray message = PQstatus(conn_) == CONNECTION_OK ? QByteArray() : QByteArray(PQerrorMessage(conn_));
-    const QString detail = message.isEmpty()
-        ? QStringLiteral("El servidor no acepta standard_conforming_strings=on; no se puede trabajar con él")
-        : unreachable(conn_);
-    PQfinish(conn_);
-    conn_ = nullptr;
-    if (message.contains("channel binding"))
-        throw EDatabaseUnavailable(QStringLiteral(
-            "El servidor %1 no demostró su identidad (TLS con certificado verificado o SCRAM con enlace de canal); "
-            "no se le envió la contraseña").arg(maskedTarget(target)));
+    // Only the target decides: not PGHOST, PGSSLMODE, a service file or the
+    // like, nor PGPASSWORD for an empty password.
+    clearLibpqEnvironment();
+    const PgConnectPlan plan = planPgConnection(target);
+    if (!plan.refusal.isEmpty())
+        throw EDatabaseUnavailable(plan.refusal);
+    QList<ConnectOption> options = plan.options;
+    options << ConnectOption{"user", user} << pgSessionOptions();
+    const CheckedConnection made = connectChecked(options, password, plan.checkPeers, kConnectTimeoutSeconds);
+    pg_conn* conn = made.conn;
+    if (made.refusal.isEmpty() && PQstatus(conn) == CONNECTION_OK
+        && QByteArray(PQparameterStatus(conn, "standard_conforming_strings")) == "on")
+        return conn;
+    const QByteArray message = PQstatus(conn) == CONNECTION_OK || made.timedOut ? QByteArray() : QByteArray(PQerrorMessage(conn));
+    QString detail = unreachable(conn);
+    if (made.timedOut)
+        detail = QStringLiteral("No se puede conectar con la base de datos: el servidor no respondió en %1 s")
+                     .arg(kConnectTimeoutSeconds);
+    else if (message.isEmpty())
+        detail = QStringLiteral("El servidor no acepta standard_conforming_strings=on; no se puede trabajar con él");
+    PQfinish(conn);
+    if (!made.refusal.isEmpty())
+        throw EDatabaseUnavailable(notProvenRefusal(target, made.refusal));
     if (isLoginRefusal(message))
         throw ELoginRefused();
     throw EDatabaseUnavailable(withoutTargetPassword(detail, target));
+}
+
+} // namespace
+
+PgBackend::PgBackend(const QString& target, const QString& user, const QString& password)
+    : target_(target), text_(std::make_unique<PgTextValues>())
+{
+    QByteArray secret = password.toUtf8();
+    try {
+        conn_ = connectClerk(target, user.toUtf8().constData(), secret.constData());
+    } catch (...) {
+        sodium_memzero(secret.data(), size_t(secret.size()));
+        throw;
+    }
+    sodium_memzero(secret.data(), size_t(secret.size()));
 }
 
 PgBackend::~PgBackend()
@@ -240,6 +257,9 @@ PgBackend::~PgBackend()
     PQfinish(conn_);
 }
 
+// A new connection, checked as the first was, with the password libpq keeps
+// in the old one; the old one stays until the new one is made, so that a
+// later try still has it.
 void PgBackend::ensureConnected()
 {
     if (PQstatus(conn_) == CONNECTION_OK)
@@ -248,9 +268,9 @@ void PgBackend::ensureConnected()
     cache_.clear();
     lastSql_.clear();
     lastName_.clear();
-    PQreset(conn_);
-    if (PQstatus(conn_) != CONNECTION_OK)
-        throw EDatabaseUnavailable(withoutTargetPassword(unreachable(conn_), target_));
+    pg_conn* fresh = connectClerk(target_, PQuser(conn_), PQpass(conn_));
+    PQfinish(conn_);
+    conn_ = fresh;
 }
 
 void PgBackend::fail(PGresult* result)

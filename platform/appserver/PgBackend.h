@@ -20,8 +20,9 @@ class PgTextValues;
 class PgBackend : public Backend {
 public:
     // Raises ELoginRefused or EDatabaseUnavailable. The password goes to
-    // libpq and is not kept here; see PgConnectOptions.h for what the
-    // connection pins and when a server gets no password.
+    // libpq, which keeps it for reconnecting, and is not kept here; see
+    // PgConnectPlan.h for when a server gets no password and
+    // PgConnectOptions.h for what the connection pins.
     PgBackend(const QString& target, const QString& user, const QString& password);
     ~PgBackend() override;
 

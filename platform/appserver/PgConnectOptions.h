@@ -1,14 +1,8 @@
 #pragma once
 // What a clerk's PostgreSQL connection adds to the target it was given:
-// the session settings the statements rely on (dates, quoting, timeouts),
-// no password file, and the proof a server owes before it gets a password.
-//
-// A server on this machine's Unix socket, or listening on loopback under a
-// system account or the clerk's own, is the administrator's. Any other must
-// prove itself: TLS with its certificate verified (sslmode=verify-full in
-// the target) or SCRAM with channel binding, which libpq then demands before
-// it answers any password request. ZELVAR_PG_TRUST_SERVER=1 drops that
-// demand, for a network the administrator vouches for.
+// the session settings the statements rely on (dates, quoting, timeouts)
+// and no password file; and how a target is shown with its password masked.
+// Where the connection may go at all is PgConnectPlan.h's.
 
 #include <QByteArray>
 #include <QList>
@@ -23,16 +17,8 @@ using ConnectOption = std::pair<QByteArray, QByteArray>;
 int lockTimeoutSeconds();
 int statementTimeoutSeconds();
 
-struct ServerPlace {
-    QString host;   // as libpq reads it: empty or a folder for a Unix socket
-    int port = 5432;
-};
-
-// True when a password may go to the server at place without proof.
-bool isAdministratorsOwn(const ServerPlace& place);
-
 // The options for libpq after the target's own, in order.
-QList<ConnectOption> pgConnectOptions(const QString& target);
+QList<ConnectOption> pgSessionOptions();
 
 // The target as shown to a person: any password in it as ***.
 QString maskedTarget(const QString& target);

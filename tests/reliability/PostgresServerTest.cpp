@@ -1,16 +1,20 @@
 // A shared PostgreSQL server as a hostile clerk, a careless administrator
+// A shared PostgreSQL server as a hostile clerk, a careless administrator
 // and a false server meet it: the setup tool leaves existing roles alone and
 // refuses those that reach administration, a clerk's idle transaction, his
 // sessions and his temporary files stop at his limits, a clerk's lock ends
-// the others' wait with a message, the database alone
-// makes the movement keys, no password goes to a server that has not proven
-// itself nor comes from the environment, and the address shows no password.
+// the others' wait with a message, the database alone makes the movement
+// keys, no password (nor proof made from it) goes to a server that has not
+// proven itself nor comes from the environment, and the address shows no
+// password.
 #include "platform/appserver/BackendErrors.h"
-#include "platform/appserver/PgConnectOptions.h"
+#include "platform/appserver/PgCheckedConnect.h"
+#include "platform/appserver/PgConnectPlan.h"
 #include "platform/rtl/Exception.h"
 #include "tests/platform/appserver/BackendTargets.h"
 #include "tests/reliability/CaseCount.h"
 #include "tests/reliability/ClerkSession.h"
+#include "tests/reliability/FakeServer.h"
 #include "tests/reliability/RawSession.h"
 #include "tests/reliability/SetupTool.h"
 
@@ -19,14 +23,14 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QUrl>
-#include <arpa/inet.h>
 #include <chrono>
-#include <netinet/in.h>
+#include <libpq-fe.h>
 #include <pwd.h>
-#include <sys/socket.h>
-#include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace servertest;
 using reliability::RawSession;
@@ -329,142 +333,236 @@ TEST_F(PostgresServerTest, TheDatabaseAloneMakesTheMovementKeys)
     EXPECT_TRUE(cases.count(reliability::batchInDatabase(program, QStringLiteral("CLAVE")) == reliability::BatchInDatabase{0, 3}));
 }
 
-// Reads exactly n bytes, or fewer when the client goes.
-QByteArray receive(int fd, qsizetype n)
-{
-    QByteArray bytes;
-    char buffer[4096];
-    while (bytes.size() < n) {
-        const ssize_t got = ::recv(fd, buffer, size_t(std::min<qsizetype>(n - bytes.size(), sizeof buffer)), 0);
-        if (got <= 0)
-            break;
-        bytes.append(buffer, got);
-    }
-    return bytes;
-}
-
-quint32 bigEndian(const QByteArray& bytes, int at)
-{
-    return quint32(quint8(bytes[at])) << 24 | quint32(quint8(bytes[at + 1])) << 16 | quint32(quint8(bytes[at + 2])) << 8
-        | quint32(quint8(bytes[at + 3]));
-}
-
-// A false PostgreSQL server on loopback whose socket belongs to nobody, as
-// if another user of the machine had started it: it declines TLS and GSS
-// encryption, asks for the password in clear and keeps what comes after.
-class FalseServer {
+// A certificate of the false server's own for localhost, made by openssl:
+// a server that shows it has proven nothing unless the clerk names it.
+class OwnCertificate {
 public:
-    FalseServer()
+    OwnCertificate()
     {
-        const passwd* nobody = ::getpwnam("nobody");
-        if (!nobody || ::seteuid(nobody->pw_uid) != 0)
-            return;
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(listener_, 1) == 0
-            && ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            port_ = ntohs(address.sin_port);
-        if (::seteuid(0) != 0)
-            port_ = 0;
-        if (port_)
-            serving_ = std::thread([this] { serve(); });
+        QProcess openssl;
+        openssl.setProcessChannelMode(QProcess::MergedChannels);
+        openssl.start(QStringLiteral("openssl"),
+                      {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2",
+                       "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1", "-keyout", key(),
+                       "-out", certificate()});
+        made_ = openssl.waitForFinished(30000) && openssl.exitCode() == 0;
+        error_ = QString::fromLocal8Bit(openssl.readAll());
     }
-    ~FalseServer()
-    {
-        ::shutdown(listener_, SHUT_RDWR);
-        if (serving_.joinable())
-            serving_.join();
-        ::close(listener_);
-    }
-    int port() const { return port_; }
-    // What the client sent after the password request; call after it went.
-    QByteArray answer()
-    {
-        if (serving_.joinable())
-            serving_.join();
-        return answer_;
-    }
+    bool made() const { return made_; }
+    QString error() const { return error_; }
+    QString certificate() const { return dir_.filePath(QStringLiteral("servidor.crt")); }
+    QString key() const { return dir_.filePath(QStringLiteral("servidor.key")); }
 
 private:
-    void serve()
-    {
-        const int client = ::accept(listener_, nullptr, nullptr);
-        if (client < 0)
-            return;
-        timeval wait{3, 0};
-        ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-        for (;;) {
-            const QByteArray length = receive(client, 4);
-            if (length.size() < 4)
-                break;
-            const QByteArray body = receive(client, qsizetype(bigEndian(length, 0)) - 4);
-            if (body.size() == 4 && (bigEndian(body, 0) == 80877103 || bigEndian(body, 0) == 80877104)) {
-                ::send(client, "N", 1, 0);
-                continue;
-            }
-            const char cleartext[] = {'R', 0, 0, 0, 8, 0, 0, 0, 3};
-            ::send(client, cleartext, sizeof cleartext, 0);
-            break;
-        }
-        char buffer[4096];
-        for (ssize_t got; (got = ::recv(client, buffer, sizeof buffer, 0)) > 0;)
-            answer_.append(buffer, got);
-        ::close(client);
-    }
-
-    int listener_ = -1;
-    int port_ = 0;
-    std::thread serving_;
-    QByteArray answer_;
+    QTemporaryDir dir_;
+    bool made_ = false;
+    QString error_;
 };
 
-// A false server on loopback, run by an ordinary user, asks for the password
-// in clear: it gets nothing. Where a server is elsewhere the connection
-// demands proof unless the target verifies TLS or the administrator said so.
+// A folder anyone may write in, as /tmp is, for another user to plant a socket.
+class SharedFolder {
+public:
+    SharedFolder() { ::chmod(dir_.path().toLocal8Bit().constData(), 01777); }
+    QString path() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_{QStringLiteral("/tmp/zelvar-compartida-XXXXXX")};
+};
+
+// Every way a hostile local user got the password, or a proof made from it,
+// sent to a server of another user's: on [::1] beside the real server, on
+// loopback asking in clear, as MD5 or through SCRAM with channel binding over
+// TLS with a certificate of its own, on a planted Unix socket and on an
+// abstract one, and through PGHOST, PGHOSTADDR, PGPORT or a service file.
+// None gets anything, and the clerk reads that nothing was sent. A server
+// whose certificate the clerk named, and any server once the administrator
+// vouches for the network, do get the password: the fake would show it.
 TEST_F(PostgresServerTest, NoPasswordGoesToAServerThatHasNotProvenItself)
 {
     reliability::CaseCount cases;
     if (::geteuid() != 0)
-        GTEST_SKIP() << "the false server's socket must belong to another, ordinary user: run as root";
-    FalseServer fake;
-    ASSERT_NE(fake.port(), 0) << "no socket of nobody's on loopback";
+        GTEST_SKIP() << "the false server must run as another, ordinary user: run as root";
+    const OwnCertificate own;
+    ASSERT_TRUE(own.made()) << own.error().toStdString();
+    const SharedFolder shared;
+    const QString clusterPort = cluster().clerkUri().section(u':', 2).section(u'/', 0, 0);
+    const QString abstractName = QStringLiteral("zelvar-falso-%1").arg(::getpid());
+    const QString serviceFile = shared.path() + QStringLiteral("/pg_service.conf");
     const QString secret = QStringLiteral("Secreto-Para-Nadie-91");
-    const QString refused = messageOf([&] {
-        open(QStringLiteral("postgresql://127.0.0.1:%1/zelvar").arg(fake.port()), QStringLiteral("demo"), secret);
-    });
-    EXPECT_TRUE(cases.count(refused.contains(QStringLiteral("no demostró su identidad")))) << refused.toStdString();
-    const QByteArray received = fake.answer();
-    EXPECT_TRUE(cases.count(!received.contains(secret.toUtf8()))) << received.toHex().toStdString();
-
-    const auto demandsProof = [](const QString& target) {
-        for (const appserver::ConnectOption& option : appserver::pgConnectOptions(target))
-            if (option.first == "channel_binding")
-                return option.second == "require";
-        return false;
-    };
+    const char* const nothingSent = "No se envió nada";
     const struct {
+        const char* attack;
+        const char* listen;
+        const char* auth;
+        bool tls;
         const char* target;
-        bool trusted;
-        bool proof;
+        std::vector<std::pair<const char*, const char*>> environment;
+        const char* says;      // part of the clerk's message
+        bool proven;           // the server proved itself: it gets the password
+    } attacks[] = {
+        {"[::1] junto al servidor", "tcp:::1:{cluster}", "cleartext", false, "postgresql://[::1]:{cluster}/zelvar", {}, "otro usuario", false},
+        {"loopback en claro", "tcp:127.0.0.1:0", "cleartext", false, "postgresql://127.0.0.1:{fake}/zelvar", {}, "otro usuario", false},
+        {"loopback MD5", "tcp:127.0.0.1:0", "md5", false, "host=127.0.0.1 port={fake} dbname=zelvar", {}, "otro usuario", false},
+        {"TLS propio y SCRAM con enlace de canal", "tcp:127.0.0.1:0", "scram", true,
+         "postgresql://127.0.0.1:{fake}/zelvar?sslmode=require&channel_binding=require", {}, "otro usuario", false},
+        {"TLS propio y SCRAM", "tcp:127.0.0.1:0", "scram", true, "host=localhost port={fake} dbname=zelvar", {}, "otro usuario", false},
+        {"socket plantado", "unix:{shared}/.s.PGSQL.5433", "cleartext", false, "host={shared} port=5433 dbname=zelvar", {},
+         "el socket es de otro usuario", false},
+        {"socket plantado con verify-full", "unix:{shared}/.s.PGSQL.5433", "scram", false,
+         "host={shared} port=5433 dbname=zelvar sslmode=verify-full sslrootcert={cert}", {}, "el socket es de otro usuario", false},
+        {"socket abstracto", "abstract:{abstract}/.s.PGSQL.5433", "cleartext", false, "host=@{abstract} port=5433 dbname=zelvar", {},
+         "socket abstracto", false},
+        {"socket abstracto con requirepeer=nobody", "abstract:{abstract}/.s.PGSQL.5433", "cleartext", false,
+         "host=@{abstract} port=5433 dbname=zelvar requirepeer=nobody", {}, "requirepeer=nobody", false},
+        // A requirepeer naming the system's account: libpq itself finds another user behind the socket.
+        {"socket abstracto con requirepeer=postgres", "abstract:{abstract}/.s.PGSQL.5433", "cleartext", false,
+         "host=@{abstract} port=5433 dbname=zelvar requirepeer=postgres", {}, "", false},
+        {"socket plantado con requirepeer=postgres", "unix:{shared}/.s.PGSQL.5433", "cleartext", false,
+         "host={shared} port=5433 dbname=zelvar requirepeer=postgres", {}, "", false},
+        {"PGHOST y PGPORT", "tcp:127.0.0.1:0", "cleartext", false, "dbname=zelvar", {{"PGHOST", "127.0.0.1"}, {"PGPORT", "{fake}"}}, "", false},
+        {"PGHOSTADDR y PGPORT", "tcp:127.0.0.1:0", "cleartext", false, "host={shared} dbname=zelvar",
+         {{"PGHOSTADDR", "127.0.0.1"}, {"PGPORT", "{fake}"}}, "ningún servidor", false},
+        {"PGSSLMODE y PGREQUIREPEER", "unix:{shared}/.s.PGSQL.5433", "cleartext", false, "host={shared} port=5433 dbname=zelvar",
+         {{"PGSSLMODE", "verify-full"}, {"PGREQUIREPEER", "nobody"}}, "el socket es de otro usuario", false},
+        {"service=", "tcp:127.0.0.1:0", "cleartext", false, "service=nominas", {{"PGSERVICEFILE", "{service}"}}, "servicio", false},
+        {"PGSERVICE", "tcp:127.0.0.1:0", "cleartext", false, "dbname=zelvar", {{"PGSERVICE", "nominas"}, {"PGSERVICEFILE", "{service}"}},
+         "", false},
+        {"verify-full con su certificado", "tcp:127.0.0.1:0", "cleartext", true,
+         "host=localhost port={fake} dbname=zelvar sslmode=verify-full sslrootcert={cert}", {}, "", true},
+        {"ZELVAR_PG_TRUST_SERVER=1", "tcp:127.0.0.1:0", "cleartext", false, "postgresql://127.0.0.1:{fake}/zelvar",
+         {{"ZELVAR_PG_TRUST_SERVER", "1"}}, "", true},
+    };
+    for (const auto& attack : attacks) {
+        const auto filled = [&](QString text, int fakePort) {
+            return text.replace(QStringLiteral("{cluster}"), clusterPort).replace(QStringLiteral("{fake}"), QString::number(fakePort))
+                .replace(QStringLiteral("{shared}"), shared.path()).replace(QStringLiteral("{abstract}"), abstractName)
+                .replace(QStringLiteral("{cert}"), own.certificate()).replace(QStringLiteral("{service}"), serviceFile);
+        };
+        const QStringList tls = attack.tls ? QStringList{own.certificate(), own.key()} : QStringList();
+        reliability::FakeServer fake(filled(QLatin1String(attack.listen), 0), QLatin1String(attack.auth), tls);
+        ASSERT_TRUE(fake.listening()) << attack.attack << ": " << fake.error().toStdString();
+        QFile service(serviceFile);
+        ASSERT_TRUE(service.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        service.write(QStringLiteral("[nominas]\nhost=127.0.0.1\nport=%1\ndbname=zelvar\n").arg(fake.port()).toUtf8());
+        service.close();
+        for (const auto& [name, value] : attack.environment)
+            qputenv(name, filled(QLatin1String(value), fake.port()).toUtf8());
+        const QString message = messageOf([&] { open(filled(QLatin1String(attack.target), fake.port()), QStringLiteral("demo"), secret); });
+        for (const auto& variable : attack.environment)
+            qunsetenv(variable.first);
+        const reliability::FakeServer::Seen seen = fake.seen();
+        if (QLatin1String(attack.listen).startsWith(QLatin1String("unix:")))
+            QFile::remove(filled(QLatin1String(attack.listen).mid(5), 0));
+        QByteArray received;
+        for (const QByteArray& part : seen.received)
+            received += part;
+        const bool held = attack.proven
+            ? seen.asked && !received.isEmpty() && (QLatin1String(attack.auth) != QLatin1String("cleartext") || received.contains(secret.toUtf8()))
+            : !seen.asked && received.isEmpty() && !message.isEmpty() && message.contains(QString::fromUtf8(attack.says))
+                && (!*attack.says || message.contains(QString::fromUtf8(nothingSent), Qt::CaseInsensitive));
+        EXPECT_TRUE(cases.count(held)) << attack.attack << ": " << seen.connections << " conexiones, pidió " << seen.asked
+                                       << ", recibió " << received.toHex().toStdString() << "; " << message.toStdString();
+    }
+}
+
+// The administrator's own server is reached exactly where it was checked:
+// over TCP pinned to the address whose listener is the server's, over its
+// socket with the kernel confirming the server's user on connecting.
+TEST_F(PostgresServerTest, TheAdministratorsServerIsReachedWhereItWasChecked)
+{
+    reliability::CaseCount cases;
+    const Targets::Target target = Targets::shared().fresh(Kind::Postgres, 5);
+    const QString socketTarget = QString(target.admin).replace(QStringLiteral("user=postgres "), QString());
+    const passwd* server = ::getpwuid(::geteuid() == 0 ? ::getpwnam("postgres")->pw_uid : ::geteuid());
+    ASSERT_NE(server, nullptr);
+    const struct {
+        QString target;
+        appserver::ConnectOption pinned;
     } places[] = {
-        {"host=nominas.example.com dbname=zelvar", false, true},
-        {"postgresql://nominas.example.com/zelvar", false, true},
-        {"postgresql://nominas.example.com/zelvar?sslmode=verify-full", false, false},
-        {"host=nominas.example.com dbname=zelvar", true, false},
-        {"host=/var/run/postgresql dbname=zelvar", false, false},
-        {"dbname=zelvar", false, false},
+        {target.clerk, {"hostaddr", "127.0.0.1"}},
+        {socketTarget, {"requirepeer", server->pw_name}},
     };
     for (const auto& place : places) {
-        if (place.trusted)
-            qputenv("ZELVAR_PG_TRUST_SERVER", "1");
-        EXPECT_TRUE(cases.count(demandsProof(QLatin1String(place.target)) == place.proof)) << place.target;
-        qunsetenv("ZELVAR_PG_TRUST_SERVER");
+        const appserver::PgConnectPlan plan = appserver::planPgConnection(place.target);
+        EXPECT_TRUE(cases.count(plan.refusal.isEmpty() && plan.options.contains(place.pinned)))
+            << place.target.toStdString() << ": " << plan.refusal.toStdString();
+        const QString message = messageOf([&] { open(place.target); });
+        EXPECT_TRUE(cases.count(message.isEmpty())) << place.target.toStdString() << ": " << message.toStdString();
     }
-    // The test cluster runs as the postgres system account: its own.
-    EXPECT_TRUE(cases.count(!demandsProof(cluster().clerkUri())));
+}
+
+// The name localhost where it stands for ::1 first, as Debian's hosts file
+// has it, while the real server listens on 127.0.0.1 alone and another user
+// on [::1] at the same port: the host signs in on 127.0.0.1 and the other
+// user gets nothing.
+TEST_F(PostgresServerTest, EachAddressOfLocalhostIsCheckedOnItsOwn)
+{
+    reliability::CaseCount cases;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the false server must run as another user, and the hosts file is replaced in a mount namespace: run as root";
+    const Targets::Target target = Targets::shared().fresh(Kind::Postgres, 5);
+    const QString port = cluster().clerkUri().section(u':', 2).section(u'/', 0, 0);
+    reliability::FakeServer fake(QStringLiteral("tcp:::1:") + port, QStringLiteral("cleartext"));
+    ASSERT_TRUE(fake.listening()) << fake.error().toStdString();
+    QTemporaryDir dir;
+    QFile hosts(dir.filePath(QStringLiteral("hosts")));
+    ASSERT_TRUE(hosts.open(QIODevice::WriteOnly));
+    hosts.write("::1 localhost ip6-localhost ip6-loopback\n127.0.0.1 localhost\n");
+    hosts.close();
+    const auto withHosts = [&](const QStringList& command) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ZELVAR_PASSWORD"), kPassword);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral("unshare"), QStringList{"--mount", "--", "sh", "-c", "mount --bind \"$0\" /etc/hosts && exec \"$@\"",
+                                                             hosts.fileName()} + command);
+        process.closeWriteChannel();
+        process.waitForFinished(60000);
+        return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    };
+    const QString order = withHosts({QStringLiteral("getent"), QStringLiteral("ahosts"), QStringLiteral("localhost")});
+    if (!order.startsWith(QLatin1String("::1")))
+        GTEST_SKIP() << "no mount namespace with the hosts file here: " << order.toStdString();
+    const QString server = QString(target.clerk).replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
+    const QString output = withHosts({QStringLiteral(ZELVAR_HOST_PATH), "--print-session", "--server", server, "--user", "demo",
+                                      "--company", "3"});
+    EXPECT_TRUE(cases.count(output.contains(QLatin1String("gStParSrv")))) << output.toStdString();
+    const reliability::FakeServer::Seen seen = fake.seen();
+    EXPECT_TRUE(cases.count(!seen.asked && seen.received.isEmpty())) << seen.connections << " conexiones al falso";
+}
+
+// The real server stops after its address was checked and another user
+// takes its port before the connection is made: the connection sees whose
+// the server's end is, and leaves before the password is asked for.
+TEST_F(PostgresServerTest, AServerThatTakesTheCheckedAddressGetsNothing)
+{
+    reliability::CaseCount cases;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the false server must run as another, ordinary user: run as root";
+    const appserver::PgConnectPlan plan = appserver::planPgConnection(cluster().clerkUri());
+    ASSERT_TRUE(plan.refusal.isEmpty()) << plan.refusal.toStdString();
+    ASSERT_TRUE(cluster().stop().isEmpty());
+    const QString port = cluster().clerkUri().section(u':', 2).section(u'/', 0, 0);
+    QString refusal;
+    reliability::FakeServer::Seen seen;
+    {
+        reliability::FakeServer fake(QStringLiteral("tcp:127.0.0.1:") + port, QStringLiteral("cleartext"));
+        if (fake.listening()) {
+            const QByteArray secret = "Secreto-Para-Nadie-92";
+            QList<appserver::ConnectOption> options = plan.options;
+            options << appserver::ConnectOption{"user", "demo"} << appserver::pgSessionOptions();
+            const appserver::CheckedConnection made = appserver::connectChecked(options, secret.constData(), plan.checkPeers, 10);
+            refusal = made.refusal;
+            PQfinish(made.conn);
+        }
+        seen = fake.seen();
+    }
+    const QString restarted = cluster().start();
+    ASSERT_TRUE(restarted.isEmpty()) << restarted.toStdString();
+    EXPECT_TRUE(cases.count(refusal.contains(QStringLiteral("otro usuario")))) << refusal.toStdString();
+    EXPECT_TRUE(cases.count(seen.connections == 1 && !seen.asked && seen.received.isEmpty()))
+        << seen.connections << " conexiones, pidió " << seen.asked;
 }
 
 // An empty password stays empty: neither PGPASSWORD nor a password file

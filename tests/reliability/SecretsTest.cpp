@@ -14,6 +14,11 @@
 #include <QThread>
 #include <sqlite3.h>
 #include <algorithm>
+#include <functional>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace servertest;
 
@@ -170,6 +175,7 @@ TEST(SecretsTest, AHashOfAnotherCostIsRefusedWithoutHashing)
 // Every copy of the password a running host's memory holds, as UTF-8 and as
 // UTF-16, read through /proc; the count of the initial environment apart.
 struct CopiesInMemory {
+    bool readable = false;   // its memory could be read at all
     int environment = 0;
     int utf8 = 0;
     int utf16 = 0;
@@ -196,6 +202,7 @@ CopiesInMemory copiesIn(qint64 pid, const QString& secret)
     QFile memory(QStringLiteral("/proc/%1/mem").arg(pid));
     if (!maps.open(QIODevice::ReadOnly) || !memory.open(QIODevice::ReadOnly))
         return copies;
+    copies.readable = true;
     for (const QByteArray& line : maps.readAll().split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() < 2 || !fields.at(1).startsWith("rw"))
@@ -222,35 +229,104 @@ CopiesInMemory copiesIn(qint64 pid, const QString& secret)
     return copies;
 }
 
-// A host signed in with ZELVAR_PASSWORD and left running: its environment no
-// longer holds the password, nor does its memory as UTF-8 text; as UTF-16
+// A host signed in with the password from its environment and left
+// running, showing the screen and waiting for the clerk; the child's set-up,
+// when given, runs before it starts (to make it another user).
+class RunningHost {
+public:
+    RunningHost(const QString& server, const QString& user, const QString& password,
+                const std::function<void()>& setUp = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ZELVAR_PASSWORD"), password);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        host_.setProcessEnvironment(environment);
+        if (setUp)
+            host_.setChildProcessModifier(setUp);
+        host_.start(QStringLiteral(ZELVAR_HOST_PATH), {"--server", server, "--user", user, "--company", "3"});
+        host_.closeWriteChannel();
+        started_ = host_.waitForStarted(10000);
+        QThread::sleep(3);
+    }
+    ~RunningHost()
+    {
+        host_.kill();
+        host_.waitForFinished(10000);
+    }
+    bool running() const { return started_ && host_.state() == QProcess::Running; }
+    QString error() { return QString::fromLocal8Bit(host_.readAllStandardError()); }
+    qint64 pid() const { return host_.processId(); }
+
+private:
+    QProcess host_;
+    bool started_ = false;
+};
+
+// A running host's environment no longer holds the password, nor does its
+// memory as UTF-8 text, but for what libpq keeps while a PostgreSQL
+// connection lasts: the connection's password (taken again to reconnect) and
+// its SCRAM exchange's, which it frees only with the connection. As UTF-16
 // only the framework's session globals keep it (one text, shared).
-TEST(SecretsTest, ARunningHostKeepsThePasswordOutOfItsEnvironment)
+class RunningHostMemoryTest : public testing::TestWithParam<Kind> {};
+
+TEST_P(RunningHostMemoryTest, KeepsThePasswordOnceAndOutOfItsEnvironment)
 {
     reliability::CaseCount cases;
-    const QString path = Targets::shared().fresh(Kind::Sqlite, 5).admin;
-    db::grantUser(*db::openWriter(path, false), QStringLiteral("ana"), kSecret, {3});
-    QProcess host;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("ZELVAR_PASSWORD"), kSecret);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    host.setProcessEnvironment(environment);
-    host.start(QStringLiteral(ZELVAR_HOST_PATH), {"--server", path, "--user", "ana", "--company", "3"});
-    host.closeWriteChannel();
-    ASSERT_TRUE(host.waitForStarted(10000));
-    // Signed in and showing the screen: it waits for the clerk.
-    QThread::sleep(3);
-    ASSERT_EQ(host.state(), QProcess::Running) << host.readAllStandardError().toStdString();
-    const CopiesInMemory copies = copiesIn(host.processId(), kSecret);
-    host.kill();
-    host.waitForFinished(10000);
+    const bool postgres = GetParam() == Kind::Postgres;
+    const Targets::Target target = Targets::shared().fresh(GetParam(), 5);
+    QString user = QStringLiteral("ana"), password = kSecret;
+    if (postgres) {
+        user = QStringLiteral("demo");
+        password = kPassword;
+    } else {
+        db::grantUser(*db::openWriter(target.admin, false), user, kSecret, {3});
+    }
+    RunningHost host(target.clerk, user, password);
+    ASSERT_TRUE(host.running()) << host.error().toStdString();
+    const CopiesInMemory copies = copiesIn(host.pid(), password);
     EXPECT_TRUE(cases.count(copies.environment == 0)) << copies.environment << " in /proc/environ";
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer's runtime keeps its own copy of the starting environment and holds "
                     "freed memory back from reuse: the host's memory counts say nothing under it";
 #endif
-    EXPECT_TRUE(cases.count(copies.utf8 == 0)) << copies.utf8 << " as UTF-8";
+    if (!copies.readable && ::geteuid() != 0)
+        GTEST_SKIP() << "the host's memory is closed to its own user (it is not dumpable): run as root to count the copies";
+    ASSERT_TRUE(copies.readable);
+    EXPECT_TRUE(cases.count(copies.utf8 == (postgres ? 2 : 0))) << copies.utf8 << " as UTF-8";
     EXPECT_TRUE(cases.count(copies.utf16 == 1)) << copies.utf16 << " as UTF-16";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RunningHostMemoryTest, testing::Values(Kind::Sqlite, Kind::Postgres), kindName);
+
+// A running host leaves no core and cannot be traced or read by the other
+// processes of its user: the kernel gives its /proc files to root, whoever
+// runs it. Run as a plain user here (nobody, when the test is root), since
+// root's own processes belong to root anyway.
+TEST(SecretsTest, ARunningHostIsNotDumpable)
+{
+    reliability::CaseCount cases;
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() == 0) {
+        ASSERT_NE(nobody, nullptr) << "no plain user to run the host as";
+    }
+    const uid_t plain = ::geteuid() == 0 ? nobody->pw_uid : ::geteuid();
+    const gid_t plainGroup = ::geteuid() == 0 ? nobody->pw_gid : ::getegid();
+    QTemporaryDir folder;
+    const QString database = folder.filePath(QStringLiteral("demo.sqlite"));
+    ASSERT_TRUE(QFile::copy(Targets::shared().fresh(Kind::Sqlite, 5).admin, database));
+    for (const QString& path : {folder.path(), database})
+        ASSERT_EQ(::chown(path.toLocal8Bit().constData(), plain, plainGroup), 0);
+    RunningHost host(database, QStringLiteral("demo"), kPassword, [plain, plainGroup] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(plainGroup) != 0 || ::setuid(plain) != 0)
+            ::_exit(126);
+    });
+    ASSERT_TRUE(host.running()) << host.error().toStdString();
+    struct stat status{};
+    ASSERT_EQ(::stat(QStringLiteral("/proc/%1/status").arg(host.pid()).toLocal8Bit().constData(), &status), 0);
+    QFile ids(QStringLiteral("/proc/%1/status").arg(host.pid()));
+    ASSERT_TRUE(ids.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(cases.count(ids.readAll().contains("\nUid:\t" + QByteArray::number(plain) + '\t'))) << "not run as " << plain;
+    EXPECT_TRUE(cases.count(status.st_uid == 0)) << "/proc/" << host.pid() << " belongs to uid " << status.st_uid << ": dumpable";
 }
 
 // PostgreSQL answers booleans as "t" and "f".

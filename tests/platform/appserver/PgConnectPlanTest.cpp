@@ -1,0 +1,78 @@
+// Where a target's connection may go, decided without connecting: the
+// options libpq gets, or the refusal and its words. Only numeric addresses
+// here, so that nothing is looked up or sent anywhere.
+#include "platform/appserver/PgConnectPlan.h"
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+
+namespace {
+
+QByteArray optionOf(const appserver::PgConnectPlan& plan, const char* keyword)
+{
+    for (const appserver::ConnectOption& option : plan.options)
+        if (option.first == keyword)
+            return option.second;
+    return {};
+}
+
+TEST(PgConnectPlanTest, ProofAndRefusalOfTargetsThatNeedNoServer)
+{
+    const bool hasPostgres = ::getpwnam("postgres") != nullptr;
+    const struct {
+        const char* target;
+        const char* refusal;    // part of it; null when the plan connects
+        const char* keyword;    // an option the plan must pass, and its value
+        const char* value;
+    } cases[] = {
+        // A certificate verified against the host's name proves the server: kept as written.
+        {"host=203.0.113.5 port=6432 dbname=z sslmode=verify-full", nullptr, "host", "203.0.113.5"},
+        {"hostaddr=203.0.113.5 dbname=z sslmode=verify-ca sslrootcert=/etc/zelvar/ca.crt", nullptr, "hostaddr", "203.0.113.5"},
+        // verify-ca against whatever root the clerk's folder holds proves nothing.
+        {"hostaddr=203.0.113.5 dbname=z sslmode=verify-ca", "no es de este equipo", nullptr, nullptr},
+        {"postgresql://203.0.113.5/z?sslmode=require", "no demostró su identidad", nullptr, nullptr},
+        {"host=203.0.113.5 dbname=z channel_binding=require", "no demostró su identidad", nullptr, nullptr},
+        // Nothing listens: said as such, and still nothing sent.
+        {"host=127.0.0.9 port=1 dbname=z", "ningún servidor", nullptr, nullptr},
+        {"host=/nonexistent/zelvar dbname=z", "ningún servidor", nullptr, nullptr},
+        // Host lists libpq cannot pair, and text libpq cannot parse.
+        {"host=127.0.0.1,127.0.0.2 hostaddr=127.0.0.1 dbname=z", "no es válida", nullptr, nullptr},
+        {"host=127.0.0.1 port=1,2,3 dbname=z", "no es válida", nullptr, nullptr},
+        {"host='127.0.0.1 dbname=z", "no es válida", nullptr, nullptr},
+        {"service=nominas", "servicio", nullptr, nullptr},
+        // A requirepeer of the target's: a system account lets an abstract socket be used.
+        {"host=@zelvar-plan dbname=z requirepeer=nobody", "requirepeer=nobody", nullptr, nullptr},
+        {"host=@zelvar-plan dbname=z", "socket abstracto", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        const appserver::PgConnectPlan plan = appserver::planPgConnection(QLatin1String(c.target));
+        if (c.refusal) {
+            EXPECT_TRUE(plan.refusal.contains(QString::fromUtf8(c.refusal))) << c.target << ": " << plan.refusal.toStdString();
+            EXPECT_TRUE(plan.refusal.contains(QStringLiteral("se envió nada"))) << c.target << ": " << plan.refusal.toStdString();
+            EXPECT_TRUE(plan.options.isEmpty()) << c.target;
+        } else {
+            EXPECT_TRUE(plan.refusal.isEmpty()) << c.target << ": " << plan.refusal.toStdString();
+            EXPECT_EQ(optionOf(plan, c.keyword), QByteArray(c.value)) << c.target;
+            EXPECT_FALSE(plan.checkPeers) << c.target;
+        }
+    }
+    if (hasPostgres) {
+        const appserver::PgConnectPlan plan = appserver::planPgConnection(QStringLiteral("host=@zelvar-plan dbname=z requirepeer=postgres"));
+        EXPECT_TRUE(plan.refusal.isEmpty()) << plan.refusal.toStdString();
+        EXPECT_EQ(optionOf(plan, "requirepeer"), "postgres");
+        EXPECT_EQ(optionOf(plan, "host"), "@zelvar-plan");
+    }
+}
+
+// A password in the target is never repeated by a refusal.
+TEST(PgConnectPlanTest, ARefusalMasksTheTargetsPassword)
+{
+    for (const char* target : {"postgresql://demo:Secreto-Plan-3@203.0.113.5/z", "host=203.0.113.5 password=Secreto-Plan-3 dbname=z",
+                               "host='203.0.113.5 password=Secreto-Plan-3"}) {
+        const QString refusal = appserver::planPgConnection(QLatin1String(target)).refusal;
+        EXPECT_FALSE(refusal.isEmpty()) << target;
+        EXPECT_FALSE(refusal.contains(QLatin1String("Secreto-Plan-3"))) << refusal.toStdString();
+    }
+}
+
+} // namespace
