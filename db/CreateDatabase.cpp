@@ -11,11 +11,13 @@
 
 namespace db {
 
-std::unique_ptr<DatabaseWriter> openWriter(const QString& target, bool create)
+std::unique_ptr<DatabaseWriter> openWriter(const QString& target, bool create, const rtl::FileSharing& sharing)
 {
+    if (appserver::isPostgresTarget(target) && sharing.isShared())
+        throw rtl::Exception(QStringLiteral("El grupo solo se aplica a un archivo SQLite; en PostgreSQL los permisos son de cada rol"));
     if (appserver::isPostgresTarget(target))
         return std::make_unique<PgWriter>(target);
-    return std::make_unique<SqliteWriter>(target, create);
+    return std::make_unique<SqliteWriter>(target, create, sharing);
 }
 
 bool grantUser(DatabaseWriter& writer, const QString& user, const QString& password, const QList<int>& companies,
@@ -54,7 +56,7 @@ bool createDatabase(const CreateOptions& options)
         throw rtl::Exception(QStringLiteral("El número de movimientos debe estar entre 0 y %1").arg(kMaxMovements));
     if (options.user.trimmed().isEmpty())
         throw rtl::Exception(QStringLiteral("No se indicó el usuario"));
-    const std::unique_ptr<DatabaseWriter> writer = openWriter(options.target, true);
+    const std::unique_ptr<DatabaseWriter> writer = openWriter(options.target, true, options.sharing);
     writer->begin();
     writer->script(schemaText());
     if (writer->isPostgres())

@@ -1,7 +1,9 @@
-// zelvar-db --server TARGET [--movements N] [--user NAME]
+// zelvar-db --server TARGET [--movements N] [--user NAME] [--group NAME]
 // Creates a database for the host's --server target (a SQLite file path or
-// a PostgreSQL URI) and fills it with the demo data. The user's password is
-// ZELVAR_PASSWORD, or the documented demo password when that is unset.
+// a PostgreSQL URI) and fills it with the demo data. A SQLite file and the
+// folders made for it are the owner's only, or with --group that group's
+// too. The user's password is ZELVAR_PASSWORD, or the documented demo
+// password when that is unset.
 #include "db/CreateDatabase.h"
 #include "db/DemoPassword.h"
 #include "platform/rtl/Exception.h"
@@ -29,7 +31,11 @@ int main(int argc, char** argv)
                                        QStringLiteral("N"), QStringLiteral("2000"));
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Usuario al que se conceden las empresas"),
                                   QStringLiteral("NOMBRE"), QString::fromLatin1(db::kDefaultDemoUser));
-    parser.addOptions({server, movements, user});
+    const QCommandLineOption group(QStringLiteral("group"),
+                                   QStringLiteral("SQLite: grupo que comparte el archivo (0660, carpeta 2770); "
+                                                  "sin él, solo el dueño (0600, carpeta 0700)"),
+                                   QStringLiteral("GRUPO"));
+    parser.addOptions({server, movements, user, group});
     parser.process(app);
 
     bool numeric = false;
@@ -45,10 +51,12 @@ int main(int argc, char** argv)
     };
     options.say = [](const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
     if (options.target.isEmpty() || !numeric) {
-        std::fprintf(stderr, "Uso: zelvar-db --server DESTINO [--movements N] [--user NOMBRE]\n");
+        std::fprintf(stderr, "Uso: zelvar-db --server DESTINO [--movements N] [--user NOMBRE] [--group GRUPO]\n");
         return 2;
     }
     try {
+        if (parser.isSet(group))
+            options.sharing = rtl::FileSharing::withGroup(parser.value(group));
         if (!db::createDatabase(options))
             std::fprintf(stderr, "Aviso: no existe el rol %s y esta conexión no puede crearlo; "
                                  "créelo con permiso de inicio de sesión y vuelva a conceder los permisos\n",
