@@ -41,6 +41,12 @@ void checkOwnFolder(int fd, const QString& folder, const FileSharing& sharing)
         throw Exception(QStringLiteral("Otros usuarios pueden modificar la carpeta %1 (permisos %2): la base de datos no "
                                        "se crea ni se abre allí; use una carpeta solo suya (chmod 700)")
                             .arg(folder, QString::number(info.st_mode & 07777, 8)));
+    // Without the group and its set-group-ID bit, the -wal and -shm files a
+    // clerk's SQLite makes would be of the clerk's own group.
+    if (sharing.isShared() && (info.st_gid != sharing.group() || !(info.st_mode & S_ISGID)))
+        throw Exception(QStringLiteral("La carpeta %1 debe ser del grupo %2 y tener el bit set-group-ID "
+                                       "(chgrp %2; chmod 2770) para compartir la base de datos")
+                            .arg(folder, sharing.groupName()));
 }
 
 // The mode, and the group when shared, of a folder or file just made.

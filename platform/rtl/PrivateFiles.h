@@ -5,7 +5,8 @@
 // set-group-ID bit giving the group to the -wal and -shm files SQLite makes
 // beside the database (which take the database file's own permission bits).
 // A folder is trusted only when it is the user's (or root's) and nobody else
-// may write it but the shared group. Nothing here resolves a link: paths go
+// may write it but the shared group; a shared database's folder must be of
+// that group, with its set-group-ID bit. Nothing here resolves a link: paths go
 // to the kernel, whose rules on links in shared folders apply.
 
 #include "platform/rtl/FileDescriptor.h"

@@ -161,6 +161,7 @@ TEST(DatabaseFilesTest, EveryFileOfADatabaseIsItsOwnersOnlyUnlessSharedWithAGrou
 struct Prepared {
     QString demoPath;
     bool throughZelvarDb = false;
+    QStringList zelvarDbOptions;
 };
 
 struct Attack {
@@ -181,7 +182,7 @@ void expectRefused(const std::vector<Attack>& attacks)
         const Prepared prepared = attack.prepare(root.path());
         const QMap<QString, QByteArray> before = treeOf(root.path());
         const Finished run = prepared.throughZelvarDb
-            ? runProgram(QStringLiteral(ZELVAR_DB_PATH), {"--server", prepared.demoPath, "--movements", "5"})
+            ? runProgram(QStringLiteral(ZELVAR_DB_PATH), QStringList{"--server", prepared.demoPath, "--movements", "5"} + prepared.zelvarDbOptions)
             : runProgram(QStringLiteral(ZELVAR_HOST_PATH), kPrintSession, {{"ZELVAR_DEMO_DB", prepared.demoPath}});
         EXPECT_TRUE(cases.count(run.exitCode != 0 && QRegularExpression(QString::fromUtf8(attack.refusal)).match(run.output).hasMatch()))
             << attack.name << ": " << run.output.toStdString();
@@ -199,8 +200,9 @@ QString makeFolder(const QString& root, const char* name, mode_t mode)
 }
 
 // The user's own attempts and mistakes: a dangling link left at the demo
-// path, a demo folder others or the group may write, and an existing demo
-// database in such a folder, which the host does not open.
+// path, a demo folder others or the group may write, an existing demo
+// database in such a folder, which the host does not open, and a database
+// shared with a group in a folder that would not give the group its -wal.
 TEST(DatabaseFilesTest, ADemoDatabaseIsMadeAndOpenedOnlyInAFolderOfTheUsersOwn)
 {
     expectRefused({
@@ -235,6 +237,11 @@ TEST(DatabaseFilesTest, ADemoDatabaseIsMadeAndOpenedOnlyInAFolderOfTheUsersOwn)
              return Prepared{database};
          },
          "Otros usuarios pueden modificar la carpeta"},
+        {"a database shared with a group in a folder of the user's only",
+         [](const QString& root) {
+             return Prepared{QDir(makeFolder(root, "privada", 0700)).filePath("demo.sqlite"), true, {"--group", groupToShare()}};
+         },
+         "debe ser del grupo"},
     });
 }
 
