@@ -59,22 +59,24 @@ mode_t replacementMode(int folderFd, const QByteArray& name, const QString& path
             return kNewFileMode;
         throw refusal(path, systemReason());
     }
-    if (S_ISLNK(entry.st_mode)) {
-        struct stat folder {};
-        if (::fstat(folderFd, &folder) != 0)
-            throw refusal(path, systemReason());
-        if ((folder.st_mode & S_ISVTX) && entry.st_uid != ::geteuid() && entry.st_uid != folder.st_uid)
-            throw refusal(path, QStringLiteral("es un enlace simbólico de otro usuario en una carpeta compartida; "
-                                               "no se reemplaza ni se sigue"));
+    struct stat folder {};
+    if (::fstat(folderFd, &folder) != 0)
+        throw refusal(path, systemReason());
+    const bool ours = entry.st_uid == ::geteuid();
+    if ((folder.st_mode & S_ISVTX) && !ours && entry.st_uid != folder.st_uid)
+        throw refusal(path, S_ISLNK(entry.st_mode) ? QStringLiteral("es un enlace simbólico de otro usuario en una carpeta "
+                                                                    "compartida; no se reemplaza ni se sigue")
+                                                   : QStringLiteral("es un archivo de otro usuario en una carpeta compartida; "
+                                                                    "no se reemplaza"));
+    if (S_ISLNK(entry.st_mode))
         return kNewFileMode;
-    }
     if (S_ISDIR(entry.st_mode))
         throw refusal(path, QStringLiteral("es una carpeta"));
     if (!S_ISREG(entry.st_mode))
         throw refusal(path, QStringLiteral("no es un archivo común"));
     if (::faccessat(folderFd, name.constData(), W_OK, AT_EACCESS) != 0)
         throw refusal(path, QStringLiteral("el archivo existente es de solo lectura"));
-    return entry.st_mode & 0777;
+    return ours ? entry.st_mode & 0777 : kNewFileMode;
 }
 
 QByteArray hiddenName(const QByteArray& name)

@@ -9,13 +9,14 @@
 //      replaced by the new file and its target is left as it was. No link is
 //      resolved here; the folder is reached through the kernel, whose rules
 //      on links in shared folders apply.
-//   2. A link at the name that another user owns, in a sticky folder such as
-//      /tmp, is refused and left as it is (the kernel's rule for following
-//      one, applied to replacing it).
+//   2. A link or file at the name that another user owns, in a sticky folder
+//      such as /tmp, is refused and left as it is (the kernel's rule for
+//      following a link there, applied to replacing any entry).
 //   3. An open database or one of its side files is refused, as are a folder,
 //      a device or pipe, and an existing file this process may not write.
 //   4. A new file is the owner's only (0600) whatever the umask: exports hold
-//      payroll data. A replaced file keeps its permission bits.
+//      payroll data. A replaced file of this user's keeps its permission
+//      bits; one of another user's, in a folder this user may write, does not.
 
 #include <QByteArray>
 #include <QFile>

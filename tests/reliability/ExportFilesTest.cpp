@@ -18,6 +18,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
+#include <pwd.h>
 #include <sys/stat.h>
 
 using namespace servertest;
@@ -65,6 +66,19 @@ Page plainPage(const QString& text)
     item.text = text;
     page.items.push_back(item);
     return page;
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(path.toLocal8Bit().constData(), &info) == 0 ? info.st_mode : 0;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
 }
 
 QString exportPages(const QString& path, int count)
@@ -155,36 +169,42 @@ TEST(ExportFilesTest, ABmpPageSetIsReplacedWhole)
 }
 
 // PDF, RTF and BMP alike: a new file is the owner's only whatever the umask
-// (the usual 022 would let every user read the payroll), a replaced one keeps
-// its own permissions.
+// (the usual 022 would let every user read the payroll), a replaced file of
+// the clerk's keeps its own permissions, and one of another user's (where
+// the test runs as root and can make one) does not pass its on.
 TEST(ExportFilesTest, EveryFormatTreatsPermissionsAlike)
 {
     reliability::CaseCount cases;
     QTemporaryDir folder;
     const mode_t previous = ::umask(022);
-    const auto mode = [](const QString& path) {
-        struct stat info {};
-        ::stat(path.toLocal8Bit().constData(), &info);
-        return info.st_mode & 0777;
-    };
-    for (const char* name : {"nuevo.pdf", "nuevo.rtf", "nuevo.bmp", "viejo.pdf", "viejo.rtf", "viejo.bmp"}) {
-        const QString path = folder.filePath(QLatin1String(name));
-        const bool replaces = QByteArray(name).startsWith("viejo");
-        const QStringList pages{path, report::BmpExporter::pagePath(path, 2)};
-        if (replaces) {
+    const passwd* nobody = ::getpwnam("nobody");
+    const struct {
+        const char* stem;
+        mode_t existing;   // 0: no file before
+        bool others;       // the file before is another user's
+        mode_t expected;
+    } kinds[] = {{"nuevo", 0, false, 0600}, {"viejo", 0604, false, 0604}, {"ajeno", 0666, true, 0600}};
+    for (const auto& kind : kinds) {
+        if (kind.others && (::geteuid() != 0 || !nobody))
+            continue;
+        for (const char* suffix : {".pdf", ".rtf", ".bmp"}) {
+            const QString path = folder.filePath(QLatin1String(kind.stem) + QLatin1String(suffix));
+            const QStringList pages{path, report::BmpExporter::pagePath(path, 2)};
             for (const QString& page : pages) {
-                QFile file(page);
-                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-                file.write("anterior");
-                file.close();
-                ::chmod(page.toLocal8Bit().constData(), 0604);
+                if (!kind.existing)
+                    break;
+                writeFile(page, "anterior");
+                ::chmod(page.toLocal8Bit().constData(), kind.existing);
+                if (kind.others) {
+                    ASSERT_EQ(::chown(page.toLocal8Bit().constData(), nobody->pw_uid, nobody->pw_gid), 0);
+                }
             }
+            ASSERT_EQ(exportPages(path, 2), QString()) << kind.stem << suffix;
+            const int pageCount = QByteArray(suffix) == ".bmp" ? 2 : 1;
+            for (int page = 0; page < pageCount; ++page)
+                EXPECT_TRUE(cases.count((modeOf(pages.at(page)) & 07777) == kind.expected))
+                    << kind.stem << suffix << " page " << page + 1 << ": " << std::oct << modeOf(pages.at(page));
         }
-        ASSERT_EQ(exportPages(path, 2), QString()) << name;
-        const int expected = replaces ? 0604 : 0600;
-        const int pageCount = QByteArray(name).endsWith("bmp") ? 2 : 1;
-        for (int page = 0; page < pageCount; ++page)
-            EXPECT_TRUE(cases.count(int(mode(pages.at(page))) == expected)) << name << " page " << page + 1 << ": " << std::oct << mode(pages.at(page));
     }
     ::umask(previous);
 }
@@ -294,51 +314,54 @@ QString linkTarget(const QString& path)
     return info.isSymLink() ? info.symLinkTarget() : QString();
 }
 
-mode_t modeOf(const QString& path)
-{
-    struct stat info {};
-    return ::lstat(path.toLocal8Bit().constData(), &info) == 0 ? info.st_mode : 0;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
-
 // A folder any user may add to, sticky as /tmp is.
 void makeShared(const QString& folder)
 {
     ASSERT_EQ(::chmod(folder.toLocal8Bit().constData(), 01777), 0);
 }
 
-// Another local user, nobody, plants a link with ln -s in the shared folder,
-// aimed at a file of the clerk's such as the shell's start-up file. Every
-// output is refused with the reason; the link, its target and the folder
-// stay as they were.
-TEST(ExportFilesTest, AnotherUsersLinkInASharedFolderIsRefusedInEveryFormat)
+// Another local user, nobody, plants in the shared folder with ln -s a link
+// aimed at a file of the clerk's such as the shell's start-up file, or with
+// touch and chmod a file any user may write, to read what lands in it. Every
+// output is refused with the reason; what was planted, the clerk's file and
+// the folder stay as they were.
+TEST(ExportFilesTest, AnotherUsersLinkOrFileInASharedFolderIsRefusedInEveryFormat)
 {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "only root can plant a link as another user (runuser); CI runs as root";
+        GTEST_SKIP() << "only root can plant a link or a file as another user (runuser); CI runs as root";
     reliability::CaseCount cases;
     const QString database = Targets::shared().fresh(Kind::Sqlite, 20).clerk;
     QTemporaryDir home;
     QTemporaryDir shared;
     makeShared(shared.path());
     const QByteArray profile = "export PATH=$HOME/bin:$PATH\n";
-    for (const Output& output : kOutputs) {
-        const QString victim = QDir(home.path()).filePath(QStringLiteral(".bashrc-") + QLatin1String(output.name));
-        writeFile(victim, profile);
-        const QString planted = QDir(shared.path()).filePath(QLatin1String(output.name));
-        ASSERT_EQ(QProcess::execute(QStringLiteral("runuser"), {"-u", "nobody", "--", "ln", "-s", victim, planted}), 0);
-        const Finished run = runHost(database, {QLatin1String(output.option), planted});
-        EXPECT_TRUE(cases.count(run.exitCode != 0 && run.output.contains(QStringLiteral("enlace simbólico de otro usuario"))))
-            << output.name << ": " << run.output.toStdString();
-        EXPECT_TRUE(cases.count(contentsOf(victim) == profile)) << output.name << " wrote through the link";
-        EXPECT_TRUE(cases.count(linkTarget(planted) == victim && QDir(shared.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot) == QStringList{QLatin1String(output.name)}))
-            << output.name << ": the shared folder changed";
-        QFile::remove(planted);
+    const struct {
+        const char* what;
+        QStringList (*plant)(const QString& victim, const QString& planted);
+    } plants[] = {
+        {"link", [](const QString& victim, const QString& planted) { return QStringList{"ln", "-s", victim, planted}; }},
+        {"file", [](const QString&, const QString& planted) {
+             return QStringList{"sh", "-c", "touch \"$1\" && chmod 666 \"$1\"", "sh", planted};
+         }},
+    };
+    for (const auto& plant : plants) {
+        for (const Output& output : kOutputs) {
+            const QString victim = QDir(home.path()).filePath(QStringLiteral(".bashrc-") + QLatin1String(output.name));
+            writeFile(victim, profile);
+            const QString planted = QDir(shared.path()).filePath(QLatin1String(output.name));
+            ASSERT_EQ(QProcess::execute(QStringLiteral("runuser"), QStringList{"-u", "nobody", "--"} + plant.plant(victim, planted)), 0);
+            const QString seen = linkTarget(planted) + QString::fromLatin1(contentsOf(planted).toHex());
+            const QString where = QString::fromLatin1(output.name) + " (" + plant.what + ")";
+            const Finished run = runHost(database, {QLatin1String(output.option), planted});
+            EXPECT_TRUE(cases.count(run.exitCode != 0 && run.output.contains(QStringLiteral("de otro usuario en una carpeta compartida"))))
+                << qPrintable(where) << ": " << run.output.toStdString();
+            EXPECT_TRUE(cases.count(contentsOf(victim) == profile)) << qPrintable(where) << " wrote through the link";
+            EXPECT_TRUE(cases.count(linkTarget(planted) + QString::fromLatin1(contentsOf(planted).toHex()) == seen
+                                    && QDir(shared.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                                        == QStringList{QLatin1String(output.name)}))
+                << qPrintable(where) << ": the shared folder changed";
+            QFile::remove(planted);
+        }
     }
 }
 
