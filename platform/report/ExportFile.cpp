@@ -41,10 +41,14 @@ QByteArray lastPart(const QString& absolute)
     return QFile::encodeName(QFileInfo(absolute).fileName());
 }
 
-// The destination's folder, reached through the kernel; -1 with errno set.
-int openFolder(const QString& absolute)
+// The destination's folder, reached through the kernel.
+rtl::FileDescriptor openFolder(const QString& absolute)
 {
-    return ::open(QFile::encodeName(QFileInfo(absolute).absolutePath()).constData(), O_DIRECTORY | O_RDONLY | O_CLOEXEC);
+    rtl::FileDescriptor folder(
+        ::open(QFile::encodeName(QFileInfo(absolute).absolutePath()).constData(), O_DIRECTORY | O_RDONLY | O_CLOEXEC));
+    if (!folder.isOpen())
+        throw refusal(absolute, QStringLiteral("la carpeta no existe o no se puede abrir"));
+    return folder;
 }
 
 // The permission bits of the file that takes the place of whatever is at
@@ -95,30 +99,20 @@ void refuseProtectedFile(const QString& path)
 void refuseUnreplaceable(const QString& path)
 {
     const QString absolute = absoluteDestination(path);
-    const int folderFd = openFolder(absolute);
-    if (folderFd < 0)
-        throw refusal(absolute, QStringLiteral("la carpeta no existe o no se puede abrir"));
-    try {
-        replacementMode(folderFd, lastPart(absolute), absolute);
-    } catch (...) {
-        ::close(folderFd);
-        throw;
-    }
-    ::close(folderFd);
+    replacementMode(openFolder(absolute).get(), lastPart(absolute), absolute);
 }
 
-ExportFile::ExportFile(const QString& path) : path_(absoluteDestination(path)), name_(lastPart(path_))
+ExportFile::ExportFile(const QString& path)
+    : path_(absoluteDestination(path)), name_(lastPart(path_)), folder_(openFolder(path_))
 {
-    folderFd_ = openFolder(path_);
-    if (folderFd_ < 0)
-        fail(QStringLiteral("la carpeta no existe o no se puede abrir"));
-    replacementMode(folderFd_, name_, path_);
+    const int folderFd = folder_.get();
+    replacementMode(folderFd, name_, path_);
     refuseProtectedFile(path_);
-    int fd = ::openat(folderFd_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, kNewFileMode);
+    int fd = ::openat(folderFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, kNewFileMode);
     if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         // No unnamed files here: a hidden name only its owner may read.
         namedTemporary_ = hiddenName(name_);
-        fd = ::openat(folderFd_, namedTemporary_.constData(), O_CREAT | O_EXCL | O_NOFOLLOW | O_RDWR | O_CLOEXEC,
+        fd = ::openat(folderFd, namedTemporary_.constData(), O_CREAT | O_EXCL | O_NOFOLLOW | O_RDWR | O_CLOEXEC,
                       kNewFileMode);
         if (fd < 0)
             namedTemporary_.clear();
@@ -127,6 +121,8 @@ ExportFile::ExportFile(const QString& path) : path_(absoluteDestination(path)), 
         fail(systemReason());
     if (!file_.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
+        if (!namedTemporary_.isEmpty())
+            ::unlinkat(folderFd, namedTemporary_.constData(), 0);
         fail(file_.errorString());
     }
 }
@@ -135,9 +131,7 @@ ExportFile::~ExportFile()
 {
     file_.close();
     if (!committed_ && !namedTemporary_.isEmpty())
-        ::unlinkat(folderFd_, namedTemporary_.constData(), 0);
-    if (folderFd_ >= 0)
-        ::close(folderFd_);
+        ::unlinkat(folder_.get(), namedTemporary_.constData(), 0);
 }
 
 void ExportFile::fail(const QString& reason) const
@@ -157,23 +151,24 @@ void ExportFile::commit()
     if (!file_.flush())
         fail(file_.errorString());
     const int fd = file_.handle();
-    if (::fchmod(fd, replacementMode(folderFd_, name_, path_)) != 0 || ::fsync(fd) != 0)
+    const int folderFd = folder_.get();
+    if (::fchmod(fd, replacementMode(folderFd, name_, path_)) != 0 || ::fsync(fd) != 0)
         fail(systemReason());
     QByteArray linked = namedTemporary_;
     if (linked.isEmpty()) {
         linked = hiddenName(name_);
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-        if (::linkat(fd, "", folderFd_, linked.constData(), AT_EMPTY_PATH) != 0
-            && ::linkat(AT_FDCWD, self.constData(), folderFd_, linked.constData(), AT_SYMLINK_FOLLOW) != 0)
+        if (::linkat(fd, "", folderFd, linked.constData(), AT_EMPTY_PATH) != 0
+            && ::linkat(AT_FDCWD, self.constData(), folderFd, linked.constData(), AT_SYMLINK_FOLLOW) != 0)
             fail(systemReason());
     }
-    if (::renameat(folderFd_, linked.constData(), folderFd_, name_.constData()) != 0) {
+    if (::renameat(folderFd, linked.constData(), folderFd, name_.constData()) != 0) {
         const QString reason = systemReason();
-        ::unlinkat(folderFd_, linked.constData(), 0);
+        ::unlinkat(folderFd, linked.constData(), 0);
         fail(reason);
     }
     committed_ = true;
-    ::fsync(folderFd_);
+    ::fsync(folderFd);
     file_.close();
 }
 

@@ -18,6 +18,8 @@
 //      payroll data. A replaced file of this user's keeps its permission
 //      bits; one of another user's, in a folder this user may write, does not.
 
+#include "platform/rtl/FileDescriptor.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -50,8 +52,8 @@ public:
 private:
     [[noreturn]] void fail(const QString& reason) const;
     QString path_;        // the destination as given, made absolute
-    QByteArray name_;     // its last part, inside folderFd_
-    int folderFd_ = -1;
+    QByteArray name_;     // its last part, inside folder_
+    rtl::FileDescriptor folder_;
     QByteArray namedTemporary_;   // only where the file system has no unnamed files
     QFile file_;
     bool committed_ = false;
