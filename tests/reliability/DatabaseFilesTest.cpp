@@ -202,7 +202,8 @@ QString makeFolder(const QString& root, const char* name, mode_t mode)
 // The user's own attempts and mistakes: a dangling link left at the demo
 // path, a demo folder others or the group may write, an existing demo
 // database in such a folder, which the host does not open, and a database
-// shared with a group in a folder that would not give the group its -wal.
+// shared with a group in a folder that would not give the group its -wal,
+// or with a group that does not exist.
 TEST(DatabaseFilesTest, ADemoDatabaseIsMadeAndOpenedOnlyInAFolderOfTheUsersOwn)
 {
     expectRefused({
@@ -242,6 +243,11 @@ TEST(DatabaseFilesTest, ADemoDatabaseIsMadeAndOpenedOnlyInAFolderOfTheUsersOwn)
              return Prepared{QDir(makeFolder(root, "privada", 0700)).filePath("demo.sqlite"), true, {"--group", groupToShare()}};
          },
          "debe ser del grupo"},
+        {"a database shared with a group that does not exist",
+         [](const QString& root) {
+             return Prepared{QDir(makeFolder(root, "privada", 0700)).filePath("demo.sqlite"), true, {"--group", "sin-tal-grupo"}};
+         },
+         "No existe el grupo sin-tal-grupo"},
     });
 }
 
