@@ -10,11 +10,13 @@
 
 namespace db {
 
-std::unique_ptr<DatabaseWriter> openWriter(const QString& target, bool create)
+std::unique_ptr<DatabaseWriter> openWriter(const QString& target, bool create, const rtl::FileSharing& sharing)
 {
+    if (appserver::isPostgresTarget(target) && sharing.isShared())
+        throw rtl::Exception(QStringLiteral("El grupo solo se aplica a un archivo SQLite; en PostgreSQL los permisos son de cada rol"));
     if (appserver::isPostgresTarget(target))
         return std::make_unique<PgWriter>(target);
-    return std::make_unique<SqliteWriter>(target, create);
+    return std::make_unique<SqliteWriter>(target, create, sharing);
 }
 
 bool createDatabase(const CreateOptions& options)
@@ -24,7 +26,7 @@ bool createDatabase(const CreateOptions& options)
     if (options.user.trimmed().isEmpty())
         throw rtl::Exception(QStringLiteral("No se indicó el usuario"));
     refuseUserName(appserver::isPostgresTarget(options.target), options.user.trimmed());
-    const std::unique_ptr<DatabaseWriter> writer = openWriter(options.target, true);
+    const std::unique_ptr<DatabaseWriter> writer = openWriter(options.target, true, options.sharing);
     writer->begin();
     writer->script(schemaText());
     if (writer->isPostgres())

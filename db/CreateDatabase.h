@@ -5,6 +5,7 @@
 #include "db/ClerkAccounts.h"
 #include "db/DatabaseWriter.h"
 #include "db/DemoData.h"
+#include "platform/rtl/PrivateFiles.h"
 
 #include <QString>
 #include <functional>
@@ -21,12 +22,15 @@ struct CreateOptions {
     Progress progress;
     ClerkLimits limits;           // of the user's role on PostgreSQL
     std::function<void(const QString&)> say;   // what was done to the user's role
+    rtl::FileSharing sharing;     // SQLite: the owner's only, or one group's
 };
 
 inline constexpr qint64 kMaxMovements = 1000000;
 
-// `create`: a new SQLite file; PostgreSQL targets are always existing databases.
-std::unique_ptr<DatabaseWriter> openWriter(const QString& target, bool create);
+// `create`: a new SQLite file, with the sharing's permissions; PostgreSQL
+// targets are always existing databases, and sharing a group is refused there.
+std::unique_ptr<DatabaseWriter> openWriter(const QString& target, bool create,
+                                           const rtl::FileSharing& sharing = rtl::FileSharing::ownerOnly());
 
 // False when, on PostgreSQL, the user has no role and this connection may
 // not create one: the administrator must create it and run the grants.

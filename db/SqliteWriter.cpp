@@ -3,23 +3,36 @@
 
 #include "platform/rtl/Exception.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 
 namespace db {
 
-SqliteWriter::SqliteWriter(const QString& path, bool create)
+SqliteWriter::SqliteWriter(const QString& path, bool create, const rtl::FileSharing& sharing)
 {
-    if (create && QFileInfo::exists(path))
-        throw rtl::Exception(QStringLiteral("Ya existe el archivo %1; no se sobrescribe").arg(path));
+    try {
+        open(path, create, sharing);
+    } catch (...) {
+        sqlite3_close_v2(db_);
+        throw;
+    }
+}
+
+// SQLite opens the new file by its name, which must still reach the file
+// made here: the journal mode written into it shows that it does.
+void SqliteWriter::open(const QString& path, bool create, const rtl::FileSharing& sharing)
+{
+    std::optional<rtl::NewPrivateFile> made;
     if (create)
-        QDir().mkpath(QFileInfo(path).absolutePath());
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0), nullptr)
-        != SQLITE_OK)
+        made.emplace(path, sharing);
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         fail();
     script(QStringLiteral("PRAGMA journal_mode=WAL"));
+    if (made && !made->hasContents())
+        throw rtl::Exception(QStringLiteral("El archivo %1 cambió mientras se creaba la base de datos; no se usa").arg(path));
+    if (made)
+        made->keep();
 }
 
 SqliteWriter::~SqliteWriter()

@@ -1,7 +1,10 @@
 #pragma once
-// Creating and loading a new SQLite database file (WAL mode).
+// Creating and loading a new SQLite database file (WAL mode). A new file is
+// made by rtl::NewPrivateFile (an own folder, no link followed, the owner's
+// only or a shared group's), and SQLite is then held to have opened it.
 
 #include "db/DatabaseWriter.h"
+#include "platform/rtl/PrivateFiles.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -10,8 +13,9 @@ namespace db {
 
 class SqliteWriter : public DatabaseWriter {
 public:
-    // `create`: a new file, refusing one that exists; else an existing one.
-    SqliteWriter(const QString& path, bool create);
+    // `create`: a new file with the sharing's permissions, refusing anything
+    // at the name; else an existing one.
+    SqliteWriter(const QString& path, bool create, const rtl::FileSharing& sharing = rtl::FileSharing::ownerOnly());
     ~SqliteWriter() override;
 
     bool isPostgres() const override { return false; }
@@ -24,6 +28,7 @@ public:
     QList<QStringList> run(const QString& sql, const QStringList& params = {}) override;
 
 private:
+    void open(const QString& path, bool create, const rtl::FileSharing& sharing);
     [[noreturn]] void fail() const;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;

@@ -1,11 +1,13 @@
-// zelvar-db --server TARGET [--movements N] [--user NAME] [limits]
+// zelvar-db --server TARGET [--movements N] [--user NAME] [--group NAME] [limits]
 // zelvar-db --server TARGET --add-user NAME [--companies LIST] [--new-password] [limits]
 // zelvar-db --server TARGET --remove-user NAME
 // Creates a database for the host's --server target (a SQLite file path or
 // a PostgreSQL URI) and fills it with the demo data, or adds, changes and
-// removes a clerk of an existing one. The demo user's password is
-// ZELVAR_PASSWORD, or the documented demo password when that is unset; a
-// clerk's is ZELVAR_PASSWORD or typed at the terminal, never an option.
+// removes a clerk of an existing one. A SQLite file and the folders made for
+// it are the owner's only, or with --group that group's too. The demo
+// user's password is ZELVAR_PASSWORD, or the documented demo password when
+// that is unset; a clerk's is ZELVAR_PASSWORD or typed at the terminal,
+// never an option.
 #include "db/ClerkAccounts.h"
 #include "db/ClerkPassword.h"
 #include "db/CreateDatabase.h"
@@ -21,7 +23,7 @@
 namespace {
 
 const char kUsage[] =
-    "Uso: zelvar-db --server DESTINO [--movements N] [--user NOMBRE] [límites]\n"
+    "Uso: zelvar-db --server DESTINO [--movements N] [--user NOMBRE] [--group GRUPO] [límites]\n"
     "     zelvar-db --server DESTINO --add-user NOMBRE [--companies LISTA] [--new-password] [límites]\n"
     "     zelvar-db --server DESTINO --remove-user NOMBRE\n";
 
@@ -78,7 +80,11 @@ int main(int argc, char** argv)
                                                  "transacción abierta sin hacer nada; luego el servidor la termina "
                                                  "(%1 si no se dice)").arg(defaults.idleInTransactionSeconds),
                                   QStringLiteral("SEGUNDOS"), QString::number(defaults.idleInTransactionSeconds));
-    parser.addOptions({server, movements, user, addUser, companies, newPassword, removeUser, connections, tempFiles, idle});
+    const QCommandLineOption group(QStringLiteral("group"),
+                                   QStringLiteral("SQLite: grupo que comparte el archivo (0660, carpeta 2770); "
+                                                  "sin él, solo el dueño (0600, carpeta 0700)"),
+                                   QStringLiteral("GRUPO"));
+    parser.addOptions({server, movements, user, group, addUser, companies, newPassword, removeUser, connections, tempFiles, idle});
     parser.process(app);
 
     const bool adding = parser.isSet(addUser), removing = parser.isSet(removeUser);
@@ -91,7 +97,7 @@ int main(int argc, char** argv)
         && numberOption(parser, tempFiles, options.limits.tempFileMegabytes)
         && numberOption(parser, idle, options.limits.idleInTransactionSeconds);
     const bool limitsSet = parser.isSet(connections) || parser.isSet(tempFiles) || parser.isSet(idle);
-    const bool mixed = (adding && removing) || (!creating && (parser.isSet(movements) || parser.isSet(user)))
+    const bool mixed = (adding && removing) || (!creating && (parser.isSet(movements) || parser.isSet(user) || parser.isSet(group)))
         || (!adding && (parser.isSet(companies) || parser.isSet(newPassword))) || (removing && limitsSet);
     if (options.target.isEmpty() || !numeric || !limitsRead || mixed) {
         std::fputs(kUsage, stderr);
@@ -127,6 +133,8 @@ int main(int argc, char** argv)
                 std::fputc('\n', stderr);
         };
         options.say = say;
+        if (parser.isSet(group))
+            options.sharing = rtl::FileSharing::withGroup(parser.value(group));
         if (!db::createDatabase(options))
             std::fprintf(stderr, "Aviso: no existe el rol %s y esta conexión no puede crearlo; "
                                  "créelo con permiso de inicio de sesión y vuelva a conceder los permisos\n",

@@ -3,6 +3,7 @@
 #include "host/HostOptions.h"
 #include "platform/appserver/ServerFactory.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,7 +15,6 @@ namespace {
 
 void makeDemoDatabase(const QString& path)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
     const QString maker = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("zelvar-db"));
     std::fprintf(stderr, "La base de datos de demostración no existe: zelvar-db la crea en %s\n", qPrintable(path));
     QProcess process;
@@ -36,6 +36,7 @@ void useDemoDatabaseWithoutServer(HostOptions& options)
         options.user = QStringLiteral("demo");
     std::fprintf(stderr, "Sin --server: se usa la base de datos de demostración %s (usuario %s)\n",
                  qPrintable(options.server), qPrintable(options.user));
+    rtl::requireOwnFolder(QFileInfo(options.server).absolutePath(), rtl::FileSharing::ownerOnly());
     if (!QFileInfo::exists(options.server))
         makeDemoDatabase(options.server);
 }

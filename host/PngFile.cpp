@@ -1,6 +1,6 @@
 #include "host/PngFile.h"
 
-#include <QFile>
+#include <QIODevice>
 #include <QImage>
 #include <png.h>
 
@@ -8,7 +8,7 @@ namespace {
 
 void writeBytes(png_structp png, png_bytep data, size_t size)
 {
-    auto* file = static_cast<QFile*>(png_get_io_ptr(png));
+    auto* file = static_cast<QIODevice*>(png_get_io_ptr(png));
     if (file->write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
         png_error(png, "write failed");
 }
@@ -16,7 +16,7 @@ void writeBytes(png_structp png, png_bytep data, size_t size)
 void flushNothing(png_structp) {}
 
 // Kept free of C++ objects: libpng leaves through longjmp on an error.
-bool encode(png_structp png, png_infop info, const QImage& image, QFile& file)
+bool encode(png_structp png, png_infop info, const QImage& image, QIODevice& file)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -51,17 +51,16 @@ bool encode(png_structp png, png_infop info, const QImage& image, QFile& file)
 
 } // namespace
 
-bool writePngFile(const QImage& image, const QString& path)
+bool writePngFile(const QImage& image, QIODevice& file)
 {
     // A window's picture is already in the opaque form: no conversion, which
     // for a picture this large Qt would spread over a pool of new threads.
     const QImage pixels = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    QFile file(path);
-    if (pixels.isNull() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (pixels.isNull() || !file.isWritable())
         return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     const bool written = info && encode(png, info, pixels, file);
     png_destroy_write_struct(&png, info ? &info : nullptr);
-    return written && file.flush();
+    return written;
 }

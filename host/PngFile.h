@@ -4,9 +4,8 @@
 // third of what trying every filter per row costs (Qt's writer) and makes a
 // file no larger; the pixels are the same.
 
-#include <QString>
-
 class QImage;
+class QIODevice;
 
-// Writes `image` to `path`; false when the file could not be written.
-bool writePngFile(const QImage& image, const QString& path);
+// Writes `image` to `file`, open for writing; false when it could not be written.
+bool writePngFile(const QImage& image, QIODevice& file);

@@ -15,6 +15,7 @@
 #include "host/SessionReport.h"
 #include "platform/appserver/LibpqEnvironment.h"
 #include "platform/appserver/ServerFactory.h"
+#include "platform/report/ExportFile.h"
 #include "platform/report/PageExporter.h"
 #include "platform/report/ReportExport.h"
 #include "platform/rtl/Exception.h"
@@ -59,15 +60,19 @@ bool wantsOnlyText(int argc, char** argv)
 
 // The window is painted straight into the picture, laid out as shown but not
 // shown: showing it would paint it once more, for nobody, before the grab.
-// The file is written on a thread of its own, while the module stops; the
-// answer is whether it was written.
-std::future<bool> takeScreenshot(HostWindow& window, const QString& path)
+// The file is written on a thread of its own, while the module stops, and
+// put in place there; the answer is whether it was written.
+std::future<bool> takeScreenshot(HostWindow& window, std::unique_ptr<report::ExportFile> file)
 {
     QApplication::processEvents();
     const QImage picture = window.grab().toImage();
-    const QByteArray format = screenshotFormat(path);
-    return std::async(std::launch::async, [picture, path, format] {
-        return format == "PNG" ? writePngFile(picture, path) : QImageWriter(path, format).write(picture);
+    return std::async(std::launch::async, [picture, file = std::move(file)] {
+        const QByteArray format = screenshotFormat(file->path());
+        const bool written = format == "PNG" ? writePngFile(picture, file->device())
+                                             : QImageWriter(&file->device(), format).write(picture);
+        if (written)
+            file->commit();
+        return written;
     });
 }
 
@@ -80,6 +85,8 @@ int run(QApplication& app, const HostOptions& options)
         = options.reportPath.isEmpty() ? nullptr : report::makeExporter(options.reportPath);
     const std::unique_ptr<kit::GridExportFile> exportFile
         = options.exportPath.isEmpty() ? nullptr : std::make_unique<kit::GridExportFile>(options.exportPath);
+    std::unique_ptr<report::ExportFile> screenshotFile
+        = options.screenshotPath.isEmpty() ? nullptr : std::make_unique<report::ExportFile>(options.screenshotPath);
     HostWindow window;
     ModuleLoader module(options.modulePath);
     QWidget* screen = startInWindow(window, module, options);
@@ -92,7 +99,7 @@ int run(QApplication& app, const HostOptions& options)
     if (options.printSession) {
         std::fputs(sessionJson().constData(), stdout);
     } else if (!options.screenshotPath.isEmpty()) {
-        screenshot = takeScreenshot(window, options.screenshotPath);
+        screenshot = takeScreenshot(window, std::move(screenshotFile));
     } else if (options.writesFiles()) {
         requireCompany(options.company);
         if (reportFile)

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unordered_map>
 
 namespace report {
@@ -75,6 +76,13 @@ void allowOpenFiles(size_t count)
     }
 }
 
+// A file or a link, even a dangling one, at the name.
+bool hasEntry(const QString& path)
+{
+    struct stat entry {};
+    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0;
+}
+
 } // namespace
 
 BmpExporter::BmpExporter(QString path, int dpi) : path_(std::move(path)), dpi_(dpi)
@@ -82,7 +90,7 @@ BmpExporter::BmpExporter(QString path, int dpi) : path_(std::move(path)), dpi_(d
     if (!QFileInfo(QFileInfo(path_).absolutePath()).isDir())
         throw ReportError(QStringLiteral("No se pudo escribir el archivo %1: la carpeta no existe").arg(path_));
     refuseProtectedFile(path_);
-    refuseReadOnlyFile(path_);
+    refuseUnreplaceable(path_);
 }
 
 BmpExporter::~BmpExporter() = default;
@@ -109,11 +117,11 @@ void BmpExporter::addPage(const Page& page)
 void BmpExporter::commit()
 {
     QStringList stale;
-    for (int number = int(pages_.size()) + 1; QFileInfo::exists(pagePath(path_, number)); ++number)
+    for (int number = int(pages_.size()) + 1; hasEntry(pagePath(path_, number)); ++number)
         stale << pagePath(path_, number);
     for (const QString& page : std::as_const(stale)) {
         refuseProtectedFile(page);
-        refuseReadOnlyFile(page);
+        refuseUnreplaceable(page);
     }
     for (const std::unique_ptr<ExportFile>& page : pages_)
         page->commit();

@@ -1,8 +1,12 @@
+// Opening, checking and putting in place the file of an export (the rules
+// are in the header). Every check works on the folder's descriptor and the
+// name in it, never on a resolved path.
 #include "platform/report/ExportFile.h"
 
 #include "platform/report/ReportError.h"
 #include "platform/rtl/ProtectedFiles.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
@@ -14,16 +18,69 @@
 namespace report {
 namespace {
 
+constexpr mode_t kNewFileMode = 0600;
+
 QString systemReason()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// Where a link reaches the destination, the file it reaches is replaced.
-QString resolved(const QString& path)
+ReportError refusal(const QString& path, const QString& reason)
 {
-    const QFileInfo info(path);
-    return info.isSymLink() && !info.canonicalFilePath().isEmpty() ? info.canonicalFilePath() : info.absoluteFilePath();
+    return ReportError(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(path, reason));
+}
+
+// Absolute and cleaned as text; no link is looked at.
+QString absoluteDestination(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QByteArray lastPart(const QString& absolute)
+{
+    return QFile::encodeName(QFileInfo(absolute).fileName());
+}
+
+// The destination's folder, reached through the kernel.
+rtl::FileDescriptor openFolder(const QString& absolute)
+{
+    rtl::FileDescriptor folder(
+        ::open(QFile::encodeName(QFileInfo(absolute).absolutePath()).constData(), O_DIRECTORY | O_RDONLY | O_CLOEXEC));
+    if (!folder.isOpen())
+        throw refusal(absolute, QStringLiteral("la carpeta no existe o no se puede abrir"));
+    return folder;
+}
+
+// The permission bits of the file that takes the place of whatever is at
+// `name`; raises when that may not be replaced.
+mode_t replacementMode(int folderFd, const QByteArray& name, const QString& path)
+{
+    if (name.isEmpty() || name == "." || name == "..")
+        throw refusal(path, QStringLiteral("no es un nombre de archivo"));
+    struct stat entry {};
+    if (::fstatat(folderFd, name.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT)
+            return kNewFileMode;
+        throw refusal(path, systemReason());
+    }
+    struct stat folder {};
+    if (::fstat(folderFd, &folder) != 0)
+        throw refusal(path, systemReason());
+    const bool ours = entry.st_uid == ::geteuid();
+    if ((folder.st_mode & S_ISVTX) && !ours && entry.st_uid != folder.st_uid)
+        throw refusal(path, S_ISLNK(entry.st_mode) ? QStringLiteral("es un enlace simbólico de otro usuario en una carpeta "
+                                                                    "compartida; no se reemplaza ni se sigue")
+                                                   : QStringLiteral("es un archivo de otro usuario en una carpeta compartida; "
+                                                                    "no se reemplaza"));
+    if (S_ISLNK(entry.st_mode))
+        return kNewFileMode;
+    if (S_ISDIR(entry.st_mode))
+        throw refusal(path, QStringLiteral("es una carpeta"));
+    if (!S_ISREG(entry.st_mode))
+        throw refusal(path, QStringLiteral("no es un archivo común"));
+    if (::faccessat(folderFd, name.constData(), W_OK, AT_EACCESS) != 0)
+        throw refusal(path, QStringLiteral("el archivo existente es de solo lectura"));
+    return ours ? entry.st_mode & 0777 : kNewFileMode;
 }
 
 QByteArray hiddenName(const QByteArray& name)
@@ -39,38 +96,33 @@ void refuseProtectedFile(const QString& path)
         throw ReportError(rtl::protectedFileRefusal(path));
 }
 
-void refuseReadOnlyFile(const QString& path)
+void refuseUnreplaceable(const QString& path)
 {
-    const QByteArray local = QFile::encodeName(path);
-    struct stat info {};
-    if (::stat(local.constData(), &info) != 0)
-        return;
-    if (S_ISDIR(info.st_mode))
-        throw ReportError(QStringLiteral("No se pudo escribir el archivo %1: es una carpeta").arg(path));
-    if (::faccessat(AT_FDCWD, local.constData(), W_OK, AT_EACCESS) != 0)
-        throw ReportError(QStringLiteral("No se pudo escribir el archivo %1: el archivo existente es de solo lectura").arg(path));
+    const QString absolute = absoluteDestination(path);
+    replacementMode(openFolder(absolute).get(), lastPart(absolute), absolute);
 }
 
-ExportFile::ExportFile(const QString& path) : path_(resolved(path))
+ExportFile::ExportFile(const QString& path)
+    : path_(absoluteDestination(path)), name_(lastPart(path_)), folder_(openFolder(path_))
 {
+    const int folderFd = folder_.get();
+    replacementMode(folderFd, name_, path_);
     refuseProtectedFile(path_);
-    refuseReadOnlyFile(path_);
-    const QFileInfo info(path_);
-    folder_ = QFile::encodeName(info.absolutePath());
-    name_ = QFile::encodeName(info.fileName());
-    folderFd_ = ::open(folder_.constData(), O_DIRECTORY | O_RDONLY | O_CLOEXEC);
-    if (folderFd_ < 0)
-        fail(QStringLiteral("la carpeta no existe o no se puede abrir"));
-    int fd = ::openat(folderFd_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    int fd = ::openat(folderFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, kNewFileMode);
     if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         // No unnamed files here: a hidden name only its owner may read.
         namedTemporary_ = hiddenName(name_);
-        fd = ::openat(folderFd_, namedTemporary_.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+        fd = ::openat(folderFd, namedTemporary_.constData(), O_CREAT | O_EXCL | O_NOFOLLOW | O_RDWR | O_CLOEXEC,
+                      kNewFileMode);
+        if (fd < 0)
+            namedTemporary_.clear();
     }
     if (fd < 0)
         fail(systemReason());
     if (!file_.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
+        if (!namedTemporary_.isEmpty())
+            ::unlinkat(folderFd, namedTemporary_.constData(), 0);
         fail(file_.errorString());
     }
 }
@@ -79,14 +131,12 @@ ExportFile::~ExportFile()
 {
     file_.close();
     if (!committed_ && !namedTemporary_.isEmpty())
-        ::unlinkat(folderFd_, namedTemporary_.constData(), 0);
-    if (folderFd_ >= 0)
-        ::close(folderFd_);
+        ::unlinkat(folder_.get(), namedTemporary_.constData(), 0);
 }
 
 void ExportFile::fail(const QString& reason) const
 {
-    throw ReportError(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(path_, reason));
+    throw refusal(path_, reason);
 }
 
 void ExportFile::write(const QByteArray& bytes)
@@ -95,37 +145,30 @@ void ExportFile::write(const QByteArray& bytes)
         fail(file_.errorString());
 }
 
+// The name is looked at again: it may have changed while the file was written.
 void ExportFile::commit()
 {
     if (!file_.flush())
         fail(file_.errorString());
     const int fd = file_.handle();
-    // A replaced file keeps its permissions; a new one has the umask's.
-    struct stat existing {};
-    if (::fstatat(folderFd_, name_.constData(), &existing, 0) == 0)
-        ::fchmod(fd, existing.st_mode & 07777);
-    else if (!namedTemporary_.isEmpty()) {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
-    if (::fsync(fd) != 0)
+    const int folderFd = folder_.get();
+    if (::fchmod(fd, replacementMode(folderFd, name_, path_)) != 0 || ::fsync(fd) != 0)
         fail(systemReason());
     QByteArray linked = namedTemporary_;
     if (linked.isEmpty()) {
         linked = hiddenName(name_);
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-        if (::linkat(fd, "", folderFd_, linked.constData(), AT_EMPTY_PATH) != 0
-            && ::linkat(AT_FDCWD, self.constData(), folderFd_, linked.constData(), AT_SYMLINK_FOLLOW) != 0)
+        if (::linkat(fd, "", folderFd, linked.constData(), AT_EMPTY_PATH) != 0
+            && ::linkat(AT_FDCWD, self.constData(), folderFd, linked.constData(), AT_SYMLINK_FOLLOW) != 0)
             fail(systemReason());
     }
-    if (::renameat(folderFd_, linked.constData(), folderFd_, name_.constData()) != 0) {
+    if (::renameat(folderFd, linked.constData(), folderFd, name_.constData()) != 0) {
         const QString reason = systemReason();
-        ::unlinkat(folderFd_, linked.constData(), 0);
+        ::unlinkat(folderFd, linked.constData(), 0);
         fail(reason);
     }
     committed_ = true;
-    ::fsync(folderFd_);
+    ::fsync(folderFd);
     file_.close();
 }
 

@@ -1,12 +1,26 @@
 #pragma once
 // The file an export writes: an unnamed file in the destination's folder,
-// linked into place over the destination only when complete. Until then no
+// renamed into place over the destination only when complete. Until then no
 // name reaches it, so a failure, a cancel or a kill leaves nothing behind,
-// not even a temporary file. Every format opens its file here, so that all
-// treat the destination alike: an open database or one of its side files is
-// refused, as is an existing file this process may not write; a new file
-// takes the permissions the umask gives, a replaced one keeps its own.
+// not even a temporary file. Every output the clerk names (the report's
+// formats, the grid's, the host's screenshot) opens its file here, so that
+// all treat the destination alike:
+//   1. The name is replaced, never written through: a symbolic link there is
+//      replaced by the new file and its target is left as it was. No link is
+//      resolved here; the folder is reached through the kernel, whose rules
+//      on links in shared folders apply.
+//   2. A link or file at the name that another user owns, in a sticky folder
+//      such as /tmp, is refused and left as it is (the kernel's rule for
+//      following a link there, applied to replacing any entry).
+//   3. An open database or one of its side files is refused, as are a folder,
+//      a device or pipe, and an existing file this process may not write.
+//   4. A new file is the owner's only (0600) whatever the umask: exports hold
+//      payroll data. A replaced file of this user's keeps its permission
+//      bits; one of another user's, in a folder this user may write, does not.
 
+#include "platform/rtl/FileDescriptor.h"
+
+#include <QByteArray>
 #include <QFile>
 #include <QString>
 
@@ -15,8 +29,9 @@ namespace report {
 // Refuses a destination that is an open database or one of its side files.
 void refuseProtectedFile(const QString& path);
 
-// Refuses an existing file this process may not write (and so may not replace).
-void refuseReadOnlyFile(const QString& path);
+// Raises ReportError when an export may not replace whatever is at `path`
+// (rules 2 and 3), without writing anything.
+void refuseUnreplaceable(const QString& path);
 
 class ExportFile {
 public:
@@ -36,10 +51,9 @@ public:
 
 private:
     [[noreturn]] void fail(const QString& reason) const;
-    QString path_;        // the destination, links resolved
-    QByteArray folder_;
-    QByteArray name_;
-    int folderFd_ = -1;
+    QString path_;        // the destination as given, made absolute
+    QByteArray name_;     // its last part, inside folder_
+    rtl::FileDescriptor folder_;
     QByteArray namedTemporary_;   // only where the file system has no unnamed files
     QFile file_;
     bool committed_ = false;

@@ -227,6 +227,9 @@ void ReportPreview::print()
 {
     printer_.setPageLayout(pageLayoutOf(report_.definition().page));
     QPrintDialog dialog(&printer_, this);
+    // Only printers: a PDF file is made by the export, which writes it as
+    // every output the clerk names is written.
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     dialog.setMinMax(1, pageCount());
     if (dialog.exec() != QDialog::Accepted)
         return;

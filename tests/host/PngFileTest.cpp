@@ -4,6 +4,7 @@
 #include "host/PngFile.h"
 
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -41,7 +42,10 @@ TEST(PngFile, PicturesReadBackAsQtsOwnFileOfThemDoes)
     for (const auto& c : cases) {
         const QString ours = dir.filePath(QStringLiteral("ours.png"));
         const QString qts = dir.filePath(QStringLiteral("qts.png"));
-        ASSERT_TRUE(writePngFile(c.image, ours)) << c.name;
+        QFile file(ours);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(writePngFile(c.image, file)) << c.name;
+        file.close();
         ASSERT_TRUE(c.image.save(qts, "PNG")) << c.name;
         QImageReader reader(ours);
         EXPECT_EQ(reader.format(), QByteArray("png")) << c.name;
@@ -55,9 +59,16 @@ TEST(PngFile, PicturesReadBackAsQtsOwnFileOfThemDoes)
     }
 }
 
+// A device that is not open, one whose every write fails, and no picture.
 TEST(PngFile, AFileThatCannotBeWrittenIsAnswered)
 {
     QTemporaryDir dir;
-    EXPECT_FALSE(writePngFile(pattern(4, 4, QImage::Format_RGB32), dir.filePath(QStringLiteral("no/such/folder.png"))));
-    EXPECT_FALSE(writePngFile(QImage(), dir.filePath(QStringLiteral("empty.png"))));
+    QFile closed(dir.filePath(QStringLiteral("closed.png")));
+    EXPECT_FALSE(writePngFile(pattern(4, 4, QImage::Format_RGB32), closed));
+    QFile full(QStringLiteral("/dev/full"));
+    ASSERT_TRUE(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    EXPECT_FALSE(writePngFile(pattern(4, 4, QImage::Format_RGB32), full));
+    QFile empty(dir.filePath(QStringLiteral("empty.png")));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    EXPECT_FALSE(writePngFile(QImage(), empty));
 }

@@ -1,6 +1,7 @@
-// Report exports under a kill, a shorter page set, a umask and a read-only
-// file: a killed export leaves the old report and nothing else, a BMP page
-// set is replaced whole, and every format treats permissions alike.
+// Report exports under a kill, a shorter page set, a umask, a read-only file
+// and symbolic links at the name: a killed export leaves the old report and
+// nothing else, a BMP page set is replaced whole, every format treats
+// permissions alike, and no output the clerk names is written through a link.
 #include "platform/report/BmpExporter.h"
 #include "platform/report/PageModel.h"
 #include "platform/report/ReportError.h"
@@ -15,7 +16,9 @@
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QThread>
+#include <pwd.h>
 #include <sys/stat.h>
 
 using namespace servertest;
@@ -65,6 +68,19 @@ Page plainPage(const QString& text)
     return page;
 }
 
+mode_t modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(path.toLocal8Bit().constData(), &info) == 0 ? info.st_mode : 0;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
 QString exportPages(const QString& path, int count)
 {
     try {
@@ -78,6 +94,21 @@ QString exportPages(const QString& path, int count)
     return {};
 }
 
+// The host started on `database` with its company and the demo user, the
+// password in its environment; `options` say what it writes.
+std::unique_ptr<QProcess> startHost(const QString& database, const QStringList& options)
+{
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZELVAR_PASSWORD"), kPassword);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process->setProcessEnvironment(environment);
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->start(QStringLiteral(ZELVAR_HOST_PATH), QStringList{"--server", database, "--user", "demo", "--company", "3"} + options);
+    process->closeWriteChannel();
+    return process;
+}
+
 // The host killed at random moments of a PDF and a BMP export over an older
 // report: the folder then holds that report, or the complete new one, and
 // no other file.
@@ -87,22 +118,13 @@ TEST(ExportFilesTest, AKilledExportLeavesTheOldReportAndNothingElse)
     const QString database = Targets::shared().fresh(Kind::Sqlite, 600).clerk;
     QTemporaryDir folder;
     QRandomGenerator random(QRandomGenerator::global()->generate());
-    const auto host = [&](const QString& report) {
-        auto process = std::make_unique<QProcess>();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("ZELVAR_PASSWORD"), kPassword);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process->setProcessEnvironment(environment);
-        process->start(QStringLiteral(ZELVAR_HOST_PATH), {"--server", database, "--user", "demo", "--company", "3", "--report", report});
-        process->closeWriteChannel();
-        return process;
-    };
+    const auto host = [&](const QString& report) { return startHost(database, {"--report", report}); };
     for (const char* name : {"movimientos.pdf", "movimientos.bmp"}) {
         const QString report = folder.filePath(QLatin1String(name));
         QElapsedTimer clock;
         clock.start();
         const auto first = host(report);
-        ASSERT_TRUE(first->waitForFinished(120000) && first->exitCode() == 0) << first->readAllStandardError().toStdString();
+        ASSERT_TRUE(first->waitForFinished(120000) && first->exitCode() == 0) << first->readAll().toStdString();
         const qint64 fullMs = clock.elapsed();
         const QMap<QString, QByteArray> old = folderContents(folder.path());
         const int oldPages = QByteArray(name).endsWith("pdf") ? pdfPages(report) : 0;
@@ -146,36 +168,43 @@ TEST(ExportFilesTest, ABmpPageSetIsReplacedWhole)
         << QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
 }
 
-// PDF, RTF and BMP alike: a new file has the permissions the umask gives, a
-// replaced one keeps its own.
+// PDF, RTF and BMP alike: a new file is the owner's only whatever the umask
+// (the usual 022 would let every user read the payroll), a replaced file of
+// the clerk's keeps its own permissions, and one of another user's (where
+// the test runs as root and can make one) does not pass its on.
 TEST(ExportFilesTest, EveryFormatTreatsPermissionsAlike)
 {
     reliability::CaseCount cases;
     QTemporaryDir folder;
-    const mode_t previous = ::umask(027);
-    const auto mode = [](const QString& path) {
-        struct stat info {};
-        ::stat(path.toLocal8Bit().constData(), &info);
-        return info.st_mode & 0777;
-    };
-    for (const char* name : {"nuevo.pdf", "nuevo.rtf", "nuevo.bmp", "viejo.pdf", "viejo.rtf", "viejo.bmp"}) {
-        const QString path = folder.filePath(QLatin1String(name));
-        const bool replaces = QByteArray(name).startsWith("viejo");
-        const QStringList pages{path, report::BmpExporter::pagePath(path, 2)};
-        if (replaces) {
+    const mode_t previous = ::umask(022);
+    const passwd* nobody = ::getpwnam("nobody");
+    const struct {
+        const char* stem;
+        mode_t existing;   // 0: no file before
+        bool others;       // the file before is another user's
+        mode_t expected;
+    } kinds[] = {{"nuevo", 0, false, 0600}, {"viejo", 0604, false, 0604}, {"ajeno", 0666, true, 0600}};
+    for (const auto& kind : kinds) {
+        if (kind.others && (::geteuid() != 0 || !nobody))
+            continue;
+        for (const char* suffix : {".pdf", ".rtf", ".bmp"}) {
+            const QString path = folder.filePath(QLatin1String(kind.stem) + QLatin1String(suffix));
+            const QStringList pages{path, report::BmpExporter::pagePath(path, 2)};
             for (const QString& page : pages) {
-                QFile file(page);
-                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-                file.write("anterior");
-                file.close();
-                ::chmod(page.toLocal8Bit().constData(), 0604);
+                if (!kind.existing)
+                    break;
+                writeFile(page, "anterior");
+                ::chmod(page.toLocal8Bit().constData(), kind.existing);
+                if (kind.others) {
+                    ASSERT_EQ(::chown(page.toLocal8Bit().constData(), nobody->pw_uid, nobody->pw_gid), 0);
+                }
             }
+            ASSERT_EQ(exportPages(path, 2), QString()) << kind.stem << suffix;
+            const int pageCount = QByteArray(suffix) == ".bmp" ? 2 : 1;
+            for (int page = 0; page < pageCount; ++page)
+                EXPECT_TRUE(cases.count((modeOf(pages.at(page)) & 07777) == kind.expected))
+                    << kind.stem << suffix << " page " << page + 1 << ": " << std::oct << modeOf(pages.at(page));
         }
-        ASSERT_EQ(exportPages(path, 2), QString()) << name;
-        const int expected = replaces ? 0604 : 0640;
-        const int pageCount = QByteArray(name).endsWith("bmp") ? 2 : 1;
-        for (int page = 0; page < pageCount; ++page)
-            EXPECT_TRUE(cases.count(int(mode(pages.at(page))) == expected)) << name << " page " << page + 1 << ": " << std::oct << mode(pages.at(page));
     }
     ::umask(previous);
 }
@@ -251,6 +280,128 @@ TEST(ExportFilesTest, APageOfFewColoursIsAnIndexedBmp)
         exporter.commit();
     }
     EXPECT_TRUE(cases.count(bitsPerPixel(many) == 24)) << bitsPerPixel(many);
+}
+
+// Every output the clerk can name, with the first bytes its format writes.
+const struct Output {
+    const char* option;
+    const char* name;
+    QByteArray magic;
+} kOutputs[] = {
+    {"--report", "informe.pdf", "%PDF"},          {"--report", "informe.rtf", "{\\rtf"},
+    {"--report", "informe.bmp", "BM"},            {"--export", "movimientos.csv", QByteArray()},
+    {"--export", "movimientos.xlsx", "PK"},       {"--screenshot", "pantalla.png", "\x89PNG"},
+    {"--screenshot", "pantalla.jpg", "\xff\xd8\xff"},
+};
+
+struct Finished {
+    int exitCode;
+    QString output;
+};
+
+Finished runHost(const QString& database, const QStringList& options)
+{
+    const auto process = startHost(database, options);
+    if (!process->waitForFinished(120000))
+        process->kill();
+    process->waitForFinished(10000);
+    return {process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1, QString::fromUtf8(process->readAll())};
+}
+
+QString linkTarget(const QString& path)
+{
+    QFileInfo info(path);
+    return info.isSymLink() ? info.symLinkTarget() : QString();
+}
+
+// A folder any user may add to, sticky as /tmp is.
+void makeShared(const QString& folder)
+{
+    ASSERT_EQ(::chmod(folder.toLocal8Bit().constData(), 01777), 0);
+}
+
+// Another local user, nobody, plants in the shared folder with ln -s a link
+// aimed at a file of the clerk's such as the shell's start-up file, or with
+// touch and chmod a file any user may write, to read what lands in it. Every
+// output is refused with the reason; what was planted, the clerk's file and
+// the folder stay as they were.
+TEST(ExportFilesTest, AnotherUsersLinkOrFileInASharedFolderIsRefusedInEveryFormat)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can plant a link or a file as another user (runuser); CI runs as root";
+    reliability::CaseCount cases;
+    const QString database = Targets::shared().fresh(Kind::Sqlite, 20).clerk;
+    QTemporaryDir home;
+    QTemporaryDir shared;
+    makeShared(shared.path());
+    const QByteArray profile = "export PATH=$HOME/bin:$PATH\n";
+    const struct {
+        const char* what;
+        QStringList (*plant)(const QString& victim, const QString& planted);
+    } plants[] = {
+        {"link", [](const QString& victim, const QString& planted) { return QStringList{"ln", "-s", victim, planted}; }},
+        {"file", [](const QString&, const QString& planted) {
+             return QStringList{"sh", "-c", "touch \"$1\" && chmod 666 \"$1\"", "sh", planted};
+         }},
+    };
+    for (const auto& plant : plants) {
+        for (const Output& output : kOutputs) {
+            const QString victim = QDir(home.path()).filePath(QStringLiteral(".bashrc-") + QLatin1String(output.name));
+            writeFile(victim, profile);
+            const QString planted = QDir(shared.path()).filePath(QLatin1String(output.name));
+            ASSERT_EQ(QProcess::execute(QStringLiteral("runuser"), QStringList{"-u", "nobody", "--"} + plant.plant(victim, planted)), 0);
+            const QString seen = linkTarget(planted) + QString::fromLatin1(contentsOf(planted).toHex());
+            const QString where = QString::fromLatin1(output.name) + " (" + plant.what + ")";
+            const Finished run = runHost(database, {QLatin1String(output.option), planted});
+            EXPECT_TRUE(cases.count(run.exitCode != 0 && run.output.contains(QStringLiteral("de otro usuario en una carpeta compartida"))))
+                << qPrintable(where) << ": " << run.output.toStdString();
+            EXPECT_TRUE(cases.count(contentsOf(victim) == profile)) << qPrintable(where) << " wrote through the link";
+            EXPECT_TRUE(cases.count(linkTarget(planted) + QString::fromLatin1(contentsOf(planted).toHex()) == seen
+                                    && QDir(shared.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                                        == QStringList{QLatin1String(output.name)}))
+                << qPrintable(where) << ": the shared folder changed";
+            QFile::remove(planted);
+        }
+    }
+}
+
+// The clerk's own link at the name, in the clerk's folder and in a shared
+// one: the output takes the link's place as a new file of the owner's only
+// (under the usual umask 022) and the file the link reached is left as it
+// was. Nothing else is left in the folder.
+TEST(ExportFilesTest, TheClerksOwnLinkIsReplacedNotWrittenThrough)
+{
+    reliability::CaseCount cases;
+    const QString database = Targets::shared().fresh(Kind::Sqlite, 20).clerk;
+    QTemporaryDir home;
+    QTemporaryDir shared;
+    makeShared(shared.path());
+    const mode_t previous = ::umask(022);
+    const QByteArray kept = "lo que el enlace alcanza\n";
+    // The folder's entries but the later pages a BMP report adds beside its first.
+    const auto listing = [](const QString& folder) {
+        QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        entries.removeIf([](const QString& file) { return QRegularExpression(QStringLiteral("^enlace-informe_\\d+\\.bmp$")).match(file).hasMatch(); });
+        return entries;
+    };
+    for (const QString& folder : {home.path(), shared.path()}) {
+        for (const Output& output : kOutputs) {
+            const QString reached = QDir(home.path()).filePath(QStringLiteral("alcanzado-") + QLatin1String(output.name));
+            writeFile(reached, kept);
+            const QString name = QDir(folder).filePath(QStringLiteral("enlace-") + QLatin1String(output.name));
+            ASSERT_TRUE(QFile::link(reached, name));
+            const QStringList before = listing(folder);
+            const Finished run = runHost(database, {QLatin1String(output.option), name});
+            const QString where = QString::fromLatin1(output.name) + (folder == shared.path() ? " (shared)" : " (own)");
+            EXPECT_TRUE(cases.count(run.exitCode == 0)) << qPrintable(where) << ": " << run.output.toStdString();
+            EXPECT_TRUE(cases.count(contentsOf(reached) == kept)) << qPrintable(where) << " wrote through the link";
+            EXPECT_TRUE(cases.count(S_ISREG(modeOf(name)) && (modeOf(name) & 07777) == 0600
+                                    && contentsOf(name).startsWith(output.magic) && !contentsOf(name).isEmpty()))
+                << qPrintable(where) << ": " << std::oct << modeOf(name);
+            EXPECT_TRUE(cases.count(listing(folder) == before)) << qPrintable(where) << ": " << listing(folder).join(u' ').toStdString();
+        }
+    }
+    ::umask(previous);
 }
 
 } // namespace

@@ -186,7 +186,8 @@ TEST(SqliteFileTest, AReadOnlyDatabaseIsReadAndReportedButNotSaved)
     ::chmod(path.toLocal8Bit().constData(), 0444);
     ::chmod(folder.toLocal8Bit().constData(), 0555);
     {
-        reliability::PlainUser clerk({path, folder});
+        // The database's files are its owner's only: the clerk owns them all.
+        reliability::PlainUser clerk({path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm"), folder});
         reliability::ClerkSession session(path, kPassword);
         const auto movements = session.movements();
         EXPECT_TRUE(cases.count(movements->RecordCount() == rows)) << movements->RecordCount() << " of " << rows;

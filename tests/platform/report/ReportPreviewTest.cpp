@@ -1,11 +1,15 @@
 // The preview window: zoom at start and the fits, the navigator, finding a
-// text across pages, and exporting from the prepared pages.
+// text across pages, exporting from the prepared pages, and a print dialog
+// that writes no file.
 #include "SampleReport.h"
 
 #include "platform/report/ReportPreview.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QPrintDialog>
 #include <QProgressDialog>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -95,4 +99,37 @@ TEST(ReportPreview, CancellingThePreparingLeavesNothingToShow)
     EXPECT_EQ(preview.pageCount(), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(sample.report.prepareProgress()) << "the preview's progress is not left on the report";
+}
+
+// Printing to a file would write the PDF wherever the clerk types, through a
+// link there and with the umask's permissions: the print dialog offers only
+// printers, and the export makes the PDF.
+TEST(ReportPreview, ThePrintDialogOffersNoPrintingToAFile)
+{
+    SampleReport sample(3);
+    ReportPreview preview(sample.report);
+    QStringList choices;
+    bool shown = false;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QPrintDialog*>(widget); dialog && dialog->isVisible()) {
+                shown = true;
+                for (const QComboBox* box : dialog->findChildren<QComboBox*>())
+                    for (int i = 0; i < box->count(); ++i)
+                        choices << box->itemText(i);
+                dialog->reject();
+            }
+    });
+    answer.start();
+    QAction* print = nullptr;
+    for (QAction* action : preview.findChildren<QAction*>())
+        if (action->text() == u"Imprimir")
+            print = action;
+    ASSERT_NE(print, nullptr);
+    print->trigger();
+    answer.stop();
+    ASSERT_TRUE(shown) << "the print dialog showed";
+    EXPECT_FALSE(choices.join(u'|').contains(QStringLiteral("(PDF)"))) << choices.join(u'|').toStdString();
 }

@@ -1,0 +1,162 @@
+// Making and checking the folders and files of databases (the rules are in
+// the header). Folders are walked one part at a time from the root, so that
+// each one made here is the one opened and given its mode.
+#include "platform/rtl/PrivateFiles.h"
+
+#include "platform/rtl/Exception.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace rtl {
+namespace {
+
+QString systemReason()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+QString absoluteClean(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+void checkOwnFolder(int fd, const QString& folder, const FileSharing& sharing)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        throw Exception(QStringLiteral("No se pudo examinar la carpeta %1: %2").arg(folder, systemReason()));
+    if (info.st_uid != ::geteuid() && info.st_uid != 0)
+        throw Exception(
+            QStringLiteral("La carpeta %1 es de otro usuario: la base de datos no se crea ni se abre allí").arg(folder));
+    const bool sharedGroupWrites = sharing.isShared() && info.st_gid == sharing.group();
+    if ((info.st_mode & S_IWOTH) || ((info.st_mode & S_IWGRP) && !sharedGroupWrites))
+        throw Exception(QStringLiteral("Otros usuarios pueden modificar la carpeta %1 (permisos %2): la base de datos no "
+                                       "se crea ni se abre allí; use una carpeta solo suya (chmod 700)")
+                            .arg(folder, QString::number(info.st_mode & 07777, 8)));
+    // Without the group and its set-group-ID bit, the -wal and -shm files a
+    // clerk's SQLite makes would be of the clerk's own group.
+    if (sharing.isShared() && (info.st_gid != sharing.group() || !(info.st_mode & S_ISGID)))
+        throw Exception(QStringLiteral("La carpeta %1 debe ser del grupo %2 y tener el bit set-group-ID "
+                                       "(chgrp %2; chmod 2770) para compartir la base de datos")
+                            .arg(folder, sharing.groupName()));
+}
+
+// The mode, and the group when shared, of a folder or file just made.
+void applySharing(int fd, const QString& what, mode_t mode, const FileSharing& sharing)
+{
+    if (sharing.isShared() && ::fchown(fd, uid_t(-1), sharing.group()) != 0)
+        throw Exception(QStringLiteral("No se pudo dar %1 al grupo %2 (quien lo crea debe pertenecer a él): %3")
+                            .arg(what, sharing.groupName(), systemReason()));
+    if (::fchmod(fd, mode) != 0)
+        throw Exception(QStringLiteral("No se pudieron fijar los permisos de %1: %2").arg(what, systemReason()));
+}
+
+// `folder` opened, made first with its missing parents where needed.
+FileDescriptor openMakingFolders(const QString& folder, const FileSharing& sharing)
+{
+    FileDescriptor current(::open("/", O_DIRECTORY | O_RDONLY | O_CLOEXEC));
+    int failure = errno;
+    QString reached = QStringLiteral("/");
+    const QStringList parts = absoluteClean(folder).split(u'/', Qt::SkipEmptyParts);
+    for (auto part = parts.cbegin(); current.isOpen() && part != parts.cend(); ++part) {
+        reached = QDir(reached).filePath(*part);
+        const QByteArray name = QFile::encodeName(*part);
+        FileDescriptor next(::openat(current.get(), name.constData(), O_DIRECTORY | O_RDONLY | O_CLOEXEC));
+        if (!next.isOpen() && errno == ENOENT) {
+            if (::mkdirat(current.get(), name.constData(), 0700) == 0) {
+                // Made here: no link can be at the name but one put there since.
+                next = FileDescriptor(::openat(current.get(), name.constData(), O_DIRECTORY | O_NOFOLLOW | O_RDONLY | O_CLOEXEC));
+                if (next.isOpen())
+                    applySharing(next.get(), QStringLiteral("la carpeta %1").arg(reached), sharing.folderMode(), sharing);
+            } else if (errno == EEXIST) {
+                next = FileDescriptor(::openat(current.get(), name.constData(), O_DIRECTORY | O_RDONLY | O_CLOEXEC));
+            }
+        }
+        failure = errno;
+        current = std::move(next);
+    }
+    if (!current.isOpen())
+        throw Exception(QStringLiteral("No se pudo abrir ni crear la carpeta %1: %2")
+                            .arg(reached, QString::fromLocal8Bit(std::strerror(failure))));
+    return current;
+}
+
+} // namespace
+
+FileSharing FileSharing::withGroup(const QString& name)
+{
+    const QByteArray local = name.toLocal8Bit();
+    std::vector<char> buffer(16384);
+    struct group entry {};
+    struct group* found = nullptr;
+    if (::getgrnam_r(local.constData(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+        throw Exception(QStringLiteral("No existe el grupo %1").arg(name));
+    FileSharing sharing;
+    sharing.groupName_ = name;
+    sharing.group_ = found->gr_gid;
+    return sharing;
+}
+
+void requireOwnFolder(const QString& folder, const FileSharing& sharing)
+{
+    const FileDescriptor fd(::open(QFile::encodeName(folder).constData(), O_DIRECTORY | O_RDONLY | O_CLOEXEC));
+    if (!fd.isOpen() && errno == ENOENT)
+        return;
+    if (!fd.isOpen())
+        throw Exception(QStringLiteral("No se pudo abrir la carpeta %1: %2").arg(folder, systemReason()));
+    checkOwnFolder(fd.get(), folder, sharing);
+}
+
+NewPrivateFile::NewPrivateFile(const QString& path, const FileSharing& sharing) : path_(absoluteClean(path))
+{
+    const QFileInfo info(path_);
+    folder_ = openMakingFolders(info.absolutePath(), sharing);
+    checkOwnFolder(folder_.get(), info.absolutePath(), sharing);
+    name_ = QFile::encodeName(info.fileName());
+    file_ = FileDescriptor(
+        ::openat(folder_.get(), name_.constData(), O_CREAT | O_EXCL | O_NOFOLLOW | O_RDWR | O_CLOEXEC, 0600));
+    if (!file_.isOpen() && errno == EEXIST)
+        throw Exception(QStringLiteral("Ya existe el archivo %1; no se sobrescribe").arg(path_));
+    if (!file_.isOpen())
+        throw Exception(QStringLiteral("No se pudo crear el archivo %1: %2").arg(path_, systemReason()));
+    try {
+        applySharing(file_.get(), QStringLiteral("el archivo %1").arg(path_), sharing.fileMode(), sharing);
+    } catch (...) {
+        removeUnlessKept();
+        throw;
+    }
+}
+
+NewPrivateFile::~NewPrivateFile()
+{
+    removeUnlessKept();
+}
+
+bool NewPrivateFile::hasContents() const
+{
+    struct stat info {};
+    return ::fstat(file_.get(), &info) == 0 && info.st_size > 0;
+}
+
+// Only while the name still reaches this file: whatever took its place stays.
+void NewPrivateFile::removeUnlessKept()
+{
+    if (kept_ || !file_.isOpen())
+        return;
+    struct stat ours {};
+    struct stat named {};
+    if (::fstat(file_.get(), &ours) == 0 && ::fstatat(folder_.get(), name_.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+        && ours.st_dev == named.st_dev && ours.st_ino == named.st_ino)
+        ::unlinkat(folder_.get(), name_.constData(), 0);
+    kept_ = true;
+}
+
+} // namespace rtl
