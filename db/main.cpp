@@ -7,6 +7,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SpanishTexts.h"
+#include "platform/rtl/TerminalProgress.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -38,12 +39,16 @@ int main(int argc, char** argv)
     options.movements = parser.value(movements).toLongLong(&numeric);
     options.user = parser.value(user);
     options.password = db::demoPassword();
-    options.progress = [](qint64 done, qint64 total) {
-        std::fprintf(stderr, "\rMovimientos: %lld de %lld", static_cast<long long>(done), static_cast<long long>(total));
+    rtl::TerminalProgress terminal;
+    options.progress = [&terminal](qint64 done, qint64 total) {
+        terminal.show(QStringLiteral("Movimientos: %1 de %2").arg(done).arg(total));
         if (done == total)
-            std::fputc('\n', stderr);
+            terminal.finish();
     };
-    options.say = [](const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
+    options.say = [&terminal](const QString& text) {
+        terminal.finish();
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    };
     if (options.target.isEmpty() || !numeric) {
         std::fprintf(stderr, "Uso: zelvar-db --server DESTINO [--movements N] [--user NOMBRE]\n");
         return 2;
@@ -54,6 +59,7 @@ int main(int argc, char** argv)
                                  "créelo con permiso de inicio de sesión y vuelva a conceder los permisos\n",
                          qPrintable(options.user));
     } catch (const rtl::Exception& error) {
+        terminal.finish();
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
     }
