@@ -12,6 +12,7 @@
 #include "host/HostWindow.h"
 #include "host/ModuleLoader.h"
 #include "host/PngFile.h"
+#include "host/RuntimeFolder.h"
 #include "host/SessionReport.h"
 #include "platform/appserver/ServerFactory.h"
 #include "platform/report/PageExporter.h"
@@ -121,6 +122,7 @@ int main(int argc, char** argv)
         }
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    const RuntimeFolder runtimeFolder;   // before Qt looks for it, removed after the application
     QApplication app(argc, argv);
     // The desktop's names for the window: the class (WM_CLASS, StartupWMClass
     // of the desktop entry) and the desktop entry itself.

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -58,12 +59,16 @@ const QString& databaseFolder()
     return path;
 }
 
-HostRun runHost(const QStringList& arguments, const QString& password = kPassword)
+// change, when given, adjusts the host's environment last.
+HostRun runHost(const QStringList& arguments, const QString& password = kPassword,
+                const std::function<void(QProcessEnvironment&)>& change = {})
 {
     QProcess host;
     QProcessEnvironment environment = hostEnvironment(password);
     // The demo database of a run without --server is this run's, not the user's.
     environment.insert(QStringLiteral("ZELVAR_DEMO_DB"), QDir(databaseFolder()).filePath(QStringLiteral("var/demo.sqlite")));
+    if (change)
+        change(environment);
     host.setProcessEnvironment(environment);
     host.setWorkingDirectory(databaseFolder());
     host.start(QStringLiteral(ZELVAR_HOST_PATH), arguments);
@@ -132,6 +137,31 @@ TEST(Host, ScreenshotWritesPngOrJpegByItsSuffixAndRefusesAnyOther)
         const QImage image = reader.read();
         EXPECT_GE(image.width(), 800);
         EXPECT_GE(image.height(), 600);
+    }
+}
+
+// Started where the session gave no runtime folder (su -, cron): no English
+// warning of Qt's, and nothing left in the temporary folder.
+TEST(Host, WithoutARuntimeFolderItWarnsOfNothingAndLeavesNothingBehind)
+{
+    QTemporaryDir dir;
+    const QString screenshot = dir.filePath(QStringLiteral("host.png"));
+    for (const bool unset : {true, false}) {
+        for (const QStringList& mode : {QStringList{"--print-session"}, QStringList{"--screenshot", screenshot}}) {
+            QTemporaryDir temporary;
+            const HostRun run = runHost(mode + QStringList{"--user", "ADMIN"}, kPassword, [&](QProcessEnvironment& environment) {
+                environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+                if (!unset)
+                    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString());
+                environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+            });
+            const std::string what = mode.first().toStdString() + (unset ? ", unset" : ", empty");
+            ASSERT_EQ(run.exitCode, 0) << what << ": " << run.err.toStdString();
+            EXPECT_FALSE(run.err.contains("XDG_RUNTIME_DIR")) << what << ": " << run.err.toStdString();
+            EXPECT_FALSE(run.err.contains("QStandardPaths")) << what << ": " << run.err.toStdString();
+            EXPECT_EQ(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList())
+                << what;
+        }
     }
 }
 
