@@ -4,6 +4,7 @@
 // ZELVAR_PASSWORD, or the documented demo password when that is unset.
 #include "db/CreateDatabase.h"
 #include "db/DemoPassword.h"
+#include "platform/rtl/BuildVersion.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SpanishTexts.h"
@@ -16,7 +17,7 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationVersion(QStringLiteral(ZELVAR_VERSION));
+    QCoreApplication::setApplicationVersion(rtl::buildVersion());
     rtl::useSpanishFormatsByDefault();
     rtl::useSpanishTexts();
     QCommandLineParser parser;

@@ -17,6 +17,7 @@
 #include "platform/appserver/ServerFactory.h"
 #include "platform/report/PageExporter.h"
 #include "platform/report/ReportExport.h"
+#include "platform/rtl/BuildVersion.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SpanishTexts.h"
@@ -128,7 +129,7 @@ int main(int argc, char** argv)
     // of the desktop entry) and the desktop entry itself.
     QApplication::setApplicationName(QStringLiteral("zelvar-host"));
     QGuiApplication::setDesktopFileName(QStringLiteral(ZELVAR_APP_ID));
-    QApplication::setApplicationVersion(QStringLiteral(ZELVAR_VERSION));
+    QApplication::setApplicationVersion(rtl::buildVersion());
     rtl::useSpanishFormatsByDefault();
     rtl::useSpanishTexts();
     HostOptions options = parseHostOptions(app.arguments());
