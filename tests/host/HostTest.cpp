@@ -165,6 +165,39 @@ TEST(Host, WithoutARuntimeFolderItWarnsOfNothingAndLeavesNothingBehind)
     }
 }
 
+// Asked for a password on the host's own demo database, the login says how
+// to sign in there: the documented password when the host has just made the
+// database, with the possible ZELVAR_PASSWORD when it was there before; on a
+// database named with --server it says nothing of the kind.
+TEST(Host, OnItsDemoDatabaseTheLoginSaysHowToSignIn)
+{
+    QTemporaryDir fresh;
+    const struct {
+        QStringList arguments;
+        QString demoDatabase;   // empty: the one of databaseFolder(), there already
+        const char* hint;       // null: none
+    } cases[] = {
+        {{"--print-session"}, fresh.filePath(QStringLiteral("nueva/demo.sqlite")),
+         "Base de datos de demostración: usuario demo, contraseña zelvar-demo.\n"},
+        {{"--print-session"}, {}, "Base de datos de demostración: usuario demo, contraseña zelvar-demo, salvo que "
+                                  "ZELVAR_PASSWORD diera otra al crearla.\n"},
+        {{"--print-session", "--server", "demo.sqlite", "--user", "demo"}, {}, nullptr},
+    };
+    for (const auto& c : cases) {
+        const HostRun run = runHost(c.arguments, QString(), [&](QProcessEnvironment& environment) {
+            environment.remove(QStringLiteral("ZELVAR_PASSWORD"));
+            if (!c.demoDatabase.isEmpty())
+                environment.insert(QStringLiteral("ZELVAR_DEMO_DB"), c.demoDatabase);
+        });
+        EXPECT_EQ(run.exitCode, 1) << "no password typed: " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("Contraseña: ")) << run.err.toStdString();
+        if (c.hint)
+            EXPECT_TRUE(run.err.contains(c.hint)) << run.err.toStdString();
+        else
+            EXPECT_FALSE(run.err.contains("contraseña zelvar-demo")) << run.err.toStdString();
+    }
+}
+
 TEST(Host, AScreenshotIsNotTakenInsteadOfAReportOrAnExport)
 {
     QTemporaryDir dir;
