@@ -116,9 +116,13 @@ int main(int argc, char** argv)
     const bool headless = wantsHeadless(argc, argv) || wantsOnlyText(argc, argv);
     if (!hasDisplay()) {
         if (!headless) {
-            std::fputs("No hay pantalla disponible. Ejecute el lanzador bajo Xvfb:\n"
-                       "  xvfb-run -a -s '-screen 0 1280x800x24' ./run\n"
-                       "o use --screenshot ARCHIVO.png / --print-session sin ventana.\n", stderr);
+            // The command as it was given: the installed program's name, or a checkout's path.
+            std::fprintf(stderr,
+                         "No hay pantalla disponible. Inicie el programa en una sesión gráfica o bajo Xvfb "
+                         "(paquetes xvfb y xauth):\n"
+                         "  xvfb-run -a -s '-screen 0 1280x800x24' %s\n"
+                         "o use --screenshot ARCHIVO.png / --print-session sin ventana.\n",
+                         argc > 0 ? argv[0] : "zelvar-host");
             return 2;
         }
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -140,6 +140,35 @@ TEST(Host, ScreenshotWritesPngOrJpegByItsSuffixAndRefusesAnyOther)
     }
 }
 
+// Without a display the window cannot open: the advice names the command as
+// it was started, the installed program's name or a checkout's path, never a
+// script of the checkout.
+TEST(Host, WithoutADisplayItSaysHowToStartItAsItWasStarted)
+{
+    const QString folder = QFileInfo(QStringLiteral(ZELVAR_HOST_PATH)).absolutePath();
+    const struct {
+        QString command;   // run by the shell, the host's folder first in PATH
+        QString shown;
+    } cases[] = {{QStringLiteral("zelvar-host"), QStringLiteral("zelvar-host")},
+                 {QStringLiteral(ZELVAR_HOST_PATH), QStringLiteral(ZELVAR_HOST_PATH)}};
+    for (const auto& c : cases) {
+        QProcess shell;
+        QProcessEnvironment environment = hostEnvironment(kPassword);
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("PATH"), folder + u':' + environment.value(QStringLiteral("PATH")));
+        shell.setProcessEnvironment(environment);
+        shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), c.command});
+        ASSERT_TRUE(shell.waitForFinished(60000));
+        const QString said = QString::fromUtf8(shell.readAllStandardError());
+        EXPECT_EQ(shell.exitCode(), 2) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("  xvfb-run -a -s '-screen 0 1280x800x24' ") + c.shown + u'\n'))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("xvfb y xauth"))) << "the packages it needs";
+        EXPECT_FALSE(said.contains(QStringLiteral("./run"))) << said.toStdString();
+    }
+}
+
 // Started where the session gave no runtime folder (su -, cron): no English
 // warning of Qt's, and nothing left in the temporary folder.
 TEST(Host, WithoutARuntimeFolderItWarnsOfNothingAndLeavesNothingBehind)
