@@ -14,6 +14,7 @@
 #include "framework/kit/TZsCmbCodigo.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
+#include "platform/rtl/BuildVersion.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -219,12 +220,6 @@ void TCaptura::buildCredits()
     LblNmVersion->setFont(emphasis);
 }
 
-QString TCaptura::versionText(const QDate& day)
-{
-    return QStringLiteral("Versión ") + day.toString(QStringLiteral("yy")) + QStringLiteral(".0 ")
-        + day.toString(QStringLiteral("yyyy"));
-}
-
 void TCaptura::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -238,7 +233,7 @@ void TCaptura::showEvent(QShowEvent* event)
 void TCaptura::FormShow()
 {
     ZSDBQbe1->setAutoRaise(false);
-    LblVersion->setText(versionText(QDate::currentDate()));
+    LblVersion->setText(rtl::versionText());
     if (FBoAbrir)
         ZSDBQbe1->Zquery(QString());
     else

@@ -5,7 +5,6 @@
 // into the target dataset and into the values handed back to the picker.
 // It is driven only through EjecutarCaptura (capture/PickerInvocation.h).
 
-#include <QDate>
 #include <QDialog>
 #include <QStringList>
 
@@ -62,9 +61,6 @@ public:
     void DBGrid1DblClick();
     // Raises the target dataset's errors; the button shows them.
     void BitBtnAceptarClick();
-
-    // "Versión YY.0 yyyy" of the given day.
-    static QString versionText(const QDate& day);
 
     // The names the last Accept cleaned, until the next pick.
     const QStringList& variables() const { return FVariables; }

@@ -12,9 +12,11 @@
 #include "db/ClerkPassword.h"
 #include "db/CreateDatabase.h"
 #include "db/DemoPassword.h"
+#include "platform/rtl/BuildVersion.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SpanishTexts.h"
+#include "platform/rtl/TerminalProgress.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -40,7 +42,7 @@ bool numberOption(const QCommandLineParser& parser, const QCommandLineOption& op
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationVersion(QStringLiteral(ZELVAR_VERSION));
+    QCoreApplication::setApplicationVersion(rtl::buildVersion());
     rtl::useSpanishFormatsByDefault();
     rtl::useSpanishTexts();
     QCommandLineParser parser;
@@ -103,7 +105,11 @@ int main(int argc, char** argv)
         std::fputs(kUsage, stderr);
         return 2;
     }
-    const auto say = [](const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
+    rtl::TerminalProgress terminal;
+    const auto say = [&terminal](const QString& text) {
+        terminal.finish();
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    };
     try {
         if (removing) {
             db::removeClerk(*db::openWriter(options.target, false), parser.value(removeUser), say);
@@ -127,10 +133,10 @@ int main(int argc, char** argv)
         }
         options.user = parser.value(user);
         options.password = db::demoPassword();
-        options.progress = [](qint64 done, qint64 total) {
-            std::fprintf(stderr, "\rMovimientos: %lld de %lld", static_cast<long long>(done), static_cast<long long>(total));
+        options.progress = [&terminal](qint64 done, qint64 total) {
+            terminal.show(QStringLiteral("Movimientos: %1 de %2").arg(done).arg(total));
             if (done == total)
-                std::fputc('\n', stderr);
+                terminal.finish();
         };
         options.say = say;
         if (parser.isSet(group))
@@ -140,6 +146,7 @@ int main(int argc, char** argv)
                                  "créelo con permiso de inicio de sesión y vuelva a conceder los permisos\n",
                          qPrintable(options.user));
     } catch (const rtl::Exception& error) {
+        terminal.finish();
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
     }

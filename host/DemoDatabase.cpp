@@ -1,5 +1,6 @@
 #include "host/DemoDatabase.h"
 
+#include "db/DemoPassword.h"
 #include "host/HostOptions.h"
 #include "platform/appserver/ServerFactory.h"
 #include "platform/rtl/Exception.h"
@@ -25,6 +26,24 @@ void makeDemoDatabase(const QString& path)
                                  .arg(path, maker));
 }
 
+// How to sign in on the demo database. The host knows it is its demo
+// database because it chose the file itself, not from anything in the file;
+// the only password it ever names is the documented default, and only when
+// that is the one the database was made with or may have been.
+QString demoLoginHint(bool madeNow)
+{
+    const QString user = QString::fromLatin1(db::kDefaultDemoUser);
+    const QString password = QString::fromLatin1(db::kDefaultDemoPassword);
+    // Only whether it is set: its text stays where the password source takes it.
+    const bool passwordGiven = !qEnvironmentVariableIsEmpty("ZELVAR_PASSWORD");
+    if (madeNow && passwordGiven)
+        return QStringLiteral("Base de datos de demostración: el usuario %1 entra con la contraseña que dio ZELVAR_PASSWORD.").arg(user);
+    if (madeNow)
+        return QStringLiteral("Base de datos de demostración: usuario %1, contraseña %2.").arg(user, password);
+    return QStringLiteral("Base de datos de demostración: usuario %1, contraseña %2, salvo que ZELVAR_PASSWORD "
+                          "diera otra al crearla.").arg(user, password);
+}
+
 } // namespace
 
 void useDemoDatabaseWithoutServer(HostOptions& options)
@@ -33,10 +52,12 @@ void useDemoDatabaseWithoutServer(HostOptions& options)
         return;
     options.server = appserver::demoDatabasePath();
     if (options.user.isEmpty())
-        options.user = QStringLiteral("demo");
+        options.user = QString::fromLatin1(db::kDefaultDemoUser);
     std::fprintf(stderr, "Sin --server: se usa la base de datos de demostración %s (usuario %s)\n",
                  qPrintable(options.server), qPrintable(options.user));
     rtl::requireOwnFolder(QFileInfo(options.server).absolutePath(), rtl::FileSharing::ownerOnly());
-    if (!QFileInfo::exists(options.server))
+    const bool madeNow = !QFileInfo::exists(options.server);
+    if (madeNow)
         makeDemoDatabase(options.server);
+    options.loginHint = demoLoginHint(madeNow);
 }

@@ -6,10 +6,10 @@
 #include "framework/norma/Application.h"
 #include "framework/norma/FrameworkGlobals.h"
 #include "framework/session/ClerkSession.h"
-#include "host/TerminalProgress.h"
 #include "platform/report/Report.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/TerminalProgress.h"
 
 #include <QScopeGuard>
 
@@ -29,7 +29,7 @@ void writeMovementReport(const QString& criteria, report::PageExporter& file)
 {
     session::ClerkSession& session = startedSession();
     report::Report& movements = session.report();
-    TerminalProgress terminal;
+    rtl::TerminalProgress terminal;
     movements.setPrepareProgress([&terminal](int recordsDone, int recordCount, int pageNumber) {
         terminal.show(QStringLiteral("Reporte: página %1, movimiento %2 de %3").arg(pageNumber).arg(recordsDone).arg(recordCount));
         return true;
@@ -41,7 +41,7 @@ void writeMovementReport(const QString& criteria, report::PageExporter& file)
 void writeMovementGrid(const QString& criteria, kit::GridExportFile& file)
 {
     session::ClerkSession& session = startedSession();
-    TerminalProgress terminal;
+    rtl::TerminalProgress terminal;
     session.writeExport(criteria, file, [&terminal](int rowsDone, int rowCount) {
         terminal.show(QStringLiteral("Exportación: fila %1 de %2").arg(rowsDone).arg(rowCount));
         return true;

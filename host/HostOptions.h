@@ -20,6 +20,7 @@ struct HostOptions {
     QString reportPath;
     QString exportPath;    // the movement grid as CSV or XLSX
     QString filter;        // query-by-example criteria of the report's or the export's movements
+    QString loginHint;     // how to sign in, on the host's own demo database only
 
     bool writesFiles() const { return !reportPath.isEmpty() || !exportPath.isEmpty(); }
     bool headless() const { return printSession || !screenshotPath.isEmpty() || writesFiles(); }

@@ -16,7 +16,7 @@ std::optional<HWND> signIn(ModuleLoader& module, HWND taskWindow, const HostOpti
 {
     QString refusal;
     for (int attempt = 1;; ++attempt) {
-        std::optional<GivenPassword> password = obtainPassword(options.user, options.headless(), refusal);
+        std::optional<GivenPassword> password = obtainPassword({options.user, options.loginHint, refusal}, options.headless());
         if (!password)
             return std::nullopt;
         try {

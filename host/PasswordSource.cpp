@@ -13,24 +13,33 @@
 
 namespace {
 
-std::optional<QString> askAtTerminal(const QString& refusal)
+std::optional<QString> askAtTerminal(const LoginPrompt& prompt)
 {
-    if (!refusal.isEmpty())
-        std::fprintf(stderr, "%s\n", refusal.toLocal8Bit().constData());
+    for (const QString* line : {&prompt.hint, &prompt.refusal})
+        if (!line->isEmpty())
+            std::fprintf(stderr, "%s\n", line->toLocal8Bit().constData());
     return appserver::readSecretLine("Contraseña: ");
 }
 
-std::optional<QString> askInDialog(const QString& user, const QString& refusal)
+// A line of text above the fields, found by its name.
+void addNote(QFormLayout& form, const QString& text, const char* name)
+{
+    if (text.isEmpty())
+        return;
+    auto* note = new QLabel(text, form.parentWidget());
+    note->setObjectName(QLatin1String(name));
+    note->setWordWrap(true);
+    form.addRow(note);
+}
+
+std::optional<QString> askInDialog(const LoginPrompt& prompt)
 {
     QDialog dialog;
     dialog.setWindowTitle(QStringLiteral("Ingreso a Zelvar"));
     auto* form = new QFormLayout(&dialog);
-    if (!refusal.isEmpty()) {
-        auto* why = new QLabel(refusal, &dialog);
-        why->setObjectName(QStringLiteral("refusal"));
-        form->addRow(why);
-    }
-    form->addRow(QStringLiteral("Usuario:"), new QLabel(user, &dialog));
+    addNote(*form, prompt.hint, "hint");
+    addNote(*form, prompt.refusal, "refusal");
+    form->addRow(QStringLiteral("Usuario:"), new QLabel(prompt.user, &dialog));
     auto* password = new QLineEdit(&dialog);
     password->setEchoMode(QLineEdit::Password);
     form->addRow(QStringLiteral("Contraseña:"), password);
@@ -47,11 +56,11 @@ std::optional<QString> askInDialog(const QString& user, const QString& refusal)
 
 } // namespace
 
-std::optional<GivenPassword> obtainPassword(const QString& user, bool headless, const QString& refusal)
+std::optional<GivenPassword> obtainPassword(const LoginPrompt& prompt, bool headless)
 {
     if (std::optional<QString> given = appserver::takeSecretFromEnvironment("ZELVAR_PASSWORD"))
         return GivenPassword{*given, true};
-    const std::optional<QString> typed = headless ? askAtTerminal(refusal) : askInDialog(user, refusal);
+    const std::optional<QString> typed = headless ? askAtTerminal(prompt) : askInDialog(prompt);
     if (!typed)
         return std::nullopt;
     return GivenPassword{*typed, false};

@@ -11,10 +11,18 @@ struct GivenPassword {
     bool fromEnvironment = false;   // then it cannot be asked for again
 };
 
-// Empty optional when the user cancels the login. refusal, when not empty, is
-// why the previous password was not taken; the prompt shows it.
+// What the login asks with: the user, how to sign in when the host knows it
+// (hint, on its own demo database) and why the previous password was not
+// taken (refusal); the empty ones are not shown.
+struct LoginPrompt {
+    QString user;
+    QString hint;
+    QString refusal;
+};
+
+// Empty optional when the user cancels the login.
 // ZELVAR_PASSWORD is taken out of the environment and its text overwritten.
-std::optional<GivenPassword> obtainPassword(const QString& user, bool headless, const QString& refusal = {});
+std::optional<GivenPassword> obtainPassword(const LoginPrompt& prompt, bool headless);
 
 // Overwrites the text of a password no longer needed, then empties it.
 void wipePassword(QString& password);

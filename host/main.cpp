@@ -12,12 +12,14 @@
 #include "host/HostWindow.h"
 #include "host/ModuleLoader.h"
 #include "host/PngFile.h"
+#include "host/RuntimeFolder.h"
 #include "host/SessionReport.h"
 #include "platform/appserver/LibpqEnvironment.h"
 #include "platform/appserver/ServerFactory.h"
 #include "platform/report/ExportFile.h"
 #include "platform/report/PageExporter.h"
 #include "platform/report/ReportExport.h"
+#include "platform/rtl/BuildVersion.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SpanishTexts.h"
@@ -131,19 +133,24 @@ int main(int argc, char** argv)
     const bool headless = wantsHeadless(argc, argv) || wantsOnlyText(argc, argv);
     if (!hasDisplay()) {
         if (!headless) {
-            std::fputs("No hay pantalla disponible. Ejecute el lanzador bajo Xvfb:\n"
-                       "  xvfb-run -a -s '-screen 0 1280x800x24' ./run\n"
-                       "o use --screenshot ARCHIVO.png / --print-session sin ventana.\n", stderr);
+            // The command as it was given: the installed program's name, or a checkout's path.
+            std::fprintf(stderr,
+                         "No hay pantalla disponible. Inicie el programa en una sesión gráfica o bajo Xvfb "
+                         "(paquetes xvfb y xauth):\n"
+                         "  xvfb-run -a -s '-screen 0 1280x800x24' %s\n"
+                         "o use --screenshot ARCHIVO.png / --print-session sin ventana.\n",
+                         argc > 0 ? argv[0] : "zelvar-host");
             return 2;
         }
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    const RuntimeFolder runtimeFolder;   // before Qt looks for it, removed after the application
     QApplication app(argc, argv);
     // The desktop's names for the window: the class (WM_CLASS, StartupWMClass
     // of the desktop entry) and the desktop entry itself.
     QApplication::setApplicationName(QStringLiteral("zelvar-host"));
     QGuiApplication::setDesktopFileName(QStringLiteral(ZELVAR_APP_ID));
-    QApplication::setApplicationVersion(QStringLiteral(ZELVAR_VERSION));
+    QApplication::setApplicationVersion(rtl::buildVersion());
     rtl::useSpanishFormatsByDefault();
     rtl::useSpanishTexts();
     HostOptions options = parseHostOptions(app.arguments());

@@ -12,6 +12,7 @@
 #include "framework/norma/Application.h"
 #include "framework/norma/FrameworkGlobals.h"
 #include "framework/session/ClerkSession.h"
+#include "platform/rtl/BuildVersion.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/rtl/Conversions.h"
 
@@ -128,10 +129,12 @@ void TfrmFormaMaestro::updateStatus()
 
 void TfrmFormaMaestro::AcercadeZelvaR1Click(QObject* /*Sender*/)
 {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Acerca de ZelvaR"),
-                    QStringLiteral("ZelvaR - Gestión Administrativa de Recursos Humanos\nVersión %1 %2")
-                        .arg(gStVersionCliente, gStFechaCliente),
-                    QMessageBox::Ok, this);
+    QString text = QStringLiteral("ZelvaR - Gestión Administrativa de Recursos Humanos\n") + rtl::versionText();
+    // The version and date of the client that started the task, when it gave them.
+    const QString client = QStringList{gStVersionCliente, gStFechaCliente}.join(u' ').trimmed();
+    if (!client.isEmpty())
+        text += QStringLiteral("\nCliente: %1").arg(client);
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Acerca de ZelvaR"), text, QMessageBox::Ok, this);
     box.setIconPixmap(ImgZelvar->pixmap());
     box.exec();
 }

@@ -353,14 +353,8 @@ TEST_F(CaptureTest, AcceptIsEnabledWhileTheListHasRows)
     EXPECT_TRUE(acceptEnabled);
 }
 
-TEST(CapturaVersion, TheLabelReadsTheYearInTwoAndFourDigits)
-{
-    EXPECT_EQ(TCaptura::versionText(QDate(2025, 6, 30)), "Versión 25.0 2025");
-    EXPECT_EQ(TCaptura::versionText(QDate(2013, 1, 2)), "Versión 13.0 2013");
-    EXPECT_EQ(TCaptura::versionText(QDate(2009, 12, 31)), "Versión 09.0 2009");
-}
-
-TEST_F(CaptureTest, TheDialogShowsTodaysVersionAndClearsItsSearchEdits)
+// The version is the build's, the one --version and "Acerca de" show.
+TEST_F(CaptureTest, TheDialogShowsTheBuildsVersionAndClearsItsSearchEdits)
 {
     QString version;
     QStringList texts;
@@ -371,7 +365,7 @@ TEST_F(CaptureTest, TheDialogShowsTodaysVersionAndClearsItsSearchEdits)
         texts << shown.edtBusqueda->text() << shown.edtValor->text();
     };
     pick();
-    EXPECT_EQ(version, TCaptura::versionText(QDate::currentDate()));
+    EXPECT_EQ(version, QStringLiteral("Versión " PROJECT_VERSION));
     EXPECT_EQ(texts, (QStringList{"", ""}));
 }
 

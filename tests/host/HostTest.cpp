@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -58,12 +59,16 @@ const QString& databaseFolder()
     return path;
 }
 
-HostRun runHost(const QStringList& arguments, const QString& password = kPassword)
+// change, when given, adjusts the host's environment last.
+HostRun runHost(const QStringList& arguments, const QString& password = kPassword,
+                const std::function<void(QProcessEnvironment&)>& change = {})
 {
     QProcess host;
     QProcessEnvironment environment = hostEnvironment(password);
     // The demo database of a run without --server is this run's, not the user's.
     environment.insert(QStringLiteral("ZELVAR_DEMO_DB"), QDir(databaseFolder()).filePath(QStringLiteral("var/demo.sqlite")));
+    if (change)
+        change(environment);
     host.setProcessEnvironment(environment);
     host.setWorkingDirectory(databaseFolder());
     host.start(QStringLiteral(ZELVAR_HOST_PATH), arguments);
@@ -132,6 +137,93 @@ TEST(Host, ScreenshotWritesPngOrJpegByItsSuffixAndRefusesAnyOther)
         const QImage image = reader.read();
         EXPECT_GE(image.width(), 800);
         EXPECT_GE(image.height(), 600);
+    }
+}
+
+// Without a display the window cannot open: the advice names the command as
+// it was started, the installed program's name or a checkout's path, never a
+// script of the checkout.
+TEST(Host, WithoutADisplayItSaysHowToStartItAsItWasStarted)
+{
+    const QString folder = QFileInfo(QStringLiteral(ZELVAR_HOST_PATH)).absolutePath();
+    const struct {
+        QString command;   // run by the shell, the host's folder first in PATH
+        QString shown;
+    } cases[] = {{QStringLiteral("zelvar-host"), QStringLiteral("zelvar-host")},
+                 {QStringLiteral(ZELVAR_HOST_PATH), QStringLiteral(ZELVAR_HOST_PATH)}};
+    for (const auto& c : cases) {
+        QProcess shell;
+        QProcessEnvironment environment = hostEnvironment(kPassword);
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("PATH"), folder + u':' + environment.value(QStringLiteral("PATH")));
+        shell.setProcessEnvironment(environment);
+        shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), c.command});
+        ASSERT_TRUE(shell.waitForFinished(60000));
+        const QString said = QString::fromUtf8(shell.readAllStandardError());
+        EXPECT_EQ(shell.exitCode(), 2) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("  xvfb-run -a -s '-screen 0 1280x800x24' ") + c.shown + u'\n'))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("xvfb y xauth"))) << "the packages it needs";
+        EXPECT_FALSE(said.contains(QStringLiteral("./run"))) << said.toStdString();
+    }
+}
+
+// Started where the session gave no runtime folder (su -, cron): no English
+// warning of Qt's, and nothing left in the temporary folder.
+TEST(Host, WithoutARuntimeFolderItWarnsOfNothingAndLeavesNothingBehind)
+{
+    QTemporaryDir dir;
+    const QString screenshot = dir.filePath(QStringLiteral("host.png"));
+    for (const bool unset : {true, false}) {
+        for (const QStringList& mode : {QStringList{"--print-session"}, QStringList{"--screenshot", screenshot}}) {
+            QTemporaryDir temporary;
+            const HostRun run = runHost(mode + QStringList{"--user", "ADMIN"}, kPassword, [&](QProcessEnvironment& environment) {
+                environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+                if (!unset)
+                    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString());
+                environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+            });
+            const std::string what = mode.first().toStdString() + (unset ? ", unset" : ", empty");
+            ASSERT_EQ(run.exitCode, 0) << what << ": " << run.err.toStdString();
+            EXPECT_FALSE(run.err.contains("XDG_RUNTIME_DIR")) << what << ": " << run.err.toStdString();
+            EXPECT_FALSE(run.err.contains("QStandardPaths")) << what << ": " << run.err.toStdString();
+            EXPECT_EQ(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList())
+                << what;
+        }
+    }
+}
+
+// Asked for a password on the host's own demo database, the login says how
+// to sign in there: the documented password when the host has just made the
+// database, with the possible ZELVAR_PASSWORD when it was there before; on a
+// database named with --server it says nothing of the kind.
+TEST(Host, OnItsDemoDatabaseTheLoginSaysHowToSignIn)
+{
+    QTemporaryDir fresh;
+    const struct {
+        QStringList arguments;
+        QString demoDatabase;   // empty: the one of databaseFolder(), there already
+        const char* hint;       // null: none
+    } cases[] = {
+        {{"--print-session"}, fresh.filePath(QStringLiteral("nueva/demo.sqlite")),
+         "Base de datos de demostración: usuario demo, contraseña zelvar-demo.\n"},
+        {{"--print-session"}, {}, "Base de datos de demostración: usuario demo, contraseña zelvar-demo, salvo que "
+                                  "ZELVAR_PASSWORD diera otra al crearla.\n"},
+        {{"--print-session", "--server", "demo.sqlite", "--user", "demo"}, {}, nullptr},
+    };
+    for (const auto& c : cases) {
+        const HostRun run = runHost(c.arguments, QString(), [&](QProcessEnvironment& environment) {
+            environment.remove(QStringLiteral("ZELVAR_PASSWORD"));
+            if (!c.demoDatabase.isEmpty())
+                environment.insert(QStringLiteral("ZELVAR_DEMO_DB"), c.demoDatabase);
+        });
+        EXPECT_EQ(run.exitCode, 1) << "no password typed: " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("Contraseña: ")) << run.err.toStdString();
+        if (c.hint)
+            EXPECT_TRUE(run.err.contains(c.hint)) << run.err.toStdString();
+        else
+            EXPECT_FALSE(run.err.contains("contraseña zelvar-demo")) << run.err.toStdString();
     }
 }
 

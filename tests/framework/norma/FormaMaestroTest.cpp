@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScrollArea>
 #include <QTimer>
 
@@ -225,6 +226,36 @@ TEST_F(FormaMaestroTest, TheFilterBarsButtonOpensTheQueryByExampleEditor)
     screen.form.TBtnFiltro->click();
     EXPECT_EQ(opened, QStringLiteral("kit::QbeEditor"));
     EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join('\n').toStdString();
+}
+
+// The about box reads the build's version, the one --version prints, and
+// the client's version and date only when the task was given them.
+TEST_F(FormaMaestroTest, TheAboutBoxShowsTheBuildsVersionAndTheClientsWhenGiven)
+{
+    const struct {
+        QString version, date;
+        const char* clientLine;   // null: no such line
+    } cases[] = {{{}, {}, nullptr}, {QStringLiteral("3.1.0"), QStringLiteral("2018-06-06"), "Cliente: 3.1.0 2018-06-06"},
+                 {QStringLiteral("7.2"), {}, "Cliente: 7.2"}};
+    for (const auto& c : cases) {
+        gStVersionCliente = c.version;
+        gStFechaCliente = c.date;
+        Screen screen;
+        QString text;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            text = box->text();
+            box->accept();
+        });
+        screen.form.AcercadeZelvaR1Click(&screen.form);
+        const QStringList lines = text.split(u'\n');
+        ASSERT_GE(lines.size(), 2) << text.toStdString();
+        EXPECT_EQ(lines[1], QStringLiteral("Versión " PROJECT_VERSION));
+        EXPECT_EQ(lines.value(2), c.clientLine ? QString::fromUtf8(c.clientLine) : QString()) << text.toStdString();
+    }
+    gStVersionCliente.clear();
+    gStFechaCliente.clear();
 }
 
 TEST_F(FormaMaestroTest, TheGridsPopUpExportsTheRowsShownThroughTheSaveDialog)

@@ -1,14 +1,22 @@
-#include "host/TerminalProgress.h"
+#include "platform/rtl/TerminalProgress.h"
 
 #include <cstdio>
 #include <unistd.h>
+
+namespace rtl {
 
 TerminalProgress::TerminalProgress() : terminal_(isatty(STDERR_FILENO) == 1) {}
 
 TerminalProgress::~TerminalProgress()
 {
+    finish();
+}
+
+void TerminalProgress::finish()
+{
     if (terminal_ && !shown_.isEmpty())
         std::fputs("\n", stderr);
+    shown_.clear();
 }
 
 void TerminalProgress::show(const QString& line)
@@ -21,3 +29,5 @@ void TerminalProgress::show(const QString& line)
     std::fprintf(stderr, "\r%s", padded.toLocal8Bit().constData());
     std::fflush(stderr);
 }
+
+} // namespace rtl
