@@ -9,18 +9,18 @@ set -euo pipefail
 
 level=${1:-build}
 packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libgl-dev fonts-liberation
-          libsqlite3-dev libpq-dev libsodium-dev libxlsxwriter-dev libpng-dev)
+          libsqlite3-dev libpq-dev libsodium-dev libxlsxwriter-dev libpng-dev qt6-svg-dev)
 case "$level" in
   run|package|test|bench|fuzz) packages+=(qt6-translations-l10n) ;;
 esac
 case "$level" in
-  package|test|bench|fuzz) packages+=(dpkg-dev desktop-file-utils appstream) ;;
+  package|test|bench|fuzz) packages+=(dpkg-dev desktop-file-utils appstream file lintian devscripts) ;;
 esac
 case "$level" in
   test|bench|fuzz)
     packages+=(libgtest-dev libgmock-dev postgresql poppler-utils unrtf imagemagick xauth xvfb
                 libreoffice-writer-nogui libreoffice-calc-nogui cups locales-all
-                g++-mingw-w64-i686 openbox xdotool) ;;
+                g++-mingw-w64-i686 openbox xdotool debootstrap) ;;
 esac
 # Where Debian's wine32 can be installed (the i386 architecture enabled), the
 # 32-bit Windows boundary test also calls the exports under wine.

@@ -72,8 +72,8 @@ TEST_F(InstallTreeTest, EveryFileIsInItsPlace)
         QStringLiteral(PRIVATE_LIBDIR "/libOZelvarOPR.so.1"),
         QStringLiteral(PRIVATE_LIBDIR "/libOZGnNormaOP.so.1"),
         QStringLiteral(DATADIR "/zelvar/schema.sql"),
-        QStringLiteral(MANDIR "/man1/zelvar-host.1"),
-        QStringLiteral(MANDIR "/man1/zelvar-db.1"),
+        QStringLiteral(MANDIR "/man1/zelvar-host.1.gz"),
+        QStringLiteral(MANDIR "/man1/zelvar-db.1.gz"),
         QStringLiteral(DATADIR "/applications/" APP_ID ".desktop"),
         QStringLiteral(DATADIR "/metainfo/" APP_ID ".metainfo.xml"),
     };
