@@ -205,7 +205,10 @@ TEST(MinimalDebianRootTest, InstallsStartsForANewUserAndPurgesWithoutATrace)
 {
     const QString deb = packageFile();
     ASSERT_FALSE(deb.isEmpty()) << "one package in " PACKAGE_DIR;
+    // The root's archive and apt's downloads are run as root: only root may touch them.
     ASSERT_TRUE(QDir().mkpath(QStringLiteral(ROOT_CACHE)));
+    ASSERT_TRUE(QFile::setPermissions(QStringLiteral(ROOT_CACHE),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     MinimalRoot root;
     const QString reason = root.prepare();
     if (!reason.isEmpty())
