@@ -101,6 +101,7 @@ public:
         const QString mirror = mirrorOf(sources);
         if (mirror.isEmpty())
             return QStringLiteral("apt has no Debian %1 source configured").arg(kSuite);
+        removeCopiesOfStoppedRuns();
         if (!QDir().mkpath(archives_))
             return QStringLiteral("cannot make ") + archives_;
         QDir().mkpath(archives_ + QStringLiteral("/partial"));
@@ -131,8 +132,7 @@ public:
     {
         // The namespaces' mounts end with their commands; a mount still here
         // would be removed through, so the copy is then left in place.
-        QFile mounts(QStringLiteral("/proc/self/mountinfo"));
-        if (mounts.open(QIODevice::ReadOnly) && mounts.readAll().contains(root().toUtf8())) {
+        if (mountTable().contains(root().toUtf8())) {
             ADD_FAILURE() << "a mount outlived its namespace under " << root().toStdString();
             copy_.setAutoRemove(false);
         }
@@ -153,6 +153,25 @@ public:
     }
 
 private:
+    static QByteArray mountTable()
+    {
+        QFile mounts(QStringLiteral("/proc/self/mountinfo"));
+        return mounts.open(QIODevice::ReadOnly) ? mounts.readAll() : QByteArray();
+    }
+
+    // A run stopped from outside (a time limit) leaves its copy behind; its
+    // namespace, and so every mount in it, ended with it.
+    void removeCopiesOfStoppedRuns() const
+    {
+        const QByteArray mounts = mountTable();
+        const QDir cache(QStringLiteral(ROOT_CACHE));
+        for (const QString& name : cache.entryList({"root-*", "bootstrap-*"}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QString folder = cache.filePath(name);
+            if (folder != root() && !mounts.contains(folder.toUtf8()))
+                QDir(folder).removeRecursively();
+        }
+    }
+
     QString bootstrap(const QString& mirror)
     {
         QTemporaryDir fresh(QStringLiteral(ROOT_CACHE "/bootstrap-XXXXXX"));
