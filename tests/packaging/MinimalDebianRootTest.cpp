@@ -12,7 +12,8 @@
 // leaves reaches the next. Every command runs in a mount and PID namespace of
 // its own (unshare) where /proc and the download cache are mounted: when it
 // ends, so do its mounts and its processes. Skipped, with the reason, where
-// a root cannot be made: not root, a tool missing, no Debian source reachable.
+// a root cannot be made: not root, a tool missing, no namespaces, no Debian
+// source reachable.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -92,8 +93,6 @@ public:
     // Why no root can be had here, or empty.
     QString prepare()
     {
-        if (::geteuid() != 0)
-            return QStringLiteral("debootstrap and chroot need root");
         for (const char* tool : {"debootstrap", "unshare", "chroot", "tar"})
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 return QStringLiteral("%1 is not installed").arg(tool);
@@ -125,6 +124,20 @@ public:
         QFile::copy(QStringLiteral("/etc/resolv.conf"), path(QStringLiteral("etc/resolv.conf")));
         QFile::remove(path(QStringLiteral("etc/apt/sources.list")));
         EXPECT_TRUE(writeFile(path(QStringLiteral("etc/apt/sources.list.d/debian.sources")), debianSourcesFile(sources).toUtf8()));
+        // Namespaces may be refused (a container that forbids them), and the
+        // source may be out of reach now though the root was made before.
+        const CommandRun probe = inside(QStringLiteral("true"), kMinute);
+        if (probe.exitCode != 0)
+            return QStringLiteral("no mount namespace for the root: ") + probe.out.right(300);
+        const CommandRun update = inside(QStringLiteral("apt-get update -q"), 10 * kMinute);
+        static const QRegularExpression unreachable(
+            QStringLiteral("Temporary failure resolving|Could not connect|Could not resolve|Network is unreachable"));
+        if (unreachable.match(update.out).hasMatch())
+            return QStringLiteral("the Debian source is out of reach: ") + update.out.right(300);
+        if (update.exitCode != 0) {
+            ADD_FAILURE() << "apt-get update in the root: " << update.out.toStdString();
+            return QStringLiteral("apt-get update failed in the root");
+        }
         return {};
     }
 
@@ -224,6 +237,8 @@ TEST(MinimalDebianRootTest, InstallsStartsForANewUserAndPurgesWithoutATrace)
 {
     const QString deb = packageFile();
     ASSERT_FALSE(deb.isEmpty()) << "one package in " PACKAGE_DIR;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "debootstrap and chroot need root";
     // The root's archive and apt's downloads are run as root: only root may touch them.
     ASSERT_TRUE(QDir().mkpath(QStringLiteral(ROOT_CACHE)));
     ASSERT_TRUE(QFile::setPermissions(QStringLiteral(ROOT_CACHE),
@@ -236,7 +251,7 @@ TEST(MinimalDebianRootTest, InstallsStartsForANewUserAndPurgesWithoutATrace)
     ASSERT_TRUE(QFile::copy(QStringLiteral(SOURCE_DIR "/InstalledSession.sh"), root.path(QStringLiteral("tmp/session.sh"))));
 
     // What the test itself needs: a display, a window manager, a hand on the keys; and the new user.
-    const CommandRun tools = root.inside(QStringLiteral("apt-get update -q && apt-get install -y -q --no-install-recommends"
+    const CommandRun tools = root.inside(QStringLiteral("apt-get install -y -q --no-install-recommends"
                                                  " xvfb xauth openbox xdotool && useradd -m -s /bin/sh clerk"),
                                   20 * kMinute);
     ASSERT_EQ(tools.exitCode, 0) << tools.out.toStdString();
