@@ -5,14 +5,17 @@
 #      counted again as dpkg-gencontrol counts it (each file in KiB rounded
 #      up, 1 for each folder and link).
 #   2. The debug package's md5sums name the build folder's paths, its .debug
-#      files are executable and it has no documentation: the sums are made
-#      again, the files made plain and its doc folder points to the main
-#      package's (which it depends on, at the same version), as Debian's
-#      own -dbgsym packages do.
+#      files are executable and it has no documentation: the files are made
+#      plain and its doc folder points to the main package's (which it
+#      depends on, at the same version), as Debian's own -dbgsym packages do.
+#   3. The main package's binaries keep the compiler's .comment section,
+#      which Debian's packages strip.
+# Every package's md5sums are then made again from its files.
 # cpack names the debug package NAME-dbgsym_VERSION_ARCH.ddeb, which apt does
 # not take: scripts/package.sh renames it .deb, as Debian names them.
 
 find_program(DPKG_DEB dpkg-deb REQUIRED)
+find_program(OBJCOPY objcopy REQUIRED)
 
 function(run_or_fail)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE status ERROR_VARIABLE errors)
@@ -50,6 +53,18 @@ function(write_md5sums tree)
   file(WRITE ${tree}/DEBIAN/md5sums "${sums}")
 endfunction()
 
+function(remove_comment_sections tree)
+  file(GLOB_RECURSE files LIST_DIRECTORIES false ${tree}/usr/*)
+  foreach(file IN LISTS files)
+    if(NOT IS_SYMLINK ${file})
+      file(READ ${file} magic LIMIT 4 HEX)
+      if(magic STREQUAL "7f454c46")
+        run_or_fail(${OBJCOPY} --remove-section=.comment ${file})
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
 function(finish_package package debug)
   set(tree ${CPACK_TOPLEVEL_DIRECTORY}/finish)
   file(REMOVE_RECURSE ${tree})
@@ -59,8 +74,10 @@ function(finish_package package debug)
     file(CHMOD ${debug_files} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
     file(MAKE_DIRECTORY ${tree}/usr/share/doc)
     file(CREATE_LINK ${CPACK_PACKAGE_NAME} ${tree}/usr/share/doc/${CPACK_PACKAGE_NAME}-dbgsym SYMBOLIC)
-    write_md5sums(${tree})
+  else()
+    remove_comment_sections(${tree})
   endif()
+  write_md5sums(${tree})
   installed_size_kib(${tree} size)
   file(READ ${tree}/DEBIAN/control control)
   string(REGEX REPLACE "\nInstalled-Size: [0-9]+\n" "\nInstalled-Size: ${size}\n" control "${control}")
