@@ -40,11 +40,9 @@ TEST(ManPageTest, NothingIsHyphenatedAndLiteralNamesStayWhole)
             const QString text = rendered(QString::fromLatin1(page.page), width);
             ASSERT_FALSE(text.isEmpty()) << page.page;
             SCOPED_TRACE(std::string(page.page) + " at " + std::to_string(width) + " columns");
-            static const QRegularExpression brokenWord(QStringLiteral("\\w[\\x{2010}\\x{2212}-]$"),
-                                                       QRegularExpression::MultilineOption);
-            const auto broken = brokenWord.match(text);
-            EXPECT_FALSE(broken.hasMatch()) << "a line ends in a hyphen: "
-                                            << text.mid(std::max(0, int(broken.capturedStart()) - 60), 80).toStdString();
+            static const QRegularExpression brokenWord(QStringLiteral("\\w[\\x{2010}\\x{2212}-]$"));
+            for (const QString& line : text.split('\n'))
+                EXPECT_FALSE(brokenWord.match(line).hasMatch()) << "a line ends in a hyphen: " << line.toStdString();
             for (const char* literal : page.literals)
                 EXPECT_TRUE(text.contains(QString::fromUtf8(literal))) << literal << " is not written as it is typed";
         }
