@@ -42,16 +42,23 @@ void drawArrow(QPainter& painter, const QPointF& tip, qreal direction, const QCo
 
 } // namespace
 
+void paintModuleIcon(QPainter& painter, qreal side)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(side / kSize, side / kSize);
+    drawSheet(painter);
+    drawArrow(painter, QPointF(36, 44), 1, QColor(0x2E, 0x9E, 0x4F));
+    drawArrow(painter, QPointF(43, 23), -1, QColor(0xD2, 0x45, 0x3C));
+    painter.restore();
+}
+
 QImage moduleIconImage(int size)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(qreal(size) / kSize, qreal(size) / kSize);
-    drawSheet(painter);
-    drawArrow(painter, QPointF(36, 44), 1, QColor(0x2E, 0x9E, 0x4F));
-    drawArrow(painter, QPointF(43, 23), -1, QColor(0xD2, 0x45, 0x3C));
+    paintModuleIcon(painter, size);
     painter.end();
     return image;
 }

@@ -6,7 +6,13 @@
 #include <QIcon>
 #include <QImage>
 
+class QPainter;
+
 QIcon moduleIcon();
 
 // The icon drawn on a square of the given side, transparent around the sheet.
 QImage moduleIconImage(int size);
+
+// The icon painted on a square of the given side at the painter's origin
+// (a picture, a printer, a scalable drawing).
+void paintModuleIcon(QPainter& painter, qreal side);

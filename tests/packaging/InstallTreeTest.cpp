@@ -7,9 +7,15 @@
 #include "tests/support/ToolOutput.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,8 +78,8 @@ TEST_F(InstallTreeTest, EveryFileIsInItsPlace)
         QStringLiteral(PRIVATE_LIBDIR "/libOZelvarOPR.so.1"),
         QStringLiteral(PRIVATE_LIBDIR "/libOZGnNormaOP.so.1"),
         QStringLiteral(DATADIR "/zelvar/schema.sql"),
-        QStringLiteral(MANDIR "/man1/zelvar-host.1"),
-        QStringLiteral(MANDIR "/man1/zelvar-db.1"),
+        QStringLiteral(MANDIR "/man1/zelvar-host.1.gz"),
+        QStringLiteral(MANDIR "/man1/zelvar-db.1.gz"),
         QStringLiteral(DATADIR "/applications/" APP_ID ".desktop"),
         QStringLiteral(DATADIR "/metainfo/" APP_ID ".metainfo.xml"),
     };
@@ -95,6 +101,40 @@ TEST_F(InstallTreeTest, TheIconIsInTheHicolorThemeAtTheUsualSizes)
     }
 }
 
+// Pixels of two pictures of one size whose colours differ by more than a
+// rounding of the edges' antialiasing.
+int differingPixels(const QImage& a, const QImage& b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
+                          std::abs(qAlpha(p) - qAlpha(q))}) > 48)
+                ++differing;
+        }
+    return differing;
+}
+
+TEST_F(InstallTreeTest, TheScalableIconIsTheSameDrawing)
+{
+    QSvgRenderer drawing(installed(QStringLiteral(DATADIR "/icons/hicolor/scalable/apps/" APP_ID ".svg")));
+    ASSERT_TRUE(drawing.isValid());
+    EXPECT_EQ(drawing.viewBoxF(), QRectF(0, 0, 48, 48));
+    for (int size : {48, 256}) {
+        const QImage png(installed(QStringLiteral(DATADIR "/icons/hicolor/%1x%1/apps/" APP_ID ".png").arg(size)));
+        ASSERT_FALSE(png.isNull());
+        QImage rendered(size, size, QImage::Format_ARGB32_Premultiplied);
+        rendered.fill(Qt::transparent);
+        QPainter painter(&rendered);
+        drawing.render(&painter);
+        painter.end();
+        EXPECT_LT(differingPixels(png.convertToFormat(QImage::Format_ARGB32), rendered.convertToFormat(QImage::Format_ARGB32)),
+                  size * size / 100)
+            << size;
+    }
+}
+
 TEST_F(InstallTreeTest, TheDesktopEntryAndTheAppStreamMetadataAreValid)
 {
     for (const auto& [tool, arguments] :
@@ -109,6 +149,21 @@ TEST_F(InstallTreeTest, TheDesktopEntryAndTheAppStreamMetadataAreValid)
         ASSERT_TRUE(process.waitForFinished(60000)) << tool.toStdString();
         EXPECT_EQ(process.exitCode(), 0) << tool.toStdString() << ": " << process.readAll().toStdString();
     }
+}
+
+TEST_F(InstallTreeTest, TheDesktopEntryIsInEnglishWithItsSpanishTranslation)
+{
+    QFile entry(installed(QStringLiteral(DATADIR "/applications/" APP_ID ".desktop")));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(entry.readAll()).split('\n');
+    for (const char* key : {"Name", "GenericName", "Comment", "Keywords"}) {
+        const QString plain = lines.filter(QRegularExpression(QStringLiteral("^%1=").arg(key))).value(0);
+        const QString spanish = lines.filter(QRegularExpression(QStringLiteral("^%1\\[es\\]=").arg(key))).value(0);
+        ASSERT_FALSE(plain.isEmpty()) << key;
+        ASSERT_FALSE(spanish.isEmpty()) << key;
+        EXPECT_NE(plain.section('=', 1), spanish.section('=', 1)) << key;
+    }
+    EXPECT_TRUE(lines.contains(QStringLiteral("Name[es]=Movimiento Detallado Contable")));
 }
 
 TEST_F(InstallTreeTest, HelpAndVersionWorkWithoutADisplayInSpanish)
