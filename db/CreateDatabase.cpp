@@ -3,9 +3,9 @@
 
 #include "db/PgSecurity.h"
 #include "db/PgWriter.h"
-#include "db/SchemaText.h"
 #include "db/SqliteWriter.h"
 #include "platform/appserver/PasswordHash.h"
+#include "platform/appserver/SchemaText.h"
 #include "platform/appserver/ServerFactory.h"
 #include "platform/rtl/Exception.h"
 
@@ -56,7 +56,7 @@ bool createDatabase(const CreateOptions& options)
         throw rtl::Exception(QStringLiteral("No se indicó el usuario"));
     const std::unique_ptr<DatabaseWriter> writer = openWriter(options.target, true);
     writer->begin();
-    writer->script(schemaText());
+    writer->script(appserver::schemaText());
     if (writer->isPostgres())
         writer->script(pgSecurityScript());
     writeDemoCatalogs(*writer);

@@ -1,6 +1,8 @@
-// Writing a new SQLite file.
+// Writing a new SQLite file, or an existing one of this system.
 #include "db/SqliteWriter.h"
 
+#include "platform/appserver/SqliteDefenses.h"
+#include "platform/appserver/SqliteSchema.h"
 #include "platform/rtl/Exception.h"
 
 #include <QDir>
@@ -15,10 +17,21 @@ SqliteWriter::SqliteWriter(const QString& path, bool create)
         throw rtl::Exception(QStringLiteral("Ya existe el archivo %1; no se sobrescribe").arg(path));
     if (create)
         QDir().mkpath(QFileInfo(path).absolutePath());
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0), nullptr)
-        != SQLITE_OK)
-        fail();
-    script(QStringLiteral("PRAGMA journal_mode=WAL"));
+    // The destructor does not run for a constructor that raises.
+    try {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0),
+                            nullptr) != SQLITE_OK
+            || !appserver::defendConnection(db_))
+            fail();
+        // An existing file is written only when its schema is this system's:
+        // another one's triggers would run as its rows are written.
+        if (!create)
+            appserver::SqliteSchema::ours().check(db_, path);
+        script(QStringLiteral("PRAGMA journal_mode=WAL"));
+    } catch (...) {
+        sqlite3_close_v2(db_);
+        throw;
+    }
 }
 
 SqliteWriter::~SqliteWriter()

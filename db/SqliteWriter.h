@@ -1,5 +1,5 @@
 #pragma once
-// Creating and loading a new SQLite database file (WAL mode).
+// Creating and loading a SQLite database file (WAL mode).
 
 #include "db/DatabaseWriter.h"
 
@@ -10,7 +10,9 @@ namespace db {
 
 class SqliteWriter : public DatabaseWriter {
 public:
-    // `create`: a new file, refusing one that exists; else an existing one.
+    // `create`: a new file, refusing one that exists; else an existing one,
+    // refused unless its schema is this system's. Every connection has the
+    // server's defensive settings.
     SqliteWriter(const QString& path, bool create);
     ~SqliteWriter() override;
 

@@ -38,6 +38,11 @@ quint64 fileIdentity(const QByteArray& path)
     return (quint64(info.st_dev) << 40) ^ quint64(info.st_ino);
 }
 
+[[noreturn]] void throwMissing(const QString& path)
+{
+    throw EDatabaseUnavailable(QStringLiteral("No se encuentra la base de datos %1").arg(path));
+}
+
 // The cell is read through its value: the column calls would each lock and
 // check the connection again, three times a text. The value is unprotected,
 // which a connection opened without a mutex, used by one thread, allows.
@@ -73,10 +78,15 @@ void readCell(sqlite3_stmt* stmt, int i, CellView& cell)
 SqliteBackend::SqliteBackend(const QString& path, const QString& user, const QString& password, int busyTimeoutMs)
     : path_(path), localPath_(path.toLocal8Bit()), busyTimeoutMs_(busyTimeoutMs)
 {
+    if (fileIdentity(localPath_) == 0)
+        throwMissing(path_);
+    // The inspector checks the schema as it opens; only a file of this
+    // system with the user's password in it is opened for the session.
+    {
+        SqliteConnection inspector(path_, SqliteConnection::Mode::Inspect, busyTimeoutMs_);
+        checkLogin(inspector, user, password);
+    }
     ensureReachable();
-    SqliteConnection inspector(path_, SqliteConnection::Mode::Inspect, busyTimeoutMs_);
-    checkSchema(inspector);
-    checkLogin(inspector, user, password);
 }
 
 SqliteBackend::~SqliteBackend() = default;
@@ -86,7 +96,7 @@ void SqliteBackend::ensureReachable()
     const quint64 id = fileIdentity(localPath_);
     if (id == 0) {
         open_.reset();
-        throw EDatabaseUnavailable(QStringLiteral("No se encuentra la base de datos %1").arg(path_));
+        throwMissing(path_);
     }
     // A file put back or replaced is opened afresh: the old connections
     // would keep working on the removed one.
@@ -96,23 +106,6 @@ void SqliteBackend::ensureReachable()
         fileId_ = id;
     }
     checkedAt_ = std::chrono::steady_clock::now();
-}
-
-// The tables every session reads; a file without them is not one of ours.
-void SqliteBackend::checkSchema(SqliteConnection& db)
-{
-    sqlite3_stmt* stmt = nullptr;
-    int code = sqlite3_prepare_v2(db.handle(), "SELECT count(*) FROM sqlite_schema WHERE type = 'table' "
-                                  "AND name IN ('GN_USUAR', 'GN_USEMP', 'NM_DMOVS')", -1, &stmt, nullptr);
-    if (code == SQLITE_OK)
-        code = sqlite3_step(stmt);
-    const bool ours = code == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 3;
-    sqlite3_finalize(stmt);
-    if (ours)
-        return;
-    if (code != SQLITE_ROW && (code & 0xff) != SQLITE_NOTADB)
-        db.fail(code);
-    throw EDatabaseUnavailable(QStringLiteral("El archivo %1 no es una base de datos de Zelvar").arg(path_));
 }
 
 void SqliteBackend::checkLogin(SqliteConnection& db, const QString& user, const QString& password)
@@ -192,6 +185,12 @@ void SqliteBackend::begin()
         open_->writer = std::make_unique<SqliteConnection>(path_, SqliteConnection::Mode::ReadWrite, busyTimeoutMs_);
     SqliteConnection& db = *open_->writer;
     db.run(StatementUse(db.statement(QStringLiteral("BEGIN IMMEDIATE"), {})).get());
+    try {
+        db.recheckSchema();
+    } catch (...) {
+        rollback();
+        throw;
+    }
     written_.clear();
 }
 

@@ -14,9 +14,11 @@ class SqliteConnection;
 
 class SqliteBackend : public Backend {
 public:
-    // Opens an existing file read-only, checks that it holds this system's
-    // tables and the user's password against the users table, all before
-    // anything may write to it; raises ELoginRefused or EDatabaseUnavailable.
+    // Opens an existing file read-only, checks that its schema is this
+    // system's and the user's password against the users table, all before
+    // anything may write to it or beside it; raises ELoginRefused or
+    // EDatabaseUnavailable. Each apply checks the schema again when another
+    // program changed it.
     SqliteBackend(const QString& path, const QString& user, const QString& password, int busyTimeoutMs);
     ~SqliteBackend() override;
 
@@ -34,7 +36,6 @@ public:
 private:
     struct Connections;
     void ensureReachable();
-    void checkSchema(SqliteConnection& db);
     void checkLogin(SqliteConnection& db, const QString& user, const QString& password);
     std::unique_ptr<Connections> open_;
     QString path_;

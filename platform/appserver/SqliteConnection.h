@@ -17,7 +17,10 @@ namespace appserver {
 class SqliteConnection {
 public:
     // ReadOnly runs client statements behind the guard; Inspect reads for
-    // the server itself (the schema, the login) and writes nothing either.
+    // the server itself (the schema, the login), writes nothing either and
+    // adds nothing beside the file. Every connection checks the file's
+    // schema as it opens and raises EDatabaseUnavailable for a file whose
+    // schema is not this system's.
     enum class Mode { ReadOnly, Inspect, ReadWrite };
     SqliteConnection(const QString& path, Mode mode, int busyTimeoutMs);
     ~SqliteConnection();
@@ -47,12 +50,20 @@ public:
     // Raises the message for the connection's last error code.
     [[noreturn]] void fail(int code) const;
 
+    // Checks the schema again when another connection changed it since the
+    // last check; inside a write transaction nothing can change it between
+    // the check and the writes.
+    void recheckSchema();
+
 private:
     sqlite3_stmt* cached(const QString& sql, bool guarded);
     sqlite3_stmt* prepare(const QString& sql, bool guarded);
-    void open(const QString& path, Mode mode, bool asImmutable);
+    void open(Mode mode, bool asImmutable);
+    void checkSchema();
+    QString path_;
     sqlite3* db_ = nullptr;
     bool immutable_ = false;
+    int checkedVersion_ = -1;   // the schema version last checked
     QHash<QString, sqlite3_stmt*> cache_;
     struct Described {
         QList<dataset::ColumnDesc> columns;
@@ -66,6 +77,9 @@ private:
     QString lastSql_;                 // shares its text with the caller's
     sqlite3_stmt* last_ = nullptr;
 };
+
+// Raises the server's message for SQLite's error `code` on db.
+[[noreturn]] void raiseSqliteError(sqlite3* db, int code);
 
 // Resets a cached statement when the scope ends, on every path.
 class StatementUse {
