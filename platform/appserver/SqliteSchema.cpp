@@ -174,7 +174,10 @@ QString described(const QString& type, const QString& name)
 
 [[noreturn]] void refuseRedefined(const QString& path, const QString& type, const QString& name)
 {
-    refuse(path, QStringLiteral("la definición de %1 no es la que crea Zelvar").arg(described(type, name)));
+    const QString object = described(type, name);
+    const QString ofObject = object.startsWith(QLatin1String("el ")) ? QStringLiteral("del ") + object.mid(3)
+                                                                     : QStringLiteral("de ") + object;
+    refuse(path, QStringLiteral("la definición %1 no es la que crea Zelvar").arg(ofObject));
 }
 
 [[noreturn]] void refuseMissing(const QString& path, const QString& type, const QString& name)
