@@ -76,7 +76,7 @@ void readCell(sqlite3_stmt* stmt, int i, CellView& cell)
 } // namespace
 
 SqliteBackend::SqliteBackend(const QString& path, const QString& user, const QString& password, int busyTimeoutMs)
-    : path_(path), localPath_(path.toLocal8Bit()), busyTimeoutMs_(busyTimeoutMs)
+    : path_(path), localPath_(path.toLocal8Bit()), user_(user), busyTimeoutMs_(busyTimeoutMs)
 {
     if (fileIdentity(localPath_) == 0)
         throwMissing(path_);
@@ -84,7 +84,7 @@ SqliteBackend::SqliteBackend(const QString& path, const QString& user, const QSt
     // system with the user's password in it is opened for the session.
     {
         SqliteConnection inspector(path_, SqliteConnection::Mode::Inspect, busyTimeoutMs_);
-        checkLogin(inspector, user, password);
+        checkLogin(inspector, password);
     }
     ensureReachable();
 }
@@ -103,26 +103,49 @@ void SqliteBackend::ensureReachable()
     if (!open_ || id != fileId_) {
         open_.reset();
         open_ = std::make_unique<Connections>(path_, busyTimeoutMs_);
+        try {
+            confirmSignedIn(open_->reader);
+        } catch (...) {
+            open_.reset();
+            throw;
+        }
         fileId_ = id;
     }
     checkedAt_ = std::chrono::steady_clock::now();
 }
 
-void SqliteBackend::checkLogin(SqliteConnection& db, const QString& user, const QString& password)
+// The user's stored hash on a connection; empty for an unknown user.
+QByteArray SqliteBackend::storedHash(SqliteConnection& db) const
 {
-    StatementUse use(db.statement(QStringLiteral("SELECT USU_CLAV FROM GN_USUAR WHERE USU_CODI = ?1"), {user}));
+    StatementUse use(db.statement(QStringLiteral("SELECT USU_CLAV FROM GN_USUAR WHERE USU_CODI = ?1"), {user_}));
     const int code = sqlite3_step(use.get());
     if (code != SQLITE_ROW && code != SQLITE_DONE)
         db.fail(code);
-    const QByteArray hash = code == SQLITE_ROW
-        ? QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(use.get(), 0)))
-        : QByteArray();
+    return code == SQLITE_ROW ? QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(use.get(), 0)))
+                              : QByteArray();
+}
+
+void SqliteBackend::checkLogin(SqliteConnection& db, const QString& password)
+{
+    const QByteArray hash = storedHash(db);
     // An unknown user costs one hash check too, so that the time of the
     // answer does not tell which users exist.
     static const QByteArray standIn = standInHash();
     const bool verified = verifyPassword(hash.isEmpty() ? standIn : hash, password);
     if (hash.isEmpty() || !verified)
         throw ELoginRefused();
+    signedInHash_ = hash;
+}
+
+// A connection opened after the sign-in reaches the file the password was
+// checked in, or one holding the same hash for the user: a file swapped in
+// under the path meanwhile is neither read nor written.
+void SqliteBackend::confirmSignedIn(SqliteConnection& db) const
+{
+    if (storedHash(db) != signedInHash_)
+        throw EDatabaseUnavailable(QStringLiteral(
+            "El archivo %1 fue reemplazado por otro en el que %2 no inició sesión; vuelva a iniciar sesión")
+                                       .arg(path_, user_));
 }
 
 QString SqliteBackend::placeholder(int n) const
@@ -187,6 +210,7 @@ void SqliteBackend::begin()
     db.run(StatementUse(db.statement(QStringLiteral("BEGIN IMMEDIATE"), {})).get());
     try {
         db.recheckSchema();
+        confirmSignedIn(db);
     } catch (...) {
         rollback();
         throw;

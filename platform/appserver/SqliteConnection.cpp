@@ -20,9 +20,12 @@ namespace appserver {
 namespace {
 
 // Client statements may not attach files, manage transactions, change
-// settings or read the password hashes.
-int clientAuthorizer(void*, int action, const char* arg1, const char* arg2, const char*, const char*)
+// settings or read the password hashes; the server's own statements, while
+// they are prepared, may.
+int clientAuthorizer(void* serverStatement, int action, const char* arg1, const char* arg2, const char*, const char*)
 {
+    if (*static_cast<const bool*>(serverStatement))
+        return SQLITE_OK;
     switch (action) {
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
@@ -159,7 +162,7 @@ SqliteConnection::SqliteConnection(const QString& path, Mode mode, int busyTimeo
         // only the address space is reserved, not memory.
         if (mayMapFile(path))
             sqlite3_exec(db_, "PRAGMA mmap_size=4294967296", nullptr, nullptr, nullptr);
-        sqlite3_set_authorizer(db_, clientAuthorizer, nullptr);
+        sqlite3_set_authorizer(db_, clientAuthorizer, &preparingServerStatement_);
     } else if (mode == Mode::ReadWrite)
         sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
 }
@@ -247,8 +250,10 @@ sqlite3_stmt* SqliteConnection::prepare(const QString& sql, bool guarded)
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
+    preparingServerStatement_ = !guarded;
     const int code = sqlite3_prepare_v3(db_, text.constData(), int(text.size()) + 1, SQLITE_PREPARE_PERSISTENT,
                                         &stmt, &tail);
+    preparingServerStatement_ = false;
     if (code != SQLITE_OK)
         fail(code);
     if (!guarded)

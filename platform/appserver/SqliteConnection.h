@@ -34,7 +34,10 @@ public:
     bool immutable() const { return immutable_; }
 
     // The cached statement for sql, bound to values and ready to step.
-    // `guarded` applies the read-only checks for client statements.
+    // `guarded` applies the read-only checks for client statements; on a
+    // ReadOnly connection an unguarded one, the server's own, may also read
+    // the password hashes (a statement SQLite compiles again later, after
+    // the schema changed, is judged as a client's).
     sqlite3_stmt* statement(const QString& sql, const QVariantList& values, bool guarded = false);
 
     // The columns of a cached statement as a client sees them. They are
@@ -64,6 +67,7 @@ private:
     sqlite3* db_ = nullptr;
     bool immutable_ = false;
     int checkedVersion_ = -1;   // the schema version last checked
+    bool preparingServerStatement_ = false;   // the guard lets it read everything
     QHash<QString, sqlite3_stmt*> cache_;
     struct Described {
         QList<dataset::ColumnDesc> columns;

@@ -256,6 +256,11 @@ SqliteSchema::SqliteSchema(const QString& text)
             object.columns = columnsOf(built.get(), object.name);
     exec(built.get(), QStringLiteral("ANALYZE"));
     sqliteOwn_ = addedBetween(ours_, objectsOf(built.get()));
+    // A SQLite built with the richer statistics also makes their table; this
+    // one does not, so its definition is SQLite's as its ANALYZE writes it.
+    if (!findNamed(sqliteOwn_, QStringLiteral("sqlite_stat4")))
+        sqliteOwn_.append({QStringLiteral("table"), QStringLiteral("sqlite_stat4"), QStringLiteral("sqlite_stat4"),
+                           QStringLiteral("CREATE TABLE sqlite_stat4(tbl,idx,neq,nlt,ndlt,sample)"), {}});
     // The counters of AUTOINCREMENT keys, as SQLite makes them for any table.
     MemoryDatabase counted;
     const QList<Object> plain = objectsOf(counted.get());

@@ -2,8 +2,10 @@
 // valid login plus objects of its own is refused, naming the object, before
 // any of them runs, by the server and by zelvar-db; a refused file stays as
 // it was with nothing beside it, whatever the refusal; an object added while
-// a clerk works runs for none of the clerk's saves; and the files this
-// system makes, also of its earlier versions, open and save as before.
+// a clerk works runs for none of the clerk's saves, and a file swapped in
+// under the path is neither read nor written; and the files this system
+// makes, also of its earlier versions, open and save as before.
+#include "platform/appserver/PasswordHash.h"
 #include "platform/appserver/SchemaText.h"
 #include "tests/platform/appserver/BackendTargets.h"
 #include "tests/reliability/CaseCount.h"
@@ -217,6 +219,49 @@ TEST(HostileSqliteFileTest, ATriggerAddedDuringASessionRunsForNoSave)
         EXPECT_TRUE(cases.count(countOf(path, QStringLiteral("SELECT count(*) FROM GN_NOTAS")) == notes)) << trigger.what;
         const QString signIn = messageOf([&] { reliability::ClerkSession again(path, kPassword); });
         EXPECT_TRUE(cases.count(signIn.contains(kNotOurs))) << trigger.what << ": " << signIn.toStdString();
+    }
+}
+
+// The file replaced under its path during a session, by a copy of itself
+// (as a restore puts it back) and by another database of this system whose
+// users table holds another password: the copy is read and saved, the other
+// one neither read nor written.
+TEST(HostileSqliteFileTest, AFileSwappedInDuringASessionIsNeitherReadNorWritten)
+{
+    reliability::CaseCount cases;
+    const struct {
+        const char* what;
+        const char* sql;   // done to the replacement
+        bool refused;
+    } replacements[] = {
+        {"a copy of the file", "", false},
+        {"another database with another password", nullptr, true},
+    };
+    for (const auto& replacement : replacements) {
+        QTemporaryDir folder;
+        const QString path = demoCopyIn(folder.path());
+        const QString other = demoCopyIn(folder.path(), QStringLiteral("otra.sqlite"));
+        const std::string rehashed = "UPDATE GN_USUAR SET USU_CLAV = '"
+            + appserver::hashPassword(QStringLiteral("otra clave")).toStdString() + "'";
+        runSql(other, replacement.sql ? replacement.sql : rehashed.c_str());
+        reliability::ClerkSession clerk(path, kPassword);
+        const auto movements = clerk.movements();
+        reliability::postBatch(*movements, QStringLiteral("ANTES"), 1, 0);
+        ASSERT_EQ(movements->ApplyUpdates(0), 0) << replacement.what;
+        ASSERT_TRUE(QFile::remove(path) && QFile::rename(other, path)) << replacement.what;
+        reliability::postBatch(*movements, QStringLiteral("DESPUES"), 1, 1);
+        const QString saved = messageOf([&] {
+            if (movements->ApplyUpdates(0) != 0)
+                throw rtl::Exception(QStringLiteral("la aplicación rechazó cambios"));
+        });
+        const QString read = messageOf([&] { clerk.movements(); });
+        const QString replaced = QStringLiteral("fue reemplazado por otro");
+        const bool asExpected = replacement.refused ? saved.contains(replaced) && read.contains(replaced)
+                                                    : saved.isEmpty() && read.isEmpty();
+        EXPECT_TRUE(cases.count(asExpected)) << replacement.what << ": " << saved.toStdString() << " / " << read.toStdString();
+        const qint64 written = countOf(path, QStringLiteral("SELECT count(*) FROM NM_DMOVS WHERE MOV_DESC = 'DESPUES' "
+                                                            "OR MOV_REFE LIKE 'DESPUES-%'"));
+        EXPECT_TRUE(cases.count(written == (replacement.refused ? 0 : 2))) << replacement.what << ": " << written;
     }
 }
 

@@ -127,6 +127,10 @@ TEST(SqliteSchemaTest, SqlitesOwnTablesPassOnlyAsSqliteMakesThem)
     } cases[] = {
         {"statistics", "ANALYZE", ""},
         {"counters", "CREATE TABLE t (k INTEGER PRIMARY KEY AUTOINCREMENT); DROP TABLE t", ""},
+        {"the richer statistics of another SQLite build",
+         "PRAGMA writable_schema=ON; INSERT INTO sqlite_schema VALUES ('table', 'sqlite_stat4', 'sqlite_stat4', 0, "
+         "'CREATE TABLE sqlite_stat4(tbl,idx,neq,nlt,ndlt,sample)')",
+         ""},
         {"statistics of another shape",
          "PRAGMA writable_schema=ON; INSERT INTO sqlite_schema VALUES ('table', 'sqlite_stat1', 'sqlite_stat1', 0, "
          "'CREATE TABLE sqlite_stat1(tbl,idx,stat,extra)')",
