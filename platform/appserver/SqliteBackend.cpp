@@ -117,11 +117,13 @@ void SqliteBackend::ensureReachable()
 // The user's stored hash on a connection; empty for an unknown user.
 QByteArray SqliteBackend::storedHash(SqliteConnection& db) const
 {
-    StatementUse use(db.statement(QStringLiteral("SELECT USU_CLAV FROM GN_USUAR WHERE USU_CODI = ?1"), {user_}));
-    const int code = sqlite3_step(use.get());
+    const SqliteConnection::OwnedStatement stmt = db.serverStatement("SELECT USU_CLAV FROM GN_USUAR WHERE USU_CODI = ?1");
+    const QByteArray user = user_.toUtf8();
+    sqlite3_bind_text(stmt.get(), 1, user.constData(), int(user.size()), SQLITE_TRANSIENT);
+    const int code = sqlite3_step(stmt.get());
     if (code != SQLITE_ROW && code != SQLITE_DONE)
         db.fail(code);
-    return code == SQLITE_ROW ? QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(use.get(), 0)))
+    return code == SQLITE_ROW ? QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0)))
                               : QByteArray();
 }
 

@@ -250,10 +250,8 @@ sqlite3_stmt* SqliteConnection::prepare(const QString& sql, bool guarded)
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    preparingServerStatement_ = !guarded;
     const int code = sqlite3_prepare_v3(db_, text.constData(), int(text.size()) + 1, SQLITE_PREPARE_PERSISTENT,
                                         &stmt, &tail);
-    preparingServerStatement_ = false;
     if (code != SQLITE_OK)
         fail(code);
     if (!guarded)
@@ -264,6 +262,18 @@ sqlite3_stmt* SqliteConnection::prepare(const QString& sql, bool guarded)
         throw EStatementRefused();
     }
     return stmt;
+}
+
+SqliteConnection::OwnedStatement SqliteConnection::serverStatement(const char* sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    preparingServerStatement_ = true;
+    const int code = sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr);
+    preparingServerStatement_ = false;
+    OwnedStatement owned(stmt, sqlite3_finalize);
+    if (code != SQLITE_OK)
+        fail(code);
+    return owned;
 }
 
 // A resolution runs one long statement text many times over: the text

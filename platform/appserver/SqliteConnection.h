@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariantList>
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -34,11 +35,14 @@ public:
     bool immutable() const { return immutable_; }
 
     // The cached statement for sql, bound to values and ready to step.
-    // `guarded` applies the read-only checks for client statements; on a
-    // ReadOnly connection an unguarded one, the server's own, may also read
-    // the password hashes (a statement SQLite compiles again later, after
-    // the schema changed, is judged as a client's).
+    // `guarded` applies the read-only checks for client statements.
     sqlite3_stmt* statement(const QString& sql, const QVariantList& values, bool guarded = false);
+
+    // A statement of the server's own, prepared afresh, never cached where
+    // a client's text could reach it: on a ReadOnly connection it may read
+    // what the guard keeps from clients, the password hashes.
+    using OwnedStatement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
+    OwnedStatement serverStatement(const char* sql);
 
     // The columns of a cached statement as a client sees them. They are
     // described once per compilation (SQLite compiles a statement again when
@@ -67,7 +71,7 @@ private:
     sqlite3* db_ = nullptr;
     bool immutable_ = false;
     int checkedVersion_ = -1;   // the schema version last checked
-    bool preparingServerStatement_ = false;   // the guard lets it read everything
+    bool preparingServerStatement_ = false;   // the guard lets a server statement read everything
     QHash<QString, sqlite3_stmt*> cache_;
     struct Described {
         QList<dataset::ColumnDesc> columns;

@@ -99,6 +99,12 @@ TEST_F(SqliteBackendTest, RefusesAttachSettingsTransactionsAndThePasswordHashes)
         const QString message = messageOf([&] { read(*server, QStringLiteral("DtsPError"), sql); });
         EXPECT_FALSE(message.isEmpty()) << sql.toStdString();
     }
+    // The very text the server reads the user's hash with, once bound.
+    const QString ownHash = messageOf([&] {
+        read(*server, QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT USU_CLAV FROM GN_USUAR WHERE USU_CODI = :usuario"),
+             {{QStringLiteral("usuario"), dataset::FieldType::String, QStringLiteral("demo")}});
+    });
+    EXPECT_TRUE(ownHash.startsWith(QLatin1String("Solo se admite"))) << ownHash.toStdString();
     EXPECT_FALSE(QFile::exists(other));
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
