@@ -145,8 +145,9 @@ void SqliteBackend::checkLogin(SqliteConnection& db, const QString& password)
 void SqliteBackend::confirmSignedIn(SqliteConnection& db) const
 {
     if (storedHash(db) != signedInHash_)
-        throw EDatabaseUnavailable(QStringLiteral(
-            "El archivo %1 fue reemplazado por otro en el que %2 no inició sesión; vuelva a iniciar sesión")
+        throw EDatabaseUnavailable(QStringLiteral("La base de datos %1 ya no guarda la contraseña con la que %2 "
+                                                  "inició sesión (se reemplazó el archivo o cambió la contraseña); "
+                                                  "vuelva a iniciar sesión")
                                        .arg(path_, user_));
 }
 

@@ -255,7 +255,7 @@ TEST(HostileSqliteFileTest, AFileSwappedInDuringASessionIsNeitherReadNorWritten)
                 throw rtl::Exception(QStringLiteral("la aplicación rechazó cambios"));
         });
         const QString read = messageOf([&] { clerk.movements(); });
-        const QString replaced = QStringLiteral("fue reemplazado por otro");
+        const QString replaced = QStringLiteral("ya no guarda la contraseña con la que demo inició sesión");
         const bool asExpected = replacement.refused ? saved.contains(replaced) && read.contains(replaced)
                                                     : saved.isEmpty() && read.isEmpty();
         EXPECT_TRUE(cases.count(asExpected)) << replacement.what << ": " << saved.toStdString() << " / " << read.toStdString();
