@@ -6,6 +6,7 @@
 #include "platform/appserver/PasswordHash.h"
 #include "platform/appserver/SqliteConnection.h"
 
+#include <QFileInfo>
 #include <QVarLengthArray>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -27,19 +28,22 @@ struct SqliteBackend::Connections {
 
 namespace {
 
-// Device and inode of the file, 0 when it is missing. A path lookup, since
-// only the path tells a file moved away or replaced; the open descriptor
-// would still see the old one.
+// Device and inode of the file, 0 when it is missing or is not a regular
+// file (opening a pipe would wait for a writer for ever). A path lookup,
+// since only the path tells a file moved away or replaced; the open
+// descriptor would still see the old one.
 quint64 fileIdentity(const QByteArray& path)
 {
     struct stat info {};
-    if (::stat(path.constData(), &info) != 0)
+    if (::stat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return 0;
     return (quint64(info.st_dev) << 40) ^ quint64(info.st_ino);
 }
 
 [[noreturn]] void throwMissing(const QString& path)
 {
+    if (QFileInfo::exists(path))
+        throw EDatabaseUnavailable(QStringLiteral("%1 no es un archivo de base de datos").arg(path));
     throw EDatabaseUnavailable(QStringLiteral("No se encuentra la base de datos %1").arg(path));
 }
 

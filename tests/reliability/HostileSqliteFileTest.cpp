@@ -1,10 +1,11 @@
 // SQLite files from someone else: a file with this system's tables and a
 // valid login plus objects of its own is refused, naming the object, before
 // any of them runs, by the server and by zelvar-db; a refused file stays as
-// it was with nothing beside it, whatever the refusal; an object added while
-// a clerk works runs for none of the clerk's saves, and a file swapped in
-// under the path is neither read nor written; and the files this system
-// makes, also of its earlier versions, open and save as before.
+// it was with nothing beside it, whatever the refusal, and a pipe or a
+// device is refused at once; an object added while a clerk works runs for
+// none of the clerk's saves, and a file swapped in under the path is neither
+// read nor written; and the files this system makes, also of its earlier
+// versions, open and save as before.
 #include "platform/appserver/PasswordHash.h"
 #include "platform/appserver/SchemaText.h"
 #include "tests/platform/appserver/BackendTargets.h"
@@ -219,6 +220,23 @@ TEST(HostileSqliteFileTest, ATriggerAddedDuringASessionRunsForNoSave)
         EXPECT_TRUE(cases.count(countOf(path, QStringLiteral("SELECT count(*) FROM GN_NOTAS")) == notes)) << trigger.what;
         const QString signIn = messageOf([&] { reliability::ClerkSession again(path, kPassword); });
         EXPECT_TRUE(cases.count(signIn.contains(kNotOurs))) << trigger.what << ": " << signIn.toStdString();
+    }
+}
+
+// A pipe, a device or a folder named as the database: refused at once, where
+// opening a pipe waited for a writer for ever.
+TEST(HostileSqliteFileTest, WhatIsNoRegularFileIsRefusedAtOnce)
+{
+    reliability::CaseCount cases;
+    QTemporaryDir folder;
+    const QString pipe = folder.filePath(QStringLiteral("tuberia.sqlite"));
+    ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    const QString inner = folder.filePath(QStringLiteral("carpeta.sqlite"));
+    ASSERT_TRUE(QDir().mkpath(inner));
+    for (const QString& path : {pipe, QStringLiteral("/dev/zero"), inner}) {
+        const QString message = messageOf([&] { open(path); });
+        EXPECT_TRUE(cases.count(message.contains(QLatin1String("no es un archivo de base de datos"))))
+            << path.toStdString() << ": " << message.toStdString();
     }
 }
 
