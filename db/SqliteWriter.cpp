@@ -17,6 +17,8 @@ SqliteWriter::SqliteWriter(const QString& path, bool create)
         throw rtl::Exception(QStringLiteral("Ya existe el archivo %1; no se sobrescribe").arg(path));
     if (create)
         QDir().mkpath(QFileInfo(path).absolutePath());
+    else if (!QFileInfo(path).isFile())   // a pipe would hold the open for ever
+        throw rtl::Exception(QStringLiteral("%1 no es un archivo de base de datos").arg(path));
     // The destructor does not run for a constructor that raises.
     try {
         if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0),

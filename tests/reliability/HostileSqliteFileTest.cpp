@@ -223,8 +223,9 @@ TEST(HostileSqliteFileTest, ATriggerAddedDuringASessionRunsForNoSave)
     }
 }
 
-// A pipe, a device or a folder named as the database: refused at once, where
-// opening a pipe waited for a writer for ever.
+// A pipe, a device or a folder named as the database: refused at once by
+// the server and by zelvar-db, where opening a pipe waited for a writer for
+// ever.
 TEST(HostileSqliteFileTest, WhatIsNoRegularFileIsRefusedAtOnce)
 {
     reliability::CaseCount cases;
@@ -234,9 +235,12 @@ TEST(HostileSqliteFileTest, WhatIsNoRegularFileIsRefusedAtOnce)
     const QString inner = folder.filePath(QStringLiteral("carpeta.sqlite"));
     ASSERT_TRUE(QDir().mkpath(inner));
     for (const QString& path : {pipe, QStringLiteral("/dev/zero"), inner}) {
-        const QString message = messageOf([&] { open(path); });
-        EXPECT_TRUE(cases.count(message.contains(QLatin1String("no es un archivo de base de datos"))))
-            << path.toStdString() << ": " << message.toStdString();
+        const QString opened = messageOf([&] { open(path); });
+        EXPECT_TRUE(cases.count(opened.contains(QLatin1String("no es un archivo de base de datos"))))
+            << path.toStdString() << ": " << opened.toStdString();
+        const QString written = messageOf([&] { db::openWriter(path, false); });
+        EXPECT_TRUE(cases.count(written.contains(QLatin1String("no es un archivo de base de datos"))))
+            << path.toStdString() << " (zelvar-db): " << written.toStdString();
     }
 }
 
