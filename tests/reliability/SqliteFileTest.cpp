@@ -88,12 +88,14 @@ TEST(SqliteFileTest, AFileThatIsNotOursIsRefusedAndLeftAsItWas)
             ASSERT_TRUE(text.open(QIODevice::WriteOnly));
             text.write(file.text);
         }
-        const QMap<QString, QByteArray> before = reliability::folderContents(folder.path());
+        const QByteArray before = contentsOf(path);
+        const QStringList besideBefore = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
         const QString message = messageOf([&] { open(path); });
         EXPECT_TRUE(cases.count(message.contains(QLatin1String("no es una base de datos de Zelvar"))))
             << file.name << ": " << message.toStdString();
-        EXPECT_TRUE(cases.count(reliability::folderContents(folder.path()) == before))
-            << file.name << " was changed or has a file beside it now";
+        EXPECT_TRUE(cases.count(contentsOf(path) == before)) << file.name << " was changed";
+        EXPECT_TRUE(cases.count(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden) == besideBefore))
+            << file.name << " has a file beside it now";
     }
 }
 
