@@ -3,8 +3,8 @@
 
 #include "db/PgSecurity.h"
 #include "db/PgWriter.h"
-#include "db/SchemaText.h"
 #include "db/SqliteWriter.h"
+#include "platform/appserver/SchemaText.h"
 #include "platform/appserver/ServerFactory.h"
 #include "platform/rtl/Exception.h"
 
@@ -28,7 +28,7 @@ bool createDatabase(const CreateOptions& options)
     refuseUserName(appserver::isPostgresTarget(options.target), options.user.trimmed());
     const std::unique_ptr<DatabaseWriter> writer = openWriter(options.target, true, options.sharing);
     writer->begin();
-    writer->script(schemaText());
+    writer->script(appserver::schemaText());
     if (writer->isPostgres())
         writer->script(pgSecurityScript());
     writeDemoCatalogs(*writer);

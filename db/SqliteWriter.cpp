@@ -1,8 +1,11 @@
-// Writing a new SQLite file.
+// Writing a new SQLite file, or an existing one of this system.
 #include "db/SqliteWriter.h"
 
+#include "platform/appserver/SqliteDefenses.h"
+#include "platform/appserver/SqliteSchema.h"
 #include "platform/rtl/Exception.h"
 
+#include <QFileInfo>
 #include <memory>
 #include <optional>
 #include <sqlite3.h>
@@ -26,8 +29,15 @@ void SqliteWriter::open(const QString& path, bool create, const rtl::FileSharing
     std::optional<rtl::NewPrivateFile> made;
     if (create)
         made.emplace(path, sharing);
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    else if (!QFileInfo(path).isFile())   // a pipe would hold the open for ever
+        throw rtl::Exception(QStringLiteral("%1 no es un archivo de base de datos").arg(path));
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+        || !appserver::defendConnection(db_))
         fail();
+    // An existing file is written only when its schema is this system's:
+    // another one's triggers would run as its rows are written.
+    if (!create)
+        appserver::SqliteSchema::ours().check(db_, path);
     script(QStringLiteral("PRAGMA journal_mode=WAL"));
     if (made && !made->hasContents())
         throw rtl::Exception(QStringLiteral("El archivo %1 cambió mientras se creaba la base de datos; no se usa").arg(path));

@@ -1,7 +1,8 @@
 #pragma once
-// Creating and loading a new SQLite database file (WAL mode). A new file is
-// made by rtl::NewPrivateFile (an own folder, no link followed, the owner's
-// only or a shared group's), and SQLite is then held to have opened it.
+// Creating and loading a SQLite database file (WAL mode), or writing an
+// existing one of this system. A new file is made by rtl::NewPrivateFile (an
+// own folder, no link followed, the owner's only or a shared group's), and
+// SQLite is then held to have opened it.
 
 #include "db/DatabaseWriter.h"
 #include "platform/rtl/PrivateFiles.h"
@@ -14,7 +15,8 @@ namespace db {
 class SqliteWriter : public DatabaseWriter {
 public:
     // `create`: a new file with the sharing's permissions, refusing anything
-    // at the name; else an existing one.
+    // at the name; else an existing one, refused unless its schema is this
+    // system's. Every connection has the server's defensive settings.
     SqliteWriter(const QString& path, bool create, const rtl::FileSharing& sharing = rtl::FileSharing::ownerOnly());
     ~SqliteWriter() override;
 

@@ -1,7 +1,7 @@
 #include "benchmarks/data/CatalogDatabase.h"
 
 #include "db/CreateDatabase.h"
-#include "db/SchemaText.h"
+#include "platform/appserver/SchemaText.h"
 
 #include <functional>
 
@@ -81,7 +81,7 @@ QString catalogDatabase()
     {
         const std::unique_ptr<db::DatabaseWriter> writer = db::openWriter(partial, true);
         writer->begin();
-        writer->script(db::schemaText());
+        writer->script(appserver::schemaText());
         writeCatalogs(*writer);
         writeMovements(*writer);
         writer->commit();

@@ -6,6 +6,7 @@
 #include "platform/appserver/PasswordHash.h"
 #include "platform/appserver/SqliteConnection.h"
 
+#include <QFileInfo>
 #include <QVarLengthArray>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -27,15 +28,23 @@ struct SqliteBackend::Connections {
 
 namespace {
 
-// Device and inode of the file, 0 when it is missing. A path lookup, since
-// only the path tells a file moved away or replaced; the open descriptor
-// would still see the old one.
+// Device and inode of the file, 0 when it is missing or is not a regular
+// file (opening a pipe would wait for a writer for ever). A path lookup,
+// since only the path tells a file moved away or replaced; the open
+// descriptor would still see the old one.
 quint64 fileIdentity(const QByteArray& path)
 {
     struct stat info {};
-    if (::stat(path.constData(), &info) != 0)
+    if (::stat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return 0;
     return (quint64(info.st_dev) << 40) ^ quint64(info.st_ino);
+}
+
+[[noreturn]] void throwMissing(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        throw EDatabaseUnavailable(QStringLiteral("%1 no es un archivo de base de datos").arg(path));
+    throw EDatabaseUnavailable(QStringLiteral("No se encuentra la base de datos %1").arg(path));
 }
 
 // The cell is read through its value: the column calls would each lock and
@@ -71,12 +80,17 @@ void readCell(sqlite3_stmt* stmt, int i, CellView& cell)
 } // namespace
 
 SqliteBackend::SqliteBackend(const QString& path, const QString& user, const QString& password, int busyTimeoutMs)
-    : path_(path), localPath_(path.toLocal8Bit()), busyTimeoutMs_(busyTimeoutMs)
+    : path_(path), localPath_(path.toLocal8Bit()), user_(user), busyTimeoutMs_(busyTimeoutMs)
 {
+    if (fileIdentity(localPath_) == 0)
+        throwMissing(path_);
+    // The inspector checks the schema as it opens; only a file of this
+    // system with the user's password in it is opened for the session.
+    {
+        SqliteConnection inspector(path_, SqliteConnection::Mode::Inspect, busyTimeoutMs_);
+        checkLogin(inspector, password);
+    }
     ensureReachable();
-    SqliteConnection inspector(path_, SqliteConnection::Mode::Inspect, busyTimeoutMs_);
-    checkSchema(inspector);
-    checkLogin(inspector, user, password);
 }
 
 SqliteBackend::~SqliteBackend() = default;
@@ -86,50 +100,59 @@ void SqliteBackend::ensureReachable()
     const quint64 id = fileIdentity(localPath_);
     if (id == 0) {
         open_.reset();
-        throw EDatabaseUnavailable(QStringLiteral("No se encuentra la base de datos %1").arg(path_));
+        throwMissing(path_);
     }
     // A file put back or replaced is opened afresh: the old connections
     // would keep working on the removed one.
     if (!open_ || id != fileId_) {
         open_.reset();
         open_ = std::make_unique<Connections>(path_, busyTimeoutMs_);
+        try {
+            confirmSignedIn(open_->reader);
+        } catch (...) {
+            open_.reset();
+            throw;
+        }
         fileId_ = id;
     }
     checkedAt_ = std::chrono::steady_clock::now();
 }
 
-// The tables every session reads; a file without them is not one of ours.
-void SqliteBackend::checkSchema(SqliteConnection& db)
+// The user's stored hash on a connection; empty for an unknown user.
+QByteArray SqliteBackend::storedHash(SqliteConnection& db) const
 {
-    sqlite3_stmt* stmt = nullptr;
-    int code = sqlite3_prepare_v2(db.handle(), "SELECT count(*) FROM sqlite_schema WHERE type = 'table' "
-                                  "AND name IN ('GN_USUAR', 'GN_USEMP', 'NM_DMOVS')", -1, &stmt, nullptr);
-    if (code == SQLITE_OK)
-        code = sqlite3_step(stmt);
-    const bool ours = code == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 3;
-    sqlite3_finalize(stmt);
-    if (ours)
-        return;
-    if (code != SQLITE_ROW && (code & 0xff) != SQLITE_NOTADB)
-        db.fail(code);
-    throw EDatabaseUnavailable(QStringLiteral("El archivo %1 no es una base de datos de Zelvar").arg(path_));
-}
-
-void SqliteBackend::checkLogin(SqliteConnection& db, const QString& user, const QString& password)
-{
-    StatementUse use(db.statement(QStringLiteral("SELECT USU_CLAV FROM GN_USUAR WHERE USU_CODI = ?1"), {user}));
-    const int code = sqlite3_step(use.get());
+    const SqliteConnection::OwnedStatement stmt = db.serverStatement("SELECT USU_CLAV FROM GN_USUAR WHERE USU_CODI = ?1");
+    const QByteArray user = user_.toUtf8();
+    sqlite3_bind_text(stmt.get(), 1, user.constData(), int(user.size()), SQLITE_TRANSIENT);
+    const int code = sqlite3_step(stmt.get());
     if (code != SQLITE_ROW && code != SQLITE_DONE)
         db.fail(code);
-    const QByteArray hash = code == SQLITE_ROW
-        ? QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(use.get(), 0)))
-        : QByteArray();
+    return code == SQLITE_ROW ? QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0)))
+                              : QByteArray();
+}
+
+void SqliteBackend::checkLogin(SqliteConnection& db, const QString& password)
+{
+    const QByteArray hash = storedHash(db);
     // An unknown user costs one hash check too, so that the time of the
     // answer does not tell which users exist.
     static const QByteArray standIn = standInHash();
     const bool verified = verifyPassword(hash.isEmpty() ? standIn : hash, password);
     if (hash.isEmpty() || !verified)
         throw ELoginRefused();
+    signedInHash_ = hash;
+}
+
+// A connection opened after the sign-in reaches the file the password was
+// checked in, or one holding the same hash for the user: a file swapped in
+// under the path meanwhile is neither read nor written.
+void SqliteBackend::confirmSignedIn(SqliteConnection& db) const
+{
+    if (storedHash(db) != signedInHash_)
+        throw EDatabaseUnavailable(QStringLiteral("La base de datos %1 ya no guarda la contraseña con la que %2 "
+                                                  "inició sesión (se reemplazó el archivo o cambió la contraseña); "
+                                                  "vuelva a iniciar sesión")
+                                       .arg(path_, user_));
 }
 
 QString SqliteBackend::placeholder(int n) const
@@ -192,6 +215,13 @@ void SqliteBackend::begin()
         open_->writer = std::make_unique<SqliteConnection>(path_, SqliteConnection::Mode::ReadWrite, busyTimeoutMs_);
     SqliteConnection& db = *open_->writer;
     db.run(StatementUse(db.statement(QStringLiteral("BEGIN IMMEDIATE"), {})).get());
+    try {
+        db.recheckSchema();
+        confirmSignedIn(db);
+    } catch (...) {
+        rollback();
+        throw;
+    }
     written_.clear();
 }
 

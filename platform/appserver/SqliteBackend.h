@@ -14,9 +14,12 @@ class SqliteConnection;
 
 class SqliteBackend : public Backend {
 public:
-    // Opens an existing file read-only, checks that it holds this system's
-    // tables and the user's password against the users table, all before
-    // anything may write to it; raises ELoginRefused or EDatabaseUnavailable.
+    // Opens an existing file read-only, checks that its schema is this
+    // system's and the user's password against the users table, all before
+    // anything may write to it or beside it; raises ELoginRefused or
+    // EDatabaseUnavailable. Each apply checks the schema again when another
+    // program changed it, and every connection opened later that the file
+    // still holds the hash the password was checked against.
     SqliteBackend(const QString& path, const QString& user, const QString& password, int busyTimeoutMs);
     ~SqliteBackend() override;
 
@@ -34,11 +37,14 @@ public:
 private:
     struct Connections;
     void ensureReachable();
-    void checkSchema(SqliteConnection& db);
-    void checkLogin(SqliteConnection& db, const QString& user, const QString& password);
+    QByteArray storedHash(SqliteConnection& db) const;
+    void checkLogin(SqliteConnection& db, const QString& password);
+    void confirmSignedIn(SqliteConnection& db) const;
     std::unique_ptr<Connections> open_;
     QString path_;
     QByteArray localPath_;   // encoded once: every operation checks the file
+    QString user_;
+    QByteArray signedInHash_;   // the user's stored hash the password was checked against
     int busyTimeoutMs_;
     QList<qint64> written_;   // rows changed by each write since the last finishWrites
     quint64 fileId_ = 0;

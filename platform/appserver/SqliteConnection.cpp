@@ -4,7 +4,10 @@
 
 #include "platform/appserver/BackendErrors.h"
 #include "platform/appserver/ColumnTypes.h"
+#include "platform/appserver/SqliteDefenses.h"
+#include "platform/appserver/SqliteSchema.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
 #include <QUrl>
@@ -17,9 +20,12 @@ namespace appserver {
 namespace {
 
 // Client statements may not attach files, manage transactions, change
-// settings or read the password hashes.
-int clientAuthorizer(void*, int action, const char* arg1, const char* arg2, const char*, const char*)
+// settings or read the password hashes; the server's own statements, while
+// they are prepared, may.
+int clientAuthorizer(void* serverStatement, int action, const char* arg1, const char* arg2, const char*, const char*)
 {
+    if (*static_cast<const bool*>(serverStatement))
+        return SQLITE_OK;
     switch (action) {
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
@@ -41,6 +47,20 @@ bool walIndexUsable(sqlite3* db)
 {
     const int code = sqlite3_exec(db, "SELECT 1 FROM sqlite_schema LIMIT 1", nullptr, nullptr, nullptr);
     return (code & 0xff) != SQLITE_READONLY && (code & 0xff) != SQLITE_CANTOPEN;
+}
+
+// A WAL file with no log beside it holds all its pages itself. SQLite would
+// make a log and its index beside it even to read it, and a reader may not
+// remove them again: such a file is inspected as a file nobody changes.
+bool walWithoutLog(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    // Bytes 18 and 19 of the header: the versions to write and read, 2 for WAL.
+    return header.size() == 20 && header.at(18) == 2 && header.at(19) == 2
+        && !QFileInfo::exists(path + QStringLiteral("-wal"));
 }
 
 bool onlyBlanks(const char* text)
@@ -125,40 +145,69 @@ dataset::FieldType typeOfValue(int sqliteType)
 
 } // namespace
 
-SqliteConnection::SqliteConnection(const QString& path, Mode mode, int busyTimeoutMs)
+SqliteConnection::SqliteConnection(const QString& path, Mode mode, int busyTimeoutMs) : path_(path)
 {
-    open(path, mode, false);
+    open(mode, mode == Mode::Inspect && walWithoutLog(path));
     // A reader that cannot make the WAL index of a file without a WAL to
     // read reads the file as it stands: nobody can write it there either.
-    if (mode != Mode::ReadWrite && !walIndexUsable(db_) && !QFileInfo::exists(path + QStringLiteral("-wal"))) {
+    if (mode == Mode::ReadOnly && !walIndexUsable(db_) && !QFileInfo::exists(path + QStringLiteral("-wal"))) {
         sqlite3_close_v2(db_);
-        open(path, mode, true);
+        open(mode, true);
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, busyTimeoutMs);
+    checkSchema();
     if (mode == Mode::ReadOnly) {
         // Reads map the file instead of copying each page into the cache;
         // only the address space is reserved, not memory.
-        sqlite3_exec(db_, "PRAGMA mmap_size=4294967296", nullptr, nullptr, nullptr);
-        sqlite3_set_authorizer(db_, clientAuthorizer, nullptr);
+        if (mayMapFile(path))
+            sqlite3_exec(db_, "PRAGMA mmap_size=4294967296", nullptr, nullptr, nullptr);
+        sqlite3_set_authorizer(db_, clientAuthorizer, &preparingServerStatement_);
     } else if (mode == Mode::ReadWrite)
         sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
 }
 
-void SqliteConnection::open(const QString& path, Mode mode, bool asImmutable)
+void SqliteConnection::open(Mode mode, bool asImmutable)
 {
     const int flags = (mode == Mode::ReadWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY)
         | SQLITE_OPEN_NOMUTEX | (asImmutable ? SQLITE_OPEN_URI : 0);
     const QByteArray name = asImmutable
-        ? QByteArray("file:") + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") + "?immutable=1"
-        : path.toUtf8();
+        ? QByteArray("file:") + QUrl::toPercentEncoding(QFileInfo(path_).absoluteFilePath(), "/") + "?immutable=1"
+        : path_.toUtf8();
     const int code = sqlite3_open_v2(name.constData(), &db_, flags, nullptr);
     immutable_ = asImmutable;
-    if (code != SQLITE_OK) {
+    // The server's own reads use no view and fire no trigger.
+    const bool defended = code == SQLITE_OK && defendConnection(db_)
+        && (mode != Mode::Inspect
+            || (sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr) == SQLITE_OK
+                && sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr) == SQLITE_OK));
+    if (!defended) {
         const QString detail = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        throw EDatabaseUnavailable(QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(path, detail));
+        throw EDatabaseUnavailable(QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(path_, detail));
+    }
+}
+
+// On any failure the connection closes here: the constructor does not
+// finish, so the destructor would not run.
+void SqliteConnection::checkSchema()
+{
+    try {
+        SqliteSchema::ours().check(db_, path_);
+    } catch (...) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw;
+    }
+    checkedVersion_ = sqliteSchemaVersion(db_);
+}
+
+void SqliteConnection::recheckSchema()
+{
+    if (sqliteSchemaVersion(db_) != checkedVersion_) {
+        SqliteSchema::ours().check(db_, path_);
+        checkedVersion_ = sqliteSchemaVersion(db_);
     }
 }
 
@@ -171,7 +220,12 @@ SqliteConnection::~SqliteConnection()
 
 void SqliteConnection::fail(int code) const
 {
-    const QString detail = QString::fromUtf8(sqlite3_errmsg(db_));
+    raiseSqliteError(db_, code);
+}
+
+void raiseSqliteError(sqlite3* db, int code)
+{
+    const QString detail = QString::fromUtf8(sqlite3_errmsg(db));
     switch (code & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -208,6 +262,18 @@ sqlite3_stmt* SqliteConnection::prepare(const QString& sql, bool guarded)
         throw EStatementRefused();
     }
     return stmt;
+}
+
+SqliteConnection::OwnedStatement SqliteConnection::serverStatement(const char* sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    preparingServerStatement_ = true;
+    const int code = sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr);
+    preparingServerStatement_ = false;
+    OwnedStatement owned(stmt, sqlite3_finalize);
+    if (code != SQLITE_OK)
+        fail(code);
+    return owned;
 }
 
 // A resolution runs one long statement text many times over: the text

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariantList>
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -17,7 +18,10 @@ namespace appserver {
 class SqliteConnection {
 public:
     // ReadOnly runs client statements behind the guard; Inspect reads for
-    // the server itself (the schema, the login) and writes nothing either.
+    // the server itself (the schema, the login), writes nothing either and
+    // adds nothing beside the file. Every connection checks the file's
+    // schema as it opens and raises EDatabaseUnavailable for a file whose
+    // schema is not this system's.
     enum class Mode { ReadOnly, Inspect, ReadWrite };
     SqliteConnection(const QString& path, Mode mode, int busyTimeoutMs);
     ~SqliteConnection();
@@ -34,6 +38,12 @@ public:
     // `guarded` applies the read-only checks for client statements.
     sqlite3_stmt* statement(const QString& sql, const QVariantList& values, bool guarded = false);
 
+    // A statement of the server's own, prepared afresh, never cached where
+    // a client's text could reach it: on a ReadOnly connection it may read
+    // what the guard keeps from clients, the password hashes.
+    using OwnedStatement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
+    OwnedStatement serverStatement(const char* sql);
+
     // The columns of a cached statement as a client sees them. They are
     // described once per compilation (SQLite compiles a statement again when
     // the schema changes), except that a column without a declared type
@@ -47,12 +57,21 @@ public:
     // Raises the message for the connection's last error code.
     [[noreturn]] void fail(int code) const;
 
+    // Checks the schema again when another connection changed it since the
+    // last check; inside a write transaction nothing can change it between
+    // the check and the writes.
+    void recheckSchema();
+
 private:
     sqlite3_stmt* cached(const QString& sql, bool guarded);
     sqlite3_stmt* prepare(const QString& sql, bool guarded);
-    void open(const QString& path, Mode mode, bool asImmutable);
+    void open(Mode mode, bool asImmutable);
+    void checkSchema();
+    QString path_;
     sqlite3* db_ = nullptr;
     bool immutable_ = false;
+    int checkedVersion_ = -1;   // the schema version last checked
+    bool preparingServerStatement_ = false;   // the guard lets a server statement read everything
     QHash<QString, sqlite3_stmt*> cache_;
     struct Described {
         QList<dataset::ColumnDesc> columns;
@@ -66,6 +85,9 @@ private:
     QString lastSql_;                 // shares its text with the caller's
     sqlite3_stmt* last_ = nullptr;
 };
+
+// Raises the server's message for SQLite's error `code` on db.
+[[noreturn]] void raiseSqliteError(sqlite3* db, int code);
 
 // Resets a cached statement when the scope ends, on every path.
 class StatementUse {

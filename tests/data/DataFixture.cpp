@@ -1,11 +1,11 @@
 #include "tests/data/DataFixture.h"
 
 #include "db/CreateDatabase.h"
-#include "db/SchemaText.h"
 #include "framework/kit/SClientDataSet.h"
 #include "framework/kit/SDCOMConnection.h"
 #include "framework/norma/Application.h"
 #include "framework/norma/DtmGnLibre.h"
+#include "platform/appserver/SchemaText.h"
 #include "platform/appserver/ServerFactory.h"
 
 namespace datatest {
@@ -63,7 +63,7 @@ void createFixtureDatabase(const QString& path)
 {
     const std::unique_ptr<db::DatabaseWriter> writer = db::openWriter(path, true);
     writer->begin();
-    writer->script(db::schemaText());
+    writer->script(appserver::schemaText());
     for (const TableRows& table : fixtureRows()) {
         writer->startRows(QLatin1String(table.table), table.columns);
         for (const QVariantList& row : table.rows)

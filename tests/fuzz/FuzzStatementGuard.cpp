@@ -1,6 +1,7 @@
 // The guard of client statements on SQLite: whatever text a client sends,
 // it is refused, or it runs as one read-only query that changes nothing,
 // attaches nothing and never shows a password hash.
+#include "platform/appserver/SchemaText.h"
 #include "platform/appserver/SqliteConnection.h"
 #include "platform/rtl/Exception.h"
 #include "tests/fuzz/FuzzInput.h"
@@ -14,16 +15,15 @@ namespace {
 
 const char kSecretHash[] = "$argon2id$HASH-DE-PRUEBA";
 
-// The file the guard protects and a connection of its own to watch it.
+// The file the guard protects, of this system's schema, and a connection of
+// its own to watch it.
 class GuardedFile {
 public:
     GuardedFile()
     {
-        const QByteArray schema = QByteArrayLiteral(
-            "CREATE TABLE T (A INTEGER, B VARCHAR(20));"
-            "INSERT INTO T VALUES (1, 'uno'), (2, 'dos'), (3, NULL);"
-            "CREATE TABLE GN_USUAR (USU_CODI VARCHAR(20), USU_CLAV VARCHAR(200));"
-            "INSERT INTO GN_USUAR VALUES ('demo', '") + kSecretHash + "');";
+        const QByteArray schema = appserver::schemaText().toUtf8()
+            + "INSERT INTO NM_CONCE VALUES (3, 1, 'uno'), (3, 2, 'dos'), (3, 3, NULL);"
+              "INSERT INTO GN_USUAR (USU_CODI, USU_CLAV) VALUES ('demo', '" + kSecretHash + "');";
         path_ = dir_.filePath(QStringLiteral("guard.sqlite"));
         if (sqlite3_open(path_.toUtf8().constData(), &watch_) != SQLITE_OK
             || sqlite3_exec(watch_, schema.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -40,7 +40,7 @@ public:
         QString text;
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(watch_, "SELECT (SELECT schema_version FROM pragma_schema_version), COUNT(*), "
-                                   "TOTAL(A), GROUP_CONCAT(B), (SELECT COUNT(*) FROM GN_USUAR) FROM T",
+                                   "TOTAL(COD_CONC), GROUP_CONCAT(NOM_CONC), (SELECT COUNT(*) FROM GN_USUAR) FROM NM_CONCE",
                            -1, &stmt, nullptr);
         if (sqlite3_step(stmt) == SQLITE_ROW)
             for (int i = 0; i < sqlite3_column_count(stmt); ++i)

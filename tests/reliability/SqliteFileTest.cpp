@@ -9,43 +9,20 @@
 #include "tests/reliability/ChildClerk.h"
 #include "tests/reliability/ClerkSession.h"
 #include "tests/reliability/PlainUser.h"
+#include "tests/reliability/SqliteFileTools.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <sqlite3.h>
 #include <sys/stat.h>
 
 using namespace servertest;
+using reliability::contentsOf;
+using reliability::countOf;
+using reliability::runSql;
 
 namespace {
-
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no se pudo leer)");
-}
-
-void runSql(const QString& path, const char* sql)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
-}
-
-qint64 countOf(const QString& path, const QString& sql)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr);
-    const qint64 count = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return count;
-}
 
 struct HostRun {
     int exitCode;
@@ -87,7 +64,7 @@ HostRun runHost(const QStringList& arguments, const QString& folder, bool plainU
 }
 
 // An empty file, a text and other programs' databases: each is refused with
-// the same message and stays byte for byte as it was, with no WAL beside it.
+// the same message and stays byte for byte as it was, with nothing beside it.
 TEST(SqliteFileTest, AFileThatIsNotOursIsRefusedAndLeftAsItWas)
 {
     reliability::CaseCount cases;
@@ -112,12 +89,13 @@ TEST(SqliteFileTest, AFileThatIsNotOursIsRefusedAndLeftAsItWas)
             text.write(file.text);
         }
         const QByteArray before = contentsOf(path);
+        const QStringList besideBefore = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
         const QString message = messageOf([&] { open(path); });
         EXPECT_TRUE(cases.count(message.contains(QLatin1String("no es una base de datos de Zelvar"))))
             << file.name << ": " << message.toStdString();
         EXPECT_TRUE(cases.count(contentsOf(path) == before)) << file.name << " was changed";
-        EXPECT_TRUE(cases.count(!QFile::exists(path + QStringLiteral("-wal")) || QByteArray(file.name).contains("-wal")))
-            << file.name << " was switched to WAL";
+        EXPECT_TRUE(cases.count(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden) == besideBefore))
+            << file.name << " has a file beside it now";
     }
 }
 

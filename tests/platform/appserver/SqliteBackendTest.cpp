@@ -1,5 +1,6 @@
 // The SQLite backend's own faults and refusals: the file locked by another
-// process, the file gone and put back, ATTACH and settings, the hashes; and
+// process, the file gone and put back, ATTACH and settings, the hashes, the
+// defensive settings of every connection; and
 // the columns of a statement run again, after the schema changed or with
 // values of another type.
 #include "tests/platform/appserver/ServerTestSupport.h"
@@ -98,6 +99,12 @@ TEST_F(SqliteBackendTest, RefusesAttachSettingsTransactionsAndThePasswordHashes)
         const QString message = messageOf([&] { read(*server, QStringLiteral("DtsPError"), sql); });
         EXPECT_FALSE(message.isEmpty()) << sql.toStdString();
     }
+    // The very text the server reads the user's hash with, once bound.
+    const QString ownHash = messageOf([&] {
+        read(*server, QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT USU_CLAV FROM GN_USUAR WHERE USU_CODI = :usuario"),
+             {{QStringLiteral("usuario"), dataset::FieldType::String, QStringLiteral("demo")}});
+    });
+    EXPECT_TRUE(ownHash.startsWith(QLatin1String("Solo se admite"))) << ownHash.toStdString();
     EXPECT_FALSE(QFile::exists(other));
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -108,6 +115,23 @@ TEST_F(SqliteBackendTest, RefusesAttachSettingsTransactionsAndThePasswordHashes)
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     EXPECT_EQ(read(*server, QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT USU_CODI FROM GN_USUAR")).rows.size(), 1);
+}
+
+// The session's reader and zelvar-db's writer have the defensive settings:
+// no value longer than a dataset holds, no schema written directly.
+TEST_F(SqliteBackendTest, TheServersAndTheSetupToolsConnectionsAreDefended)
+{
+    const auto server = open(path);
+    const auto lengthOf = [&](int bytes) {
+        const QString sql = QStringLiteral("SELECT length(zeroblob(%1)) AS LARGO").arg(bytes);
+        return messageOf([&] { read(*server, QStringLiteral("DtsPTemporal"), sql); });
+    };
+    EXPECT_EQ(lengthOf(1 << 24), QString());
+    EXPECT_TRUE(lengthOf((1 << 24) + 1).contains(QLatin1String("too big"))) << lengthOf((1 << 24) + 1).toStdString();
+    const auto writer = db::openWriter(path, false);
+    EXPECT_THROW(writer->script(QStringLiteral("PRAGMA writable_schema=ON; "
+                                               "UPDATE sqlite_schema SET sql = sql WHERE name = 'GN_USUAR'")),
+                 rtl::Exception);
 }
 
 // A statement is described once, but a column another program adds, and

@@ -1,0 +1,171 @@
+// The schema check on databases in memory: every object of the schema text
+// missing and every column of it renamed or added, each generated from the
+// schema itself and judged against a small model of the expected message;
+// SQLite's own objects as SQLite makes them and only so; and a schema text
+// that gains a trigger, expected with no other change.
+#include "platform/appserver/SchemaText.h"
+#include "platform/appserver/SqliteSchema.h"
+#include "tests/platform/appserver/ServerTestSupport.h"
+
+#include <QStringList>
+#include <sqlite3.h>
+
+using servertest::messageOf;
+
+namespace {
+
+const QString kFile = QStringLiteral("prueba.sqlite");
+
+// A database in memory with `sql` run in it, closed when it goes.
+class Database {
+public:
+    explicit Database(const QString& sql = appserver::schemaText())
+    {
+        EXPECT_EQ(sqlite3_open(":memory:", &db_), SQLITE_OK);
+        run(sql);
+    }
+    ~Database() { sqlite3_close(db_); }
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    void run(const QString& sql)
+    {
+        EXPECT_EQ(sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db_) << " in " << sql.toStdString();
+    }
+    // The rows of a query, each as its columns joined by "|".
+    QStringList rows(const char* sql) const
+    {
+        QStringList found;
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            QStringList columns;
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i)
+                columns << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)));
+            found << columns.join(QLatin1Char('|'));
+        }
+        sqlite3_finalize(stmt);
+        return found;
+    }
+    QString refusal(const appserver::SqliteSchema& schema = appserver::SqliteSchema::ours()) const
+    {
+        return messageOf([&] { schema.check(db_, kFile); });
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+const QString kNotOurs = QStringLiteral("El archivo %1 no es una base de datos de Zelvar").arg(kFile);
+
+QString noun(const QString& type)
+{
+    return type == QLatin1String("table") ? QStringLiteral("la tabla") : QStringLiteral("el índice");
+}
+
+TEST(SqliteSchemaTest, TheSchemaTextsOwnDatabaseAndItsStatisticsPass)
+{
+    Database made;
+    EXPECT_EQ(made.refusal(), QString());
+    made.run(QStringLiteral("ANALYZE"));
+    EXPECT_EQ(made.refusal(), QString());
+}
+
+// The model: the main tables missing make another program's file, the
+// company index is what the version before it lacked, and any other
+// object is named as missing.
+TEST(SqliteSchemaTest, EveryObjectOfTheSchemaTextIsNamedWhenMissing)
+{
+    const QStringList objects = Database().rows("SELECT type, name FROM sqlite_schema WHERE sql IS NOT NULL");
+    ASSERT_GT(objects.size(), 20);
+    for (const QString& object : objects) {
+        const QString type = object.section(QLatin1Char('|'), 0, 0), name = object.section(QLatin1Char('|'), 1, 1);
+        Database file;
+        file.run(QStringLiteral("DROP %1 %2").arg(type.toUpper(), name));
+        QString expected = kNotOurs + QStringLiteral(": le falta %1 \"%2\"").arg(noun(type), name);
+        if (QStringList{"GN_USUAR", "GN_USEMP", "NM_DMOVS"}.contains(name))
+            expected = kNotOurs;
+        if (name == QLatin1String("IX_NM_DMOVS_EMPRESA"))
+            expected.clear();
+        EXPECT_EQ(file.refusal(), expected) << "without " << name.toStdString();
+    }
+}
+
+// A column added to any table, or any column renamed, is named.
+TEST(SqliteSchemaTest, EveryColumnAddedOrRenamedIsNamed)
+{
+    const QStringList tables = Database().rows("SELECT name FROM sqlite_schema WHERE type = 'table'");
+    ASSERT_GT(tables.size(), 15);
+    int columns = 0;
+    for (const QString& table : tables) {
+        Database widened;
+        widened.run(QStringLiteral("ALTER TABLE %1 ADD COLUMN OTR_COLU INTEGER").arg(table));
+        EXPECT_EQ(widened.refusal(),
+                  kNotOurs + QStringLiteral(": contiene la columna \"%1.OTR_COLU\", que Zelvar no crea").arg(table));
+        const QStringList names = Database().rows(
+            QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table).toUtf8().constData());
+        for (const QString& name : names) {
+            Database renamed;
+            renamed.run(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %2_X").arg(table, name));
+            EXPECT_EQ(renamed.refusal(),
+                      kNotOurs + QStringLiteral(": contiene la columna \"%1.%2_X\", que Zelvar no crea").arg(table, name));
+            ++columns;
+        }
+    }
+    EXPECT_GT(columns, 50);
+}
+
+// The planner's statistics and the AUTOINCREMENT counters pass as SQLite
+// makes them; a table of another shape under their names does not.
+TEST(SqliteSchemaTest, SqlitesOwnTablesPassOnlyAsSqliteMakesThem)
+{
+    const struct {
+        const char* what;
+        const char* sql;
+        const char* refusal;   // empty: accepted
+    } cases[] = {
+        {"statistics", "ANALYZE", ""},
+        {"counters", "CREATE TABLE t (k INTEGER PRIMARY KEY AUTOINCREMENT); DROP TABLE t", ""},
+        {"the richer statistics of another SQLite build",
+         "PRAGMA writable_schema=ON; INSERT INTO sqlite_schema VALUES ('table', 'sqlite_stat4', 'sqlite_stat4', 0, "
+         "'CREATE TABLE sqlite_stat4(tbl,idx,neq,nlt,ndlt,sample)')",
+         ""},
+        {"statistics of another shape",
+         "PRAGMA writable_schema=ON; INSERT INTO sqlite_schema VALUES ('table', 'sqlite_stat1', 'sqlite_stat1', 0, "
+         "'CREATE TABLE sqlite_stat1(tbl,idx,stat,extra)')",
+         ": contiene la tabla \"sqlite_stat1\", que Zelvar no crea"},
+        {"statistics SQLite here does not make",
+         "PRAGMA writable_schema=ON; INSERT INTO sqlite_schema VALUES ('table', 'sqlite_stat3', 'sqlite_stat3', 0, "
+         "'CREATE TABLE sqlite_stat3(tbl,idx,neq,nlt,ndlt,sample)')",
+         ": contiene la tabla \"sqlite_stat3\", que Zelvar no crea"},
+    };
+    for (const auto& row : cases) {
+        Database file;
+        file.run(QString::fromUtf8(row.sql));
+        const QString expected = *row.refusal ? kNotOurs + QString::fromUtf8(row.refusal) : QString();
+        EXPECT_EQ(file.refusal(), expected) << row.what;
+    }
+}
+
+// A trigger of this system's own, once in the schema text, is expected: a
+// file without it or with another body is refused, one made from the text
+// passes, and the schema without it refuses the trigger.
+TEST(SqliteSchemaTest, ATriggerInTheSchemaTextIsExpectedWithNoOtherChange)
+{
+    const QString trigger = QStringLiteral("CREATE TRIGGER TR_NM_DMOVS_HISTORIA AFTER UPDATE OF MOV_DESC ON NM_DMOVS "
+                                           "BEGIN INSERT INTO GN_NOTAS (COD_EMPR, NOT_TEXT) VALUES (new.COD_EMPR, old.MOV_DESC); END");
+    const QString text = appserver::schemaText() + QLatin1Char('\n') + trigger + QLatin1Char(';');
+    const appserver::SqliteSchema withTrigger(text);
+    const QString named = QStringLiteral("el disparador \"TR_NM_DMOVS_HISTORIA\"");
+
+    EXPECT_EQ(Database(text).refusal(withTrigger), QString());
+    EXPECT_EQ(Database().refusal(withTrigger), kNotOurs + QStringLiteral(": le falta ") + named);
+    Database otherBody;
+    otherBody.run(QString(trigger).replace(QLatin1String("old.MOV_DESC"), QLatin1String("'otro'")));
+    EXPECT_EQ(otherBody.refusal(withTrigger),
+              kNotOurs + QStringLiteral(": la definición del disparador \"TR_NM_DMOVS_HISTORIA\" no es la que crea Zelvar"));
+    EXPECT_EQ(Database(text).refusal(), kNotOurs + QStringLiteral(": contiene %1, que Zelvar no crea").arg(named));
+}
+
+} // namespace
