@@ -20,7 +20,7 @@ case "$level" in
   test|bench|fuzz)
     packages+=(libgtest-dev libgmock-dev postgresql poppler-utils unrtf imagemagick xauth xvfb
                 libreoffice-writer-nogui libreoffice-calc-nogui cups locales-all
-                g++-mingw-w64-i686 openbox xdotool) ;;
+                cups-ipp-utils abiword g++-mingw-w64-i686 openbox xdotool) ;;
 esac
 # Where Debian's wine32 can be installed (the i386 architecture enabled), the
 # 32-bit Windows boundary test also calls the exports under wine.
