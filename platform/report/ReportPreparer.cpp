@@ -39,7 +39,6 @@ ReportPreparer::ReportPreparer(Report& report)
             TextPlan text;
             if (object.kind == ObjectKind::Text) {
                 text.text = parseTextTemplate(object.text);
-                text.wordWrap = object.growDown || object.rectMm.height() >= 2 * fonts_.of(object.font).lineHeightMm();
                 const bool pageNumber = usesSegment(text.text, TextSegment::Kind::Page);
                 text.pageFields = pageNumber || usesSegment(text.text, TextSegment::Kind::TotalPages);
                 bandPlan.readsPageNumber = bandPlan.readsPageNumber || pageNumber;
@@ -197,43 +196,57 @@ ReportPreparer::BandLayout ReportPreparer::layOut(const BandPlan& bandPlan)
     return layout;
 }
 
-// A text grown downwards moves what lies below it, across its width, by as
-// much as it grew.
+// A text grown downwards moves what lies below it across its width by as
+// much as it grew, and with it the rest of its row (the objects of the same
+// top), so that labels stay beside their values. Whatever moved moves what
+// lies below it in turn; rows are taken from the top down, so that growths
+// below one another add up.
 void ReportPreparer::pushDownBelowGrownTexts(const std::vector<const ReportObject*>& objects, std::vector<PageItem>& items)
 {
-    std::vector<qreal> shifts(items.size(), 0);
-    bool grown = false;
-    for (size_t i = 0; i < items.size(); ++i) {
-        const QRectF& designed = objects[i]->rectMm;
-        const qreal growth = items[i].rectMm.height() - designed.height();
-        if (objects[i]->kind != ObjectKind::Text || growth <= toleranceMm)
-            continue;
-        grown = true;
-        for (size_t j = 0; j < items.size(); ++j)
-            if (j != i && objects[j]->rectMm.top() >= designed.bottom() - toleranceMm
-                && overlapsAcross(objects[j]->rectMm, designed))
-                shifts[j] += growth;
-    }
-    if (!grown)
+    std::vector<size_t> order(items.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return objects[a]->rectMm.top() < objects[b]->rectMm.top() - toleranceMm; });
+    const auto growth = [&](size_t i) {
+        return objects[i]->kind == ObjectKind::Text ? items[i].rectMm.height() - objects[i]->rectMm.height() : 0;
+    };
+    if (std::none_of(order.begin(), order.end(), [&](size_t i) { return growth(i) > toleranceMm; }))
         return;
+    std::vector<qreal> shifts(items.size(), 0);
+    for (size_t rowStart = 0; rowStart < order.size();) {
+        const qreal rowTop = objects[order[rowStart]]->rectMm.top();
+        size_t rowEnd = rowStart;
+        qreal rowShift = 0;
+        for (; rowEnd < order.size() && objects[order[rowEnd]]->rectMm.top() < rowTop + toleranceMm; ++rowEnd) {
+            const QRectF& designed = objects[order[rowEnd]]->rectMm;
+            for (size_t above = 0; above < rowStart; ++above) {
+                const size_t i = order[above];
+                const qreal moved = shifts[i] + std::max<qreal>(growth(i), 0);
+                if (moved > toleranceMm && designed.top() >= objects[i]->rectMm.bottom() - toleranceMm
+                    && overlapsAcross(designed, objects[i]->rectMm))
+                    rowShift = std::max(rowShift, moved);
+            }
+        }
+        for (size_t at = rowStart; at < rowEnd; ++at)
+            shifts[order[at]] = rowShift;
+        rowStart = rowEnd;
+    }
     for (size_t j = 0; j < items.size(); ++j)
         items[j].rectMm.translate(0, shifts[j]);
 }
 
+// A text of more lines than its frame holds makes the frame taller.
 void ReportPreparer::layOutText(const ReportObject& object, const TextPlan& text, PageItem& item)
 {
     item.text = evaluate(text.text, object.displayFormat);
     if (text.pageFields)
         item.fieldText = evaluate(text.text, object.displayFormat, PageFields::Marked);
-    item.wordWrap = text.wordWrap;
-    if (!item.wordWrap) {
-        oneLine_.fit(item, object.rectMm.width());
+    const int lines = textFit_.fit(item, object.rectMm.width());
+    if (lines < 2)
         return;
-    }
-    if (object.growDown && !item.text.isEmpty()) {
-        const qreal needed = fonts_.of(object.font).wrappedTextHeightMm(item.text, object.rectMm.width());
-        item.rectMm.setHeight(std::max(object.rectMm.height(), needed));
-    }
+    item.linePitchMm = fonts_.of(item.font).lineHeightMm();
+    item.rectMm.setHeight(std::max(object.rectMm.height(), lines * item.linePitchMm));
 }
 
 void ReportPreparer::layOutPicture(const ReportObject& object, PageItem& item)

@@ -5,7 +5,7 @@
 // page with its footer. When a text needs [TOTALPAGES#], a first pass counts
 // the pages without keeping them.
 
-#include "platform/report/OneLineFit.h"
+#include "platform/report/TextFit.h"
 #include "platform/report/PageModel.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportFonts.h"
@@ -25,7 +25,6 @@ public:
 private:
     struct TextPlan {
         TextTemplate text;        // empty for non-texts
-        bool wordWrap = false;    // else fitted on one line
         bool pageFields = false;  // holds [PAGE#] or [TOTALPAGES#]
     };
     struct BandPlan {
@@ -65,7 +64,7 @@ private:
     qreal bodyHeightMm_ = 0;
     qreal footerHeightMm_ = 0;
     FontMeasures fonts_;
-    OneLineFit oneLine_{fonts_};
+    TextFit textFit_{fonts_};
 
     // State of one pass.
     const PageSink* sink_ = nullptr;

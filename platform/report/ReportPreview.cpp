@@ -186,7 +186,8 @@ bool ReportPreview::find(const QString& text)
         const auto& items = pages_[size_t(pageIndex)].items;
         const int from = step == 0 ? matchItem_ + 1 : 0;
         for (int i = from; i < int(items.size()); ++i) {
-            if (items[size_t(i)].text.contains(text, Qt::CaseInsensitive)) {
+            // A text broken into lines is found across its breaks.
+            if (QString(items[size_t(i)].text).replace(QLatin1Char('\n'), QLatin1Char(' ')).contains(text, Qt::CaseInsensitive)) {
                 current_ = pageIndex;
                 matchItem_ = i;
                 showPage(pageIndex + 1);
