@@ -139,7 +139,7 @@ TEST(Report, ALongCompanyNameGrowsTheStretchingHeaderAndPushesTheBandsDown)
     SampleReport sample(1);
     sample.company = MemoryDataSource(QStringLiteral("Empresa"), {QStringLiteral("NOM_EMPR"), QStringLiteral("NIT_EMPR"),
                                                                   QStringLiteral("BMP_REPO")},
-                                      {{QStringLiteral("Compañía ").repeated(40), QString(), QByteArray()}});
+                                      {{QStringLiteral("Compañía ").repeated(40), QString(), SampleReport::pngLogo()}});
     const Page page = sample.report.preparePages().front();
 
     const PlacedBand& header = page.bands[0];
@@ -149,7 +149,8 @@ TEST(Report, ALongCompanyNameGrowsTheStretchingHeaderAndPushesTheBandsDown)
                                    [](const PageItem& item) { return item.text.startsWith(u"Compañía"); });
     ASSERT_NE(name, page.items.end());
     EXPECT_LE(name->rectMm.bottom(), header.topMm + header.heightMm + 1e-9);
-    // What lay below the name across its width moved down with it; what lay beside it stayed.
+    // What lay below the name across its width moved down with it, and with
+    // it the rest of its row; the logo, beside the name from the top, stayed.
     const auto startingWith = [&page](const char* start) {
         return std::find_if(page.items.begin(), page.items.end(),
                             [start](const PageItem& item) { return item.text.startsWith(QString::fromUtf8(start)); });
@@ -160,7 +161,15 @@ TEST(Report, ALongCompanyNameGrowsTheStretchingHeaderAndPushesTheBandsDown)
     EXPECT_NEAR(nit->rectMm.bottom(), header.topMm + header.heightMm, 1e-9);
     const auto pageNumber = startingWith("Página:");
     ASSERT_NE(pageNumber, page.items.end());
-    EXPECT_NEAR(pageNumber->rectMm.top(), header.topMm + 8, 1e-9) << "beside the name: not moved";
+    EXPECT_NEAR(pageNumber->rectMm.top(), nit->rectMm.top(), 1e-9) << "on the NIT's row: moved with it";
+    const auto logoOf = [](const Page& of) {
+        return std::find_if(of.items.begin(), of.items.end(), [](const PageItem& item) { return item.kind == ObjectKind::Picture; });
+    };
+    SampleReport shortName(1);
+    const Page usual = shortName.report.preparePages().front();
+    ASSERT_NE(logoOf(page), page.items.end());
+    ASSERT_NE(logoOf(usual), usual.items.end());
+    EXPECT_EQ(logoOf(page)->rectMm, logoOf(usual)->rectMm) << "beside the name: not moved";
 }
 
 TEST(Report, ASummaryWhoseTextsFitUnderTheLastBandStaysOnItsPage)
