@@ -114,14 +114,53 @@ void ReportPreparer::printBand(const BandPlan* bandPlan)
     BandLayout layout = layOut(*bandPlan);
     // The blank below a band's last text may run into the bottom margin.
     if (!fits(layout.contentHeightMm) && dataOnPage_) {
+        // The summary does not stand alone on a page: the last record goes with it.
+        std::optional<CarriedBand> carried;
+        if (bandPlan->band->kind == BandKind::Summary)
+            carried = takeLastRecord();
         finishPage();
         if (stopped_)
             return;
         startPage();
+        if (carried)
+            putBack(std::move(*carried));
         if (bandPlan->readsPageNumber)
             layout = layOut(*bandPlan);   // [PAGE#] now reads the new page
     }
     place(*bandPlan, std::move(layout));
+    dataOnPage_ = true;
+}
+
+// The last record's band, off the page, when the page holds another record
+// before it and the band's texts do not read the page number.
+std::optional<ReportPreparer::CarriedBand> ReportPreparer::takeLastRecord()
+{
+    const BandPlan* master = plan(BandKind::MasterData);
+    const auto records = std::count_if(page_.bands.begin(), page_.bands.end(),
+                                       [](const PlacedBand& band) { return band.kind == BandKind::MasterData; });
+    if (!master || master->readsPageNumber || records < 2 || page_.bands.back().kind != BandKind::MasterData)
+        return std::nullopt;
+    CarriedBand carried{page_.bands.back(), {}};
+    page_.bands.pop_back();
+    const auto first = std::find_if(page_.items.begin(), page_.items.end(), [&](const PageItem& item) {
+        return item.band == BandKind::MasterData && item.rectMm.top() >= carried.band.topMm - toleranceMm;
+    });
+    carried.items.assign(std::make_move_iterator(first), std::make_move_iterator(page_.items.end()));
+    page_.items.erase(first, page_.items.end());
+    cursorMm_ = carried.band.topMm - report_.definition().page.marginsMm.top();
+    return carried;
+}
+
+void ReportPreparer::putBack(CarriedBand&& carried)
+{
+    const qreal shift = report_.definition().page.marginsMm.top() + cursorMm_ - carried.band.topMm;
+    for (PageItem& item : carried.items) {
+        item.rectMm.translate(0, shift);
+        page_.items.push_back(std::move(item));
+    }
+    carried.band.topMm += shift;
+    page_.bands.push_back(carried.band);
+    cursorMm_ += carried.band.heightMm;
     dataOnPage_ = true;
 }
 
@@ -300,7 +339,7 @@ QString ReportPreparer::evaluate(const TextSegment& segment, const QString& disp
         const BandPlan* master = plan(BandKind::MasterData);
         if (!master || master->band->name.compare(segment.first, Qt::CaseInsensitive) != 0)
             throw ReportError(QStringLiteral("Banda desconocida en el reporte: %1").arg(segment.first));
-        return QString::number(masterCount_);
+        return locale_.toString(masterCount_);   // grouped as the amounts are
     }
     }
     return {};

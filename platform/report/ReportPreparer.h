@@ -2,8 +2,9 @@
 // Lays a report out into pages: walks the master data source, evaluates the
 // texts of each band, breaks pages so that no band is cut, repeats the page
 // and column headers, puts the summary after the last record and closes every
-// page with its footer. When a text needs [TOTALPAGES#], a first pass counts
-// the pages without keeping them.
+// page with its footer; a summary that needs a page of its own takes the last
+// record with it. When a text needs [TOTALPAGES#], a first pass counts the
+// pages without keeping them.
 
 #include "platform/report/TextFit.h"
 #include "platform/report/PageModel.h"
@@ -13,6 +14,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <optional>
 
 namespace report {
 
@@ -38,7 +40,14 @@ private:
         qreal contentHeightMm = 0;   // to the lowest item's bottom
     };
 
+    struct CarriedBand {
+        PlacedBand band;
+        std::vector<PageItem> items;
+    };
+
     bool pass(const PageSink& sink);
+    std::optional<CarriedBand> takeLastRecord();
+    void putBack(CarriedBand&& carried);
     void printMasterData();
     void printBand(const BandPlan* plan);
     void startPage();

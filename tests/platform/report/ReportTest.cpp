@@ -6,6 +6,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 #include <algorithm>
 
@@ -85,10 +86,14 @@ TEST_P(PageBreaks, NoBandCutHeadersOnEveryPageSummaryOnceFooterOnEveryPage)
     EXPECT_EQ(details, movements);
     EXPECT_EQ(summaries, 1);
     ASSERT_FALSE(bandsOf(pages.back(), BandKind::Summary).empty());
-    EXPECT_EQ(textAfter(pages.back(), QStringLiteral("Número de Registros de Detalle:")), QString::number(movements));
+    if (movements > 0) {
+        EXPECT_FALSE(bandsOf(pages.back(), BandKind::MasterData).empty()) << "the summary never alone on its page";
+    }
+    // Grouped in thousands as the amounts are.
+    EXPECT_EQ(textAfter(pages.back(), QStringLiteral("Número de Registros de Detalle:")), QLocale().toString(movements));
 }
 
-INSTANTIATE_TEST_SUITE_P(Movements, PageBreaks, ::testing::Values(0, 1, 4, 5, 6, 301),
+INSTANTIATE_TEST_SUITE_P(Movements, PageBreaks, ::testing::Values(0, 1, 4, 5, 6, 10, 301, 1234),
                          [](const ::testing::TestParamInfo<int>& movements) { return std::to_string(movements.param) + "Movements"; });
 
 TEST(Report, DetailTextsComeFromTheRecordAndTheBeforePrintStep)
