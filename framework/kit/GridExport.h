@@ -31,7 +31,9 @@ bool writeCsv(const QTableView& grid, QIODevice& out, const GridProgress& progre
 
 // An XLSX workbook of one sheet: amounts as numbers with the field's display
 // format, dates as dates, codes and other texts as text, the titles bold and
-// frozen above the rows, the columns as wide as on the screen.
+// frozen above the rows, the columns as wide as on the screen or as their
+// widest cell (a number never shows as "###"), a text of several lines
+// wrapped in its cell.
 bool writeXlsx(const GridExportTable& table, QIODevice& out, const GridProgress& progress = {});
 bool writeXlsx(const QTableView& grid, QIODevice& out, const GridProgress& progress = {});
 

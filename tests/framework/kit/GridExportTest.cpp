@@ -9,6 +9,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "tests/platform/dataset/MemoryServer.h"
 #include "tests/support/OfficeConvert.h"
+#include "tests/support/ToolOutput.h"
 
 #include <QBuffer>
 #include <QHeaderView>
@@ -169,6 +170,29 @@ TEST_F(GridExportTest, ASpreadsheetReadsNumbersDatesCodesAndTextsUnderEnglishAnd
     ASSERT_EQ(read.size(), 2);
     for (const QString& path : read)
         expectTypedCells(testing_support::readFlatSheet(path), path.toStdString());
+}
+
+// The workbook printed by LibreOffice Calc shows what a clerk sees on its
+// sheet: the widest amount whole (a column too narrow prints "###"), and
+// every line of a text of several.
+TEST_F(GridExportTest, CalcShowsTheWidestAmountAndEveryLineOfAText)
+{
+    useLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    auto& rows = server.providers[QStringLiteral("DtsPPrueba")].rows;
+    rows[1][4] = QStringLiteral("primera línea\nsegunda línea");
+    rows[1][2] = -99999999999.99;
+    data.Close();
+    data.Open();
+    grid.setColumnWidth(2, 30);   // narrower on the screen than its amounts
+    QTemporaryDir folder;
+    const QString workbook = folder.filePath(QStringLiteral("libro.xlsx"));
+    ASSERT_TRUE(kit::exportGrid(grid, workbook));
+    const QStringList printed = testing_support::officeConvert({workbook}, QStringLiteral("pdf"), folder.path());
+    ASSERT_EQ(printed.size(), 1);
+    const QString text = QString::fromUtf8(testing_support::toolOutput(QStringLiteral("pdftotext"), {printed.first(), QStringLiteral("-")}));
+    EXPECT_FALSE(text.contains(QStringLiteral("###"))) << text.toStdString();
+    for (const char* shown : {"123,456,789,012.34", "-99,999,999,999.99", "primera línea", "segunda línea"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
 }
 
 TEST_F(GridExportTest, AnExportCancelledOrOfAnotherFormatLeavesNoFile)
