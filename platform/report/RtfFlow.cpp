@@ -125,6 +125,36 @@ std::vector<PageItem> oneLineItems(const Page& page, bool (*belongs)(BandKind))
     return items;
 }
 
+bool overlapAcross(const Line& a, const Line& b)
+{
+    return std::any_of(a.items.begin(), a.items.end(), [&](const PageItem* x) {
+        return std::any_of(b.items.begin(), b.items.end(), [&](const PageItem* y) {
+            return x->rectMm.left() < y->rectMm.right() && y->rectMm.left() < x->rectMm.right();
+        });
+    });
+}
+
+// A line of texts that reaches into the next one (the next line of a text
+// wrapped in a cell, beside the row below) goes onto that line, where
+// nothing of it stands across: as a paragraph of its own it would push the
+// row below down by what it overlaps.
+void joinLinesRunningIntoTheNext(std::vector<Line>& lines)
+{
+    constexpr qreal overlapMm = 0.05;
+    for (size_t at = 0; at + 1 < lines.size();) {
+        Line& line = lines[at];
+        Line& next = lines[at + 1];
+        const bool texts = std::all_of(line.items.begin(), line.items.end(),
+                                       [](const PageItem* item) { return item->kind == ObjectKind::Text; });
+        if (texts && line.bottomMm() > next.topMm + overlapMm && !overlapAcross(line, next)) {
+            next.items.insert(next.items.end(), line.items.begin(), line.items.end());
+            lines.erase(lines.begin() + qsizetype(at));
+        } else {
+            ++at;
+        }
+    }
+}
+
 // Lines by their top, to a hundredth of a millimetre, in order down the page.
 std::vector<Line> linesOf(const std::vector<PageItem>& pageItems, bool (*belongs)(BandKind))
 {
@@ -133,10 +163,11 @@ std::vector<Line> linesOf(const std::vector<PageItem>& pageItems, bool (*belongs
         if (belongs(item.band) && !(item.kind == ObjectKind::Text && item.text.isEmpty()))
             byTop[qRound64(item.rectMm.top() * 100)].push_back(&item);
     std::vector<Line> lines;
-    for (auto& [top, items] : byTop) {
-        std::sort(items.begin(), items.end(), [](const PageItem* a, const PageItem* b) { return a->rectMm.x() < b->rectMm.x(); });
+    for (auto& [top, items] : byTop)
         lines.push_back({top / 100.0, std::move(items)});
-    }
+    joinLinesRunningIntoTheNext(lines);
+    for (Line& line : lines)
+        std::sort(line.items.begin(), line.items.end(), [](const PageItem* a, const PageItem* b) { return a->rectMm.x() < b->rectMm.x(); });
     return lines;
 }
 
@@ -236,7 +267,10 @@ private:
         });
         if (items.empty())
             return;
-        const qreal topMm = items.front()->rectMm.top();
+        // The line's own top: a text joined from the line above starts higher.
+        qreal topMm = items.front()->rectMm.top();
+        for (const PageItem* item : items)
+            topMm = std::max(topMm, item->rectMm.top());
         qreal baseline = topMm;
         for (const PageItem* item : items)
             baseline = std::max(baseline, baselineMm(*item));

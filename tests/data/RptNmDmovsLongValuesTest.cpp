@@ -13,6 +13,7 @@
 #include "platform/report/ReportExport.h"
 
 #include <QFile>
+#include <QLineF>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -158,6 +159,20 @@ TEST(RptNmDmovsLongValues, EveryLineOfEveryValueIsInTheRtfAsLibreOfficeLaysItOut
     }
     EXPECT_GT(wrapped, 2) << "values of several lines were among them";
     expectNoWordOverAnother(converted);
+
+    // The labels stand where the PDF has them: a value's next line beside
+    // the row below does not push that row down.
+    const QString pdf = test.write(QStringLiteral("largos.pdf"));
+    const std::vector<testing_support::PdfWord> office = testing_support::pdfWords(converted, 1);
+    for (const testing_support::PdfWord& word : testing_support::pdfWords(pdf, 1)) {
+        if (!word.text.endsWith(QLatin1Char(':')))
+            continue;
+        qreal nearest = 1e9;
+        for (const testing_support::PdfWord& other : office)
+            if (other.text == word.text)
+                nearest = std::min(nearest, QLineF(other.boxMm.topLeft(), word.boxMm.topLeft()).length());
+        EXPECT_LE(nearest, 1.5) << word.text.toStdString() << " at " << word.boxMm.top() << " mm";
+    }
 }
 
 // Enough movements for several pages; each reader's pages hold the same
