@@ -113,7 +113,7 @@ QDoubleSpinBox* PageSetupDialog::marginBox(qreal value)
 PageSettings PageSetupDialog::pageSettings() const
 {
     const auto kept = [](const QDoubleSpinBox* box, qreal opened) {
-        return qAbs(box->value() - opened) < 0.5 * std::pow(10.0, -box->decimals()) ? opened : box->value();
+        return qAbs(box->value() - opened) <= 0.5 * std::pow(10.0, -box->decimals()) + 1e-9 ? opened : box->value();
     };
     const QMarginsF& opened = opened_.marginsMm;
     const QSizeF size = paper_->currentIndex() == openedPaper_ ? opened_.sizeMm : paper_->currentData().toSizeF();
