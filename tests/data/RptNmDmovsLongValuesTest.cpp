@@ -1,7 +1,8 @@
 // The movement report with every text field at its longest: no value is cut
 // in any format. Each value is whole in the prepared block (its lines, read
-// in turn, give the value back), in the PDF's text layer and in the RTF as a
-// word processor lays it out, and no word is drawn over another. The RTF
+// in turn, give the value back), in the PDF's text layer, in the RTF as a
+// word processor lays it out and on the BMP page, and no word is drawn over
+// another. The RTF
 // read by LibreOffice and by AbiWord has the PDF's pages, each movement
 // block whole on one of them.
 #include "tests/data/MovementFixture.h"
@@ -10,9 +11,11 @@
 #include "tests/support/ToolOutput.h"
 
 #include "platform/report/PageExporter.h"
+#include "platform/report/ReportFonts.h"
 #include "platform/report/ReportExport.h"
 
 #include <QFile>
+#include <QImage>
 #include <QLineF>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -173,6 +176,59 @@ TEST(RptNmDmovsLongValues, EveryLineOfEveryValueIsInTheRtfAsLibreOfficeLaysItOut
                 nearest = std::min(nearest, QLineF(other.boxMm.topLeft(), word.boxMm.topLeft()).length());
         EXPECT_LE(nearest, 1.5) << word.text.toStdString() << " at " << word.boxMm.top() << " mm";
     }
+}
+
+// Every line of every value of several lines has ink on the BMP page where
+// it has on the PDF's page drawn at the same resolution: the BMP holds the
+// lines the PDF does, at the same words.
+TEST(RptNmDmovsLongValues, TheBmpPageDrawsEveryLineOfAValueWhereThePdfDoes)
+{
+    LongValues test;
+    const QString bmp = test.write(QStringLiteral("largos.bmp"));
+    const QString pdf = test.write(QStringLiteral("largos.pdf"));
+    QImage page(bmp);
+    ASSERT_FALSE(page.isNull());
+    page = page.convertToFormat(QImage::Format_Grayscale8);
+    const int dpi = qRound(page.dotsPerMeterX() * 0.0254);
+    testing_support::toolOutput(QStringLiteral("pdftoppm"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                                              QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-singlefile"),
+                                                              pdf, test.dir.filePath(QStringLiteral("pdf"))});
+    const QImage drawn = QImage(test.dir.filePath(QStringLiteral("pdf.pgm"))).convertToFormat(QImage::Format_Grayscale8);
+    ASSERT_EQ(drawn.size(), page.size());
+    const qreal dotsPerMm = dpi / 25.4;
+    const auto inked = [dotsPerMm](const QImage& image, const QRectF& mm) {
+        const QRect dots(qRound(mm.left() * dotsPerMm), qRound(mm.top() * dotsPerMm), qRound(mm.width() * dotsPerMm),
+                         qRound(mm.height() * dotsPerMm));
+        for (int y = dots.top(); y <= dots.bottom(); ++y)
+            for (int x = dots.left(); x <= dots.right(); ++x)
+                if (qGray(image.pixel(x, y)) < 200)   // thin strokes at 96 dpi are grey
+                    return true;
+        return false;
+    };
+    int lines = 0;
+    for (const PageItem& item : test.pages.front().items) {
+        if (item.band != BandKind::MasterData || item.linePitchMm <= 0)
+            continue;
+        const QStringList texts = item.text.split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < texts.size(); ++i, ++lines) {
+            SCOPED_TRACE(texts[i].toStdString());
+            // The middle of the line, clear of the lines above and below.
+            const QRectF band(item.rectMm.left(), item.rectMm.top() + i * item.linePitchMm + 1, item.rectMm.width(), 1);
+            EXPECT_TRUE(inked(page, band)) << "the BMP draws the line";
+            EXPECT_TRUE(inked(drawn, band)) << "as the PDF does";
+            // Each ends with the line's last letter, neither cut short nor
+            // run on with a word of the next line (a screen's letters are
+            // a little wider or narrower than the layout's).
+            const qreal end = item.rectMm.left() + report::textWidthMm(texts[i], item.font);
+            const QRectF lastLetter(end - 2, band.top(), 2.5, band.height());
+            const QRectF beyond(end + 1.5, band.top(), std::max(0.0, item.rectMm.right() - end - 1.5), band.height());
+            for (const QImage* image : {static_cast<const QImage*>(&page), static_cast<const QImage*>(&drawn)}) {
+                EXPECT_TRUE(inked(*image, lastLetter)) << (image == &page ? "BMP" : "PDF");
+                EXPECT_FALSE(beyond.width() > 0 && inked(*image, beyond)) << (image == &page ? "BMP" : "PDF");
+            }
+        }
+    }
+    EXPECT_GT(lines, 6);
 }
 
 // Enough movements for several pages; each reader's pages hold the same
