@@ -11,10 +11,12 @@
 #include <QFile>
 #include <QHash>
 #include <QIODevice>
+#include <QRegularExpression>
 #include <QStringTokenizer>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <xlsxwriter.h>
 
 namespace kit {
@@ -62,6 +64,16 @@ qreal shownChars(const QVariant& value, const ExportColumn& column)
     return qreal(longest);
 }
 
+const QString programName = QStringLiteral("ZelvaR Gestión Humana y Nómina");
+
+// A sheet's name: at most 31 characters, none of []:*?/\ and not empty.
+QByteArray sheetName(QString title)
+{
+    static const QRegularExpression refused(QStringLiteral("[\\[\\]:*?/\\\\]"));
+    title = title.replace(refused, QStringLiteral(" ")).simplified().left(31).trimmed();
+    return (title.isEmpty() ? QStringLiteral("Movimientos") : title).toUtf8();
+}
+
 lxw_datetime toExcel(const QDateTime& moment)
 {
     const QDate date = moment.date();
@@ -71,7 +83,9 @@ lxw_datetime toExcel(const QDateTime& moment)
 
 class Workbook {
 public:
-    explicit Workbook(const QString& path)
+    Workbook(const QString& path, const GridDocument& document)
+        : title_(document.title.toUtf8()), author_(document.author.toUtf8()), company_(document.company.toUtf8()),
+          comments_(QStringLiteral("Hecho con %1. %2").arg(programName, document.selection).trimmed().toUtf8())
     {
         tmpdir_ = QFile::encodeName(folder_.path());
         lxw_workbook_options options{};
@@ -80,7 +94,15 @@ public:
         book_ = workbook_new_opt(QFile::encodeName(path).constData(), &options);
         if (!book_)
             fail(QStringLiteral("no se pudo crear el libro"));
-        sheet_ = workbook_add_worksheet(book_, "Hoja1");
+        lxw_doc_properties properties{};
+        properties.title = title_.data();
+        properties.subject = title_.data();
+        properties.author = author_.data();
+        properties.company = company_.data();
+        properties.comments = comments_.data();
+        properties.created = std::time(nullptr);
+        check(workbook_set_properties(book_, &properties));
+        sheet_ = workbook_add_worksheet(book_, sheetName(document.title).constData());
         bold_ = workbook_add_format(book_);
         format_set_bold(bold_);
         wrapped_ = workbook_add_format(book_);
@@ -163,6 +185,10 @@ private:
 
     QTemporaryDir folder_;
     QByteArray tmpdir_;
+    QByteArray title_;   // the properties' texts live as long as the workbook
+    QByteArray author_;
+    QByteArray company_;
+    QByteArray comments_;
     lxw_workbook* book_ = nullptr;
     lxw_worksheet* sheet_ = nullptr;
     lxw_format* bold_ = nullptr;
@@ -186,14 +212,14 @@ void copyTo(const QString& path, QIODevice& out)
 
 } // namespace
 
-bool writeXlsx(const GridExportTable& table, QIODevice& out, const GridProgress& progress)
+bool writeXlsx(const GridExportTable& table, QIODevice& out, const GridProgress& progress, const GridDocument& document)
 {
     QTemporaryDir folder;
     if (!folder.isValid())
         fail(folder.errorString());
     const QString path = folder.filePath(QStringLiteral("libro.xlsx"));
     {
-        Workbook book(path);
+        Workbook book(path, document);
         const int rows = table.rowCount();
         // Rows go out as they are written: the widths are known before.
         QList<qreal> widest(table.columns().size(), 0);

@@ -12,6 +12,7 @@
 #include "tests/support/ToolOutput.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QHeaderView>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -193,6 +194,29 @@ TEST_F(GridExportTest, CalcShowsTheWidestAmountAndEveryLineOfAText)
     EXPECT_FALSE(text.contains(QStringLiteral("###"))) << text.toStdString();
     for (const char* shown : {"123,456,789,012.34", "-99,999,999,999.99", "primera línea", "segunda línea"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
+}
+
+// The workbook says what it is: LibreOffice reads its title, user, company
+// and selection, and its sheet bears the title as far as a sheet's name may
+// (31 characters, none of []:*?/\).
+TEST_F(GridExportTest, TheWorkbookNamesItsTitleUserCompanyAndSelection)
+{
+    QTemporaryDir folder;
+    const QString workbook = folder.filePath(QStringLiteral("libro.xlsx"));
+    const kit::GridDocument document{QStringLiteral("Movimientos [3]: Señal/Andina? del año completo 2024"), QStringLiteral("JOSÉ"),
+                                     QStringLiteral("Compañía Andina de Señales"), QStringLiteral("Movimientos con NAT_TRAN = 'C'.")};
+    ASSERT_TRUE(kit::exportGrid(grid, workbook, {}, document));
+    const QStringList read = testing_support::officeConvert({workbook}, QStringLiteral("fods"), folder.path());
+    ASSERT_EQ(read.size(), 1);
+    QFile file(read.first());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString flat = QString::fromUtf8(file.readAll());
+    for (const QString& expected : {QStringLiteral("<dc:title>Movimientos [3]: Señal/Andina? del año completo 2024</dc:title>"),
+                                    QStringLiteral("<meta:initial-creator>JOSÉ</meta:initial-creator>"),
+                                    QStringLiteral("Compañía Andina de Señales"), QStringLiteral("ZelvaR Gestión Humana y Nómina"),
+                                    QStringLiteral("Movimientos con NAT_TRAN = &apos;C&apos;."),
+                                    QStringLiteral("table:name=\"Movimientos 3 Señal Andina del\"")})
+        EXPECT_TRUE(flat.contains(expected)) << expected.toStdString();
 }
 
 TEST_F(GridExportTest, AnExportCancelledOrOfAnotherFormatLeavesNoFile)
