@@ -6,6 +6,7 @@
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/FormatSettings.h"
 
+#include <QDate>
 #include <QStringView>
 #include <algorithm>
 
@@ -66,7 +67,10 @@ RptNmDmovs::RptNmDmovs(dataset::DataSet& movements, dataset::DataSet& companies,
         const QString company = frxDBGnEmpre.value(QStringLiteral("NOM_EMPR")).toString().trimmed();
         return report::DocumentInfo{QStringLiteral("Movimiento Detallado Contable - ") + company, session_.userCode(),
                                     QStringLiteral("Movimiento Detallado Contable Interfaz Orvan de la empresa %1")
-                                        .arg(session_.companyCode())};
+                                        .arg(session_.companyCode()),
+                                    QStringLiteral("movimientos-%1-%2")
+                                        .arg(session_.companyCode())
+                                        .arg(QDate::currentDate().toString(Qt::ISODate))};
     });
 
     getValues_ = {

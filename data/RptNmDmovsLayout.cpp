@@ -29,7 +29,6 @@ Band pageHeader()
                       .dataSet = QStringLiteral("QryGnEmpre"), .dataField = QStringLiteral("BMP_REPO")};
     ReportObject companyName = text(40, 3, 120, QStringLiteral("[QryGnEmpre.\"NOM_EMPR\"]"), font(10, true));
     companyName.rectMm.setHeight(5);
-    companyName.growDown = true;
     const FontSpec small = font(6, true);
     return {BandKind::PageHeader, QStringLiteral("PageHeader1"), 25, true, {},
             {logo, companyName,
@@ -141,7 +140,8 @@ ReportObject detailObject(const DetailCell& cell)
 
 Band masterData()
 {
-    Band band{BandKind::MasterData, QStringLiteral("MasterData1"), 44, false, QStringLiteral("QryNmDmovs"), {}, {}};
+    // Stretches: a value too long for its cell wraps inside it and the block grows.
+    Band band{BandKind::MasterData, QStringLiteral("MasterData1"), 44, true, QStringLiteral("QryNmDmovs"), {}, {}};
     for (const DetailCell& cell : detailCells)
         band.objects.push_back(detailObject(cell));
     return band;

@@ -45,7 +45,7 @@ HostOptions parseHostOptions(const QStringList& arguments)
         QStringLiteral("Inicia el módulo, exporta la grilla de movimientos de la empresa actual sin ventana y termina."),
         QStringLiteral("archivo.csv|archivo.xlsx"));
     const QCommandLineOption filter(QStringLiteral("filter"),
-        QStringLiteral("Criterios de los movimientos del reporte o de la exportación: COLUMNA op valor [AND ...]."),
+        QStringLiteral("Criterios de los movimientos del reporte o de la exportación: COLUMNA op valor [AND ...], con textos y fechas entre comillas simples."),
         QStringLiteral("criterios"));
     parser.addOptions({module, protocol, alias, server, user, company, params, version, printSession, screenshot,
                        reportFile, exportFile, filter});

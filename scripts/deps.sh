@@ -26,7 +26,8 @@ case "$level" in
   test|bench|fuzz)
     packages+=(libgtest-dev libgmock-dev postgresql poppler-utils unrtf imagemagick xauth xvfb
                 libreoffice-writer-nogui libreoffice-calc-nogui cups locales-all
-                g++-mingw-w64-i686 openbox xdotool openssl libssl-dev libglib2.0-bin debootstrap groff-base) ;;
+                cups-ipp-utils abiword g++-mingw-w64-i686 openbox xdotool openssl libssl-dev libglib2.0-bin
+                debootstrap groff-base) ;;
 esac
 # The 32-bit Windows boundary test calls the exports under wine, which runs
 # 32-bit programs with Debian's wine32: an i386 package, installable once the

@@ -43,8 +43,9 @@ void drawTextsDirectly(const std::vector<report::Page>& pages, const QString& pa
                 current = font;
             }
             const QRectF& r = item.rectMm;
+            // The texts come broken into their lines: Qt draws them at its line feeds.
             painter.drawText(QRectF(r.x() * dotsPerMm, r.y() * dotsPerMm, r.width() * dotsPerMm, r.height() * dotsPerMm),
-                             int(item.alignment) | (item.wordWrap ? int(Qt::TextWordWrap) : 0), item.text);
+                             int(item.alignment), item.text);
         }
     }
 }

@@ -82,7 +82,8 @@ private:
 
 } // namespace
 
-bool writeCsv(const GridExportTable& table, QIODevice& out, const GridProgress& progress)
+// A CSV has no place for the document's description.
+bool writeCsv(const GridExportTable& table, QIODevice& out, const GridProgress& progress, const GridDocument&)
 {
     CsvWriter csv(out);
     csv.write("\xEF\xBB\xBF");

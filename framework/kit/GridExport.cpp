@@ -14,7 +14,7 @@ namespace kit {
 GridExportFile::GridExportFile(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    using Writer = bool (*)(const GridExportTable&, QIODevice&, const GridProgress&);
+    using Writer = bool (*)(const GridExportTable&, QIODevice&, const GridProgress&, const GridDocument&);
     writer_ = suffix == QStringLiteral("csv")    ? Writer(&writeCsv)
         : suffix == QStringLiteral("xlsx") ? Writer(&writeXlsx)
                                            : nullptr;
@@ -25,9 +25,9 @@ GridExportFile::GridExportFile(const QString& path)
 
 GridExportFile::~GridExportFile() = default;
 
-bool GridExportFile::write(const GridExportTable& table, const GridProgress& progress)
+bool GridExportFile::write(const GridExportTable& table, const GridProgress& progress, const GridDocument& document)
 {
-    if (!writer_(table, file_->device(), progress)) {
+    if (!writer_(table, file_->device(), progress, document)) {
         file_.reset();
         return false;
     }
@@ -35,14 +35,14 @@ bool GridExportFile::write(const GridExportTable& table, const GridProgress& pro
     return true;
 }
 
-bool GridExportFile::write(const QTableView& grid, const GridProgress& progress)
+bool GridExportFile::write(const QTableView& grid, const GridProgress& progress, const GridDocument& document)
 {
-    return write(GridExportTable(grid), progress);
+    return write(GridExportTable(grid), progress, document);
 }
 
-bool exportGrid(const QTableView& grid, const QString& path, const GridProgress& progress)
+bool exportGrid(const QTableView& grid, const QString& path, const GridProgress& progress, const GridDocument& document)
 {
-    return GridExportFile(path).write(grid, progress);
+    return GridExportFile(path).write(grid, progress, document);
 }
 
 } // namespace kit

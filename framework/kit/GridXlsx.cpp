@@ -11,7 +11,12 @@
 #include <QFile>
 #include <QHash>
 #include <QIODevice>
+#include <QRegularExpression>
+#include <QStringTokenizer>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <ctime>
 #include <xlsxwriter.h>
 
 namespace kit {
@@ -21,6 +26,7 @@ namespace {
 constexpr uint8_t shortDateFormatIndex = 14;
 constexpr uint8_t dateTimeFormatIndex = 22;
 constexpr double widestColumnChars = 80;
+constexpr double cellPaddingChars = 2;   // the reader's margins inside a cell
 
 [[noreturn]] void fail(const QString& reason)
 {
@@ -33,6 +39,41 @@ void check(lxw_error error)
         fail(QString::fromUtf8(lxw_strerror(error)));
 }
 
+// What a reader shows of a cell, in characters: the longest line of a text,
+// a number with its sign, thousands separators and decimals, a date with its
+// time of day.
+qreal shownChars(const QVariant& value, const ExportColumn& column)
+{
+    switch (column.kind) {
+    case CellKind::Number: {
+        const double number = value.toDouble();
+        const QString digits = column.decimals >= 0 ? QString::number(std::abs(number), 'f', column.decimals)
+                                                     : QString::number(std::abs(number), 'g', 15);
+        const qsizetype whole = digits.indexOf(QLatin1Char('.')) < 0 ? digits.size() : digits.indexOf(QLatin1Char('.'));
+        const qsizetype groups = column.numberFormat.contains(QLatin1Char(',')) ? (whole - 1) / 3 : 0;
+        return qreal(digits.size() + groups + (number < 0 ? 1 : 0));
+    }
+    case CellKind::Date:
+        return value.toDateTime().time() == QTime(0, 0) ? 10 : 19;
+    case CellKind::Text:
+        break;
+    }
+    qsizetype longest = 0;
+    for (const QStringView line : QStringTokenizer(value.toString(), u'\n'))
+        longest = std::max(longest, line.size());
+    return qreal(longest);
+}
+
+const QString programName = QStringLiteral("ZelvaR Gestión Humana y Nómina");
+
+// A sheet's name: at most 31 characters, none of []:*?/\ and not empty.
+QByteArray sheetName(QString title)
+{
+    static const QRegularExpression refused(QStringLiteral("[\\[\\]:*?/\\\\]"));
+    title = title.replace(refused, QStringLiteral(" ")).simplified().left(31).trimmed();
+    return (title.isEmpty() ? QStringLiteral("Movimientos") : title).toUtf8();
+}
+
 lxw_datetime toExcel(const QDateTime& moment)
 {
     const QDate date = moment.date();
@@ -42,7 +83,9 @@ lxw_datetime toExcel(const QDateTime& moment)
 
 class Workbook {
 public:
-    explicit Workbook(const QString& path)
+    Workbook(const QString& path, const GridDocument& document)
+        : title_(document.title.toUtf8()), author_(document.author.toUtf8()), company_(document.company.toUtf8()),
+          comments_(QStringLiteral("Hecho con %1. %2").arg(programName, document.selection).trimmed().toUtf8())
     {
         tmpdir_ = QFile::encodeName(folder_.path());
         lxw_workbook_options options{};
@@ -51,9 +94,20 @@ public:
         book_ = workbook_new_opt(QFile::encodeName(path).constData(), &options);
         if (!book_)
             fail(QStringLiteral("no se pudo crear el libro"));
-        sheet_ = workbook_add_worksheet(book_, "Hoja1");
+        lxw_doc_properties properties{};
+        properties.title = title_.data();
+        properties.subject = title_.data();
+        properties.author = author_.data();
+        properties.company = company_.data();
+        properties.comments = comments_.data();
+        properties.created = std::time(nullptr);
+        check(workbook_set_properties(book_, &properties));
+        sheet_ = workbook_add_worksheet(book_, sheetName(document.title).constData());
         bold_ = workbook_add_format(book_);
         format_set_bold(bold_);
+        wrapped_ = workbook_add_format(book_);
+        format_set_text_wrap(wrapped_);
+        format_set_align(wrapped_, LXW_ALIGN_VERTICAL_TOP);
         date_ = builtIn(shortDateFormatIndex);
         dateTime_ = builtIn(dateTimeFormatIndex);
     }
@@ -65,10 +119,15 @@ public:
     Workbook(const Workbook&) = delete;
     Workbook& operator=(const Workbook&) = delete;
 
-    void describe(const QList<ExportColumn>& columns)
+    // Each column as wide as on the screen or as its widest cell, whichever
+    // is wider: a number never shows as "###". Texts wider than a page wrap.
+    void describe(const QList<ExportColumn>& columns, const QList<qreal>& widestChars)
     {
-        for (lxw_col_t c = 0; c < lxw_col_t(columns.size()); ++c)
-            check(worksheet_set_column(sheet_, c, c, std::min(widestColumnChars, columns[c].widthChars), nullptr));
+        for (lxw_col_t c = 0; c < lxw_col_t(columns.size()); ++c) {
+            const qreal wanted = std::max(columns[c].widthChars, widestChars[c] + cellPaddingChars);
+            const qreal width = columns[c].kind == CellKind::Text ? std::min(widestColumnChars, wanted) : wanted;
+            check(worksheet_set_column(sheet_, c, c, width, nullptr));
+        }
         worksheet_freeze_panes(sheet_, 1, 0);
         for (lxw_col_t c = 0; c < lxw_col_t(columns.size()); ++c)
             check(worksheet_write_string(sheet_, 0, c, columns[c].title.toUtf8().constData(), bold_));
@@ -91,7 +150,10 @@ public:
         case CellKind::Text:
             break;
         }
-        check(worksheet_write_string(sheet_, row, col, value.toString().toUtf8().constData(), nullptr));
+        // A text of several lines shows them all, wrapped in its cell.
+        const QString text = value.toString();
+        check(worksheet_write_string(sheet_, row, col, text.toUtf8().constData(),
+                                     text.contains(QLatin1Char('\n')) ? wrapped_ : nullptr));
     }
 
     void close()
@@ -123,9 +185,14 @@ private:
 
     QTemporaryDir folder_;
     QByteArray tmpdir_;
+    QByteArray title_;   // the properties' texts live as long as the workbook
+    QByteArray author_;
+    QByteArray company_;
+    QByteArray comments_;
     lxw_workbook* book_ = nullptr;
     lxw_worksheet* sheet_ = nullptr;
     lxw_format* bold_ = nullptr;
+    lxw_format* wrapped_ = nullptr;
     lxw_format* date_ = nullptr;
     lxw_format* dateTime_ = nullptr;
     QHash<QString, lxw_format*> numberFormats_;
@@ -145,16 +212,22 @@ void copyTo(const QString& path, QIODevice& out)
 
 } // namespace
 
-bool writeXlsx(const GridExportTable& table, QIODevice& out, const GridProgress& progress)
+bool writeXlsx(const GridExportTable& table, QIODevice& out, const GridProgress& progress, const GridDocument& document)
 {
     QTemporaryDir folder;
     if (!folder.isValid())
         fail(folder.errorString());
     const QString path = folder.filePath(QStringLiteral("libro.xlsx"));
     {
-        Workbook book(path);
-        book.describe(table.columns());
+        Workbook book(path, document);
         const int rows = table.rowCount();
+        // Rows go out as they are written: the widths are known before.
+        QList<qreal> widest(table.columns().size(), 0);
+        for (int row = 0; row < rows; ++row)
+            for (qsizetype c = 0; c < table.columns().size(); ++c)
+                if (const QVariant value = table.value(row, table.columns()[c]); value.isValid())
+                    widest[c] = std::max(widest[c], shownChars(value, table.columns()[c]));
+        book.describe(table.columns(), widest);
         for (int row = 0; row < rows; ++row) {
             for (lxw_col_t c = 0; c < lxw_col_t(table.columns().size()); ++c)
                 book.write(lxw_row_t(row + 1), c, table.value(row, table.columns()[c]), table.columns()[c]);

@@ -110,6 +110,8 @@ QList<QbeCriterion> parseHostCondition(const QString& text, const QbeColumnLooku
         const Token literal = tokens.next();
         if (literal.kind != Token::Text && literal.kind != Token::Number)
             refuse(QStringLiteral("se esperaba un valor después de «%1»").arg(token.text));
+        if (literal.kind == Token::Number && column->type == dataset::FieldType::DateTime)
+            refuse(QStringLiteral("«%1» es una fecha: escríbala entre comillas simples, como %1 = '2024-09-30'").arg(token.text));
         if (literal.kind == Token::Text && literal.text.trimmed().isEmpty())
             refuse(QStringLiteral("valor vacío para «%1»").arg(token.text));
         criteria.append({*column, operatorOf(comparison.text), literal.text, {}});

@@ -4,6 +4,7 @@
 // opened: most sessions open neither, and the file dialog is slow to make.
 
 #include "framework/norma/FormaMaestro.h"
+#include "framework/session/ClerkSession.h"
 
 #include "framework/kit/ErrorDisplay.h"
 #include "framework/kit/GridColorStore.h"
@@ -79,7 +80,7 @@ void TfrmFormaMaestro::exportGrid(const GridFormat& format)
     report::WorkProgress progress(QStringLiteral("Exportando la grilla..."), this);
     kit::exportGrid(*DBGFrm, dialog.selectedFiles().first(), [&progress](int rowsDone, int rowCount) {
         return rowsDone % 100 != 0 || progress.step(rowsDone, rowCount);
-    });
+    }, session_.gridDocument({}));
 }
 
 void TfrmFormaMaestro::loadGridColors()

@@ -309,7 +309,18 @@ bool ClerkSession::writeExport(const QString& criteria, kit::GridExportFile& fil
     kit::DataSetModel grid;
     grid.SetColumns(exportColumns_);
     grid.SetDataSource(&source);
-    return file.write(kit::GridExportTable(grid), progress);
+    return file.write(kit::GridExportTable(grid), progress, gridDocument(criteria.trimmed()));
+}
+
+kit::GridDocument ClerkSession::gridDocument(const QString& selection) const
+{
+    const int company = Application->Tag;
+    QString companyName;
+    for (const GrantedCompany& granted : grantedCompanies())
+        if (granted.code == company)
+            companyName = granted.name;
+    return {QStringLiteral("Movimientos de la empresa %1").arg(company), gStCodiUsua, companyName,
+            selection.isEmpty() ? QString() : QStringLiteral("Movimientos con %1.").arg(selection)};
 }
 
 } // namespace session

@@ -22,6 +22,7 @@
 //   writeReport(c, file)     the module's report over the filtered movements
 //   writeExport(c, file)     the filtered movements as the grid's columns,
 //                            for a spreadsheet, with no grid shown
+//   gridDocument(s)          what an exported workbook says of itself
 //
 // Widgets only show it: the master form forwards the clerk's actions here and
 // follows the typed signals. The module joins it to its data module and
@@ -139,6 +140,9 @@ public:
     // The movements, filtered the same way, in the grid's columns with their
     // titles and display formats; false when progress cancels.
     bool writeExport(const QString& criteria, kit::GridExportFile& file, const kit::GridProgress& progress = {});
+    // The movements of the current company, for the user, selected by
+    // selection (empty: all of them).
+    kit::GridDocument gridDocument(const QString& selection) const;
 
 signals:
     void companySelected(int company);   // step 1 done

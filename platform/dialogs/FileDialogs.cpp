@@ -45,11 +45,15 @@ void listWithoutReading(QFileDialog& dialog)
     dialog.setIconProvider(&provider);
 }
 
-QString chooseFileToSave(QWidget* parent, const QString& caption, const QString& filter)
+QString chooseFileToSave(QWidget* parent, const QString& caption, const QString& filter, const QString& suffix,
+                         const QString& proposedName)
 {
     QFileDialog dialog(parent, caption, {}, filter);
     dialog.setObjectName(QStringLiteral("DialogoExportar"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    if (!proposedName.isEmpty())
+        dialog.selectFile(proposedName + QLatin1Char('.') + suffix);
     listWithoutReading(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};

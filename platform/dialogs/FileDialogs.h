@@ -16,7 +16,9 @@ namespace dialogs {
 // Qt's own dialog (the platform's may read contents) with icons and types by name.
 void listWithoutReading(QFileDialog& dialog);
 
-// The save dialog of the report exports; empty when cancelled.
-QString chooseFileToSave(QWidget* parent, const QString& caption, const QString& filter);
+// The save dialog of the report exports, proposing proposedName; a name
+// given without a suffix gets suffix. Empty when cancelled.
+QString chooseFileToSave(QWidget* parent, const QString& caption, const QString& filter, const QString& suffix,
+                         const QString& proposedName);
 
 } // namespace dialogs

@@ -100,7 +100,8 @@ QString BmpExporter::pagePath(const QString& path, int pageNumber)
     if (pageNumber == 1)
         return path;
     const QFileInfo info(path);
-    return info.dir().filePath(QStringLiteral("%1_%2.%3").arg(info.completeBaseName()).arg(pageNumber).arg(info.suffix()));
+    // Six digits: the pages of any report the program makes sort in order.
+    return info.dir().filePath(QStringLiteral("%1_%2.%3").arg(info.completeBaseName()).arg(pageNumber, 6, 10, QLatin1Char('0')).arg(info.suffix()));
 }
 
 void BmpExporter::addPage(const Page& page)

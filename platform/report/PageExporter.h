@@ -9,11 +9,13 @@ namespace report {
 
 struct Page;
 
-// What a document says of itself: its title, author and subject.
+// What a document says of itself: its title, author and subject, and the
+// name (without suffix) a save dialog proposes for it.
 struct DocumentInfo {
     QString title;
     QString author;
     QString subject;
+    QString fileName;
 };
 
 class PageExporter {

@@ -28,9 +28,10 @@ struct PageItem {
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
     qreal lineWidthMm = 0;
     QImage image;
-    // Texts: wrapped at the frame's width; otherwise one line, already made
-    // to fit (a number shrunk, anything else cut with an ellipsis).
-    bool wordWrap = false;
+    // Texts are already made to fit the frame's width: a number shrunk, any
+    // other text broken into lines apart by line feeds, each line drawn
+    // linePitchMm below the one before, from the frame's top.
+    qreal linePitchMm = 0;
 };
 
 // Where a band landed, for readers that care about the layout and not the ink.

@@ -5,6 +5,7 @@
 
 #include <QPaintDevice>
 #include <QPainter>
+#include <QStringTokenizer>
 #include <utility>
 #include <vector>
 
@@ -32,7 +33,7 @@ public:
             if (item.text.isEmpty())
                 return;
             useFont(item.font);
-            painter_.drawText(rect, int(item.alignment) | (item.wordWrap ? int(Qt::TextWordWrap) : 0), item.text);
+            paintText(item, rect);
             break;
         case ObjectKind::Line:
             painter_.setPen(QPen(Qt::black, item.lineWidthMm * dotsPerMm_));
@@ -46,6 +47,23 @@ public:
     }
 
 private:
+    // The lines of a text each at its pitch from the frame's top, whatever
+    // the device's own line spacing: every format puts them alike.
+    void paintText(const PageItem& item, const QRectF& rect)
+    {
+        if (item.linePitchMm <= 0) {
+            painter_.drawText(rect, int(item.alignment), item.text);
+            return;
+        }
+        const qreal pitch = item.linePitchMm * dotsPerMm_;
+        const int across = int(item.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+        qreal top = rect.top();
+        for (const QStringView line : QStringTokenizer(item.text, u'\n')) {
+            painter_.drawText(QRectF(rect.left(), top, rect.width(), pitch), across, line.toString());
+            top += pitch;
+        }
+    }
+
     // Labels and values take turns with a few fonts: each is made once and
     // set only when it changes.
     void useFont(const FontSpec& font)

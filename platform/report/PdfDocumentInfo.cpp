@@ -1,8 +1,10 @@
 // Appending a PDF's information dictionary and renamed objects as an incremental update.
 #include "platform/report/PdfDocumentInfo.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cstdlib>
 
 namespace report {
 namespace {
@@ -18,6 +20,16 @@ QByteArray pdfText(const QString& text)
         utf16.append(char(c.unicode() & 0xFF));
     }
     return '<' + utf16.toHex().toUpper() + '>';
+}
+
+// A date as PDF writes it: D:YYYYMMDDHHmmSS and the offset from UTC.
+QByteArray pdfDate(const QDateTime& when)
+{
+    const int offset = when.offsetFromUtc();
+    const int minutes = std::abs(offset) / 60;
+    return "(D:" + when.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + (offset < 0 ? '-' : '+') +
+           QByteArray::number(minutes / 60).rightJustified(2, '0') + '\'' + QByteArray::number(minutes % 60).rightJustified(2, '0') +
+           "')";
 }
 
 qint64 lastNumber(const QByteArray& tail, const char* pattern)
@@ -50,7 +62,7 @@ qint64 PdfWriterDevice::writeData(const char* data, qint64 size)
 }
 
 QByteArray pdfUpdate(const QByteArray& tail, qint64 fileSize, std::vector<PdfObject> replaced, const DocumentInfo& info,
-                     const QString& creator)
+                     const QString& creator, const QDateTime& created)
 {
     const qint64 size = lastNumber(tail, "/Size\\s+(\\d+)");
     const qint64 root = lastNumber(tail, "/Root\\s+(\\d+)\\s+0\\s+R");
@@ -58,7 +70,9 @@ QByteArray pdfUpdate(const QByteArray& tail, qint64 fileSize, std::vector<PdfObj
     if (size <= 0 || root <= 0 || previous < 0)
         return {};
     replaced.push_back({size, "<<\n/Title " + pdfText(info.title) + "\n/Author " + pdfText(info.author) + "\n/Subject " +
-                                  pdfText(info.subject) + "\n/Creator " + pdfText(creator) + "\n>>\n"});
+                                  pdfText(info.subject) + "\n/Creator " + pdfText(creator) + "\n/Producer " +
+                                  pdfText(creator + QStringLiteral(" (Qt ") + QString::fromLatin1(qVersion()) + QLatin1Char(')')) +
+                                  "\n/CreationDate " + pdfDate(created) + "\n>>\n"});
     std::sort(replaced.begin(), replaced.end(), [](const PdfObject& a, const PdfObject& b) { return a.number < b.number; });
 
     QByteArray update = "\n";   // the writer's last line may lack its break

@@ -9,6 +9,7 @@
 #include "platform/report/PdfSubsetFonts.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QIODevice>
 
 namespace report {
@@ -37,8 +38,9 @@ private:
 
 // The bytes to append to a PDF whose last bytes are tail and whose size is
 // fileSize: the objects given in place of the writer's, and a new
-// information dictionary. Empty when the trailer cannot be read.
+// information dictionary (the program as creator and producer, the time it
+// was made). Empty when the trailer cannot be read.
 QByteArray pdfUpdate(const QByteArray& tail, qint64 fileSize, std::vector<PdfObject> replaced, const DocumentInfo& info,
-                     const QString& creator);
+                     const QString& creator, const QDateTime& created);
 
 } // namespace report

@@ -5,6 +5,7 @@
 #include "platform/report/PageModel.h"
 #include "platform/report/PageRenderer.h"
 
+#include <QDateTime>
 #include <QPageLayout>
 #include <QPdfWriter>
 
@@ -49,7 +50,8 @@ void PdfExporter::commit()
 {
     if (painter_.isActive())
         painter_.end();
-    file_.write(pdfUpdate(device_.tail(), device_.written(), device_.fonts().taggedObjects(), info_, creator));
+    file_.write(pdfUpdate(device_.tail(), device_.written(), device_.fonts().taggedObjects(), info_, creator,
+                           QDateTime::currentDateTime()));
     file_.commit();
 }
 

@@ -66,7 +66,7 @@ public:
     // What the exports write as the document's title, author and subject,
     // asked for when an export starts.
     void setDocumentInfo(std::function<DocumentInfo()> info) { documentInfo_ = std::move(info); }
-    DocumentInfo documentInfo() const { return documentInfo_ ? documentInfo_() : DocumentInfo{definition_.name, {}, {}}; }
+    DocumentInfo documentInfo() const { return documentInfo_ ? documentInfo_() : DocumentInfo{definition_.name, {}, {}, definition_.name}; }
 
     // Seen by every preparing until it is set again (empty: none).
     void setPrepareProgress(PrepareProgress progress) { progress_ = std::move(progress); }

@@ -26,10 +26,9 @@ enum class ObjectKind { Text, Line, Picture };
 struct ReportObject {
     ObjectKind kind = ObjectKind::Text;
     QRectF rectMm;            // from the band's top left corner
-    QString text;             // literal text with [expressions]
+    QString text;             // literal text with [expressions]; one too long for its frame wraps and makes it taller
     FontSpec font;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
-    bool growDown = false;    // a long text makes the object (and a stretching band) taller
     QString displayFormat;    // applied to numeric expression values, for example "%2.2n"
     qreal lineWidth = 1;      // lines, in the designer's pixels of 1/96 inch
     QString dataSet;          // pictures: the blob field [dataSet."dataField"]

@@ -65,27 +65,6 @@ qreal FontMeasure::textWidthMm(const QString& text) const
     return toMm(metrics_.horizontalAdvance(text));
 }
 
-qreal FontMeasure::wrappedTextHeightMm(const QString& text, qreal widthMm) const
-{
-    const QRectF bounds = metrics_.boundingRect(QRectF(0, 0, toDots(widthMm), 1e9), Qt::TextWordWrap, text);
-    return toMm(bounds.height());
-}
-
-QString FontMeasure::elidedText(const QString& text, qreal widthMm) const
-{
-    const QString cut = metrics_.elidedText(text, Qt::ElideRight, toDots(widthMm));
-    if (cut == text || cut.size() < 2)
-        return cut;
-    const QString kept = cut.chopped(1);   // without the ellipsis
-    const qsizetype blank = kept.lastIndexOf(QLatin1Char(' '));
-    if (blank > 0 && text.at(kept.size()) != QLatin1Char(' ')) {
-        const QString words = kept.left(blank).trimmed();
-        if (!words.isEmpty() && metrics_.horizontalAdvance(words) >= toDots(widthMm) / 2)
-            return words + QChar(0x2026);
-    }
-    return cut;
-}
-
 bool FontMeasure::surelyFits(QStringView text, qreal widthMm) const
 {
     const qreal limitDots = toDots(widthMm);

@@ -25,12 +25,6 @@ public:
 
     qreal textWidthMm(const QString& text) const;
     qreal lineHeightMm() const { return lineHeightMm_; }
-    // The height the text takes word-wrapped at widthMm.
-    qreal wrappedTextHeightMm(const QString& text, qreal widthMm) const;
-    // The text cut to widthMm with an ellipsis: at the last blank when what
-    // stays fills at least half the width, else between letters. A text that
-    // fits comes back as it is.
-    QString elidedText(const QString& text, qreal widthMm) const;
     // True when the text is certain to be no wider than widthMm, told without
     // shaping it from the advances of its letters; false when it may be wider
     // (or holds letters outside the Latin blocks) and must be measured.

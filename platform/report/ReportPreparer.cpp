@@ -39,7 +39,6 @@ ReportPreparer::ReportPreparer(Report& report)
             TextPlan text;
             if (object.kind == ObjectKind::Text) {
                 text.text = parseTextTemplate(object.text);
-                text.wordWrap = object.growDown || object.rectMm.height() >= 2 * fonts_.of(object.font).lineHeightMm();
                 const bool pageNumber = usesSegment(text.text, TextSegment::Kind::Page);
                 text.pageFields = pageNumber || usesSegment(text.text, TextSegment::Kind::TotalPages);
                 bandPlan.readsPageNumber = bandPlan.readsPageNumber || pageNumber;
@@ -115,14 +114,53 @@ void ReportPreparer::printBand(const BandPlan* bandPlan)
     BandLayout layout = layOut(*bandPlan);
     // The blank below a band's last text may run into the bottom margin.
     if (!fits(layout.contentHeightMm) && dataOnPage_) {
+        // The summary does not stand alone on a page: the last record goes with it.
+        std::optional<CarriedBand> carried;
+        if (bandPlan->band->kind == BandKind::Summary)
+            carried = takeLastRecord();
         finishPage();
         if (stopped_)
             return;
         startPage();
+        if (carried)
+            putBack(std::move(*carried));
         if (bandPlan->readsPageNumber)
             layout = layOut(*bandPlan);   // [PAGE#] now reads the new page
     }
     place(*bandPlan, std::move(layout));
+    dataOnPage_ = true;
+}
+
+// The last record's band, off the page, when the page holds another record
+// before it and the band's texts do not read the page number.
+std::optional<ReportPreparer::CarriedBand> ReportPreparer::takeLastRecord()
+{
+    const BandPlan* master = plan(BandKind::MasterData);
+    const auto records = std::count_if(page_.bands.begin(), page_.bands.end(),
+                                       [](const PlacedBand& band) { return band.kind == BandKind::MasterData; });
+    if (!master || master->readsPageNumber || records < 2 || page_.bands.back().kind != BandKind::MasterData)
+        return std::nullopt;
+    CarriedBand carried{page_.bands.back(), {}};
+    page_.bands.pop_back();
+    const auto first = std::find_if(page_.items.begin(), page_.items.end(), [&](const PageItem& item) {
+        return item.band == BandKind::MasterData && item.rectMm.top() >= carried.band.topMm - toleranceMm;
+    });
+    carried.items.assign(std::make_move_iterator(first), std::make_move_iterator(page_.items.end()));
+    page_.items.erase(first, page_.items.end());
+    cursorMm_ = carried.band.topMm - report_.definition().page.marginsMm.top();
+    return carried;
+}
+
+void ReportPreparer::putBack(CarriedBand&& carried)
+{
+    const qreal shift = report_.definition().page.marginsMm.top() + cursorMm_ - carried.band.topMm;
+    for (PageItem& item : carried.items) {
+        item.rectMm.translate(0, shift);
+        page_.items.push_back(std::move(item));
+    }
+    carried.band.topMm += shift;
+    page_.bands.push_back(carried.band);
+    cursorMm_ += carried.band.heightMm;
     dataOnPage_ = true;
 }
 
@@ -197,43 +235,57 @@ ReportPreparer::BandLayout ReportPreparer::layOut(const BandPlan& bandPlan)
     return layout;
 }
 
-// A text grown downwards moves what lies below it, across its width, by as
-// much as it grew.
+// A text grown downwards moves what lies below it across its width by as
+// much as it grew, and with it the rest of its row (the objects of the same
+// top), so that labels stay beside their values. Whatever moved moves what
+// lies below it in turn; rows are taken from the top down, so that growths
+// below one another add up.
 void ReportPreparer::pushDownBelowGrownTexts(const std::vector<const ReportObject*>& objects, std::vector<PageItem>& items)
 {
-    std::vector<qreal> shifts(items.size(), 0);
-    bool grown = false;
-    for (size_t i = 0; i < items.size(); ++i) {
-        const QRectF& designed = objects[i]->rectMm;
-        const qreal growth = items[i].rectMm.height() - designed.height();
-        if (objects[i]->kind != ObjectKind::Text || growth <= toleranceMm)
-            continue;
-        grown = true;
-        for (size_t j = 0; j < items.size(); ++j)
-            if (j != i && objects[j]->rectMm.top() >= designed.bottom() - toleranceMm
-                && overlapsAcross(objects[j]->rectMm, designed))
-                shifts[j] += growth;
-    }
-    if (!grown)
+    std::vector<size_t> order(items.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return objects[a]->rectMm.top() < objects[b]->rectMm.top() - toleranceMm; });
+    const auto growth = [&](size_t i) {
+        return objects[i]->kind == ObjectKind::Text ? items[i].rectMm.height() - objects[i]->rectMm.height() : 0;
+    };
+    if (std::none_of(order.begin(), order.end(), [&](size_t i) { return growth(i) > toleranceMm; }))
         return;
+    std::vector<qreal> shifts(items.size(), 0);
+    for (size_t rowStart = 0; rowStart < order.size();) {
+        const qreal rowTop = objects[order[rowStart]]->rectMm.top();
+        size_t rowEnd = rowStart;
+        qreal rowShift = 0;
+        for (; rowEnd < order.size() && objects[order[rowEnd]]->rectMm.top() < rowTop + toleranceMm; ++rowEnd) {
+            const QRectF& designed = objects[order[rowEnd]]->rectMm;
+            for (size_t above = 0; above < rowStart; ++above) {
+                const size_t i = order[above];
+                const qreal moved = shifts[i] + std::max<qreal>(growth(i), 0);
+                if (moved > toleranceMm && designed.top() >= objects[i]->rectMm.bottom() - toleranceMm
+                    && overlapsAcross(designed, objects[i]->rectMm))
+                    rowShift = std::max(rowShift, moved);
+            }
+        }
+        for (size_t at = rowStart; at < rowEnd; ++at)
+            shifts[order[at]] = rowShift;
+        rowStart = rowEnd;
+    }
     for (size_t j = 0; j < items.size(); ++j)
         items[j].rectMm.translate(0, shifts[j]);
 }
 
+// A text of more lines than its frame holds makes the frame taller.
 void ReportPreparer::layOutText(const ReportObject& object, const TextPlan& text, PageItem& item)
 {
     item.text = evaluate(text.text, object.displayFormat);
     if (text.pageFields)
         item.fieldText = evaluate(text.text, object.displayFormat, PageFields::Marked);
-    item.wordWrap = text.wordWrap;
-    if (!item.wordWrap) {
-        oneLine_.fit(item, object.rectMm.width());
+    const int lines = textFit_.fit(item, object.rectMm.width());
+    if (lines < 2)
         return;
-    }
-    if (object.growDown && !item.text.isEmpty()) {
-        const qreal needed = fonts_.of(object.font).wrappedTextHeightMm(item.text, object.rectMm.width());
-        item.rectMm.setHeight(std::max(object.rectMm.height(), needed));
-    }
+    item.linePitchMm = fonts_.of(item.font).lineHeightMm();
+    item.rectMm.setHeight(std::max(object.rectMm.height(), lines * item.linePitchMm));
 }
 
 void ReportPreparer::layOutPicture(const ReportObject& object, PageItem& item)
@@ -287,7 +339,7 @@ QString ReportPreparer::evaluate(const TextSegment& segment, const QString& disp
         const BandPlan* master = plan(BandKind::MasterData);
         if (!master || master->band->name.compare(segment.first, Qt::CaseInsensitive) != 0)
             throw ReportError(QStringLiteral("Banda desconocida en el reporte: %1").arg(segment.first));
-        return QString::number(masterCount_);
+        return locale_.toString(masterCount_);   // grouped as the amounts are
     }
     }
     return {};

@@ -2,10 +2,11 @@
 // Lays a report out into pages: walks the master data source, evaluates the
 // texts of each band, breaks pages so that no band is cut, repeats the page
 // and column headers, puts the summary after the last record and closes every
-// page with its footer. When a text needs [TOTALPAGES#], a first pass counts
-// the pages without keeping them.
+// page with its footer; a summary that needs a page of its own takes the last
+// record with it. When a text needs [TOTALPAGES#], a first pass counts the
+// pages without keeping them.
 
-#include "platform/report/OneLineFit.h"
+#include "platform/report/TextFit.h"
 #include "platform/report/PageModel.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportFonts.h"
@@ -13,6 +14,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <optional>
 
 namespace report {
 
@@ -25,7 +27,6 @@ public:
 private:
     struct TextPlan {
         TextTemplate text;        // empty for non-texts
-        bool wordWrap = false;    // else fitted on one line
         bool pageFields = false;  // holds [PAGE#] or [TOTALPAGES#]
     };
     struct BandPlan {
@@ -39,7 +40,14 @@ private:
         qreal contentHeightMm = 0;   // to the lowest item's bottom
     };
 
+    struct CarriedBand {
+        PlacedBand band;
+        std::vector<PageItem> items;
+    };
+
     bool pass(const PageSink& sink);
+    std::optional<CarriedBand> takeLastRecord();
+    void putBack(CarriedBand&& carried);
     void printMasterData();
     void printBand(const BandPlan* plan);
     void startPage();
@@ -65,7 +73,7 @@ private:
     qreal bodyHeightMm_ = 0;
     qreal footerHeightMm_ = 0;
     FontMeasures fonts_;
-    OneLineFit oneLine_{fonts_};
+    TextFit textFit_{fonts_};
 
     // State of one pass.
     const PageSink* sink_ = nullptr;

@@ -3,6 +3,7 @@
 
 #include "platform/dialogs/FileDialogs.h"
 #include "platform/report/PageExporter.h"
+#include "platform/report/PageSetupDialog.h"
 #include "platform/report/PageView.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
@@ -13,9 +14,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -28,14 +29,20 @@
 namespace report {
 namespace {
 
-const struct {
-    const char* caption;
-    const char* filter;
-} exportFormats[] = {
-    {"Archivo PDF", "Archivo PDF (*.pdf)"},
-    {"Archivo RTF", "Archivo RTF (*.rtf)"},
-    {"Imagen BMP", "Imagen BMP (*.bmp)"},
+const ReportPreview::ExportFormat exportFormats[] = {
+    {QStringLiteral("Archivo PDF"), QStringLiteral("Archivo PDF (*.pdf)"), QStringLiteral("pdf")},
+    {QStringLiteral("Archivo RTF"), QStringLiteral("Archivo RTF (*.rtf)"), QStringLiteral("rtf")},
+    {QStringLiteral("Imagen BMP"), QStringLiteral("Imagen BMP (*.bmp)"), QStringLiteral("bmp")},
 };
+
+// Top, bottom, left and right, as the page setup lists them.
+QString marginsText(const QMarginsF& marginsMm)
+{
+    const QLocale locale;
+    const auto mm = [&locale](qreal value) { return locale.toString(value, 'f', 1) + QStringLiteral(" mm"); };
+    return QStringLiteral("superior %1, inferior %2, izquierdo %3, derecho %4")
+        .arg(mm(marginsMm.top()), mm(marginsMm.bottom()), mm(marginsMm.left()), mm(marginsMm.right()));
+}
 
 } // namespace
 
@@ -53,7 +60,7 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent) : QDialog(parent),
     layout->setContentsMargins(0, 0, 0, 0);
     buildToolBar();
     layout->addWidget(scroll_);
-    printer_.setPageLayout(pageLayoutOf(report_.definition().page));
+    usePage(printer_, report_.definition().page);
     prepared_ = prepare();
 }
 
@@ -65,10 +72,8 @@ void ReportPreview::buildToolBar()
     bar->addAction(QStringLiteral("Configurar página"), this, &ReportPreview::pageSetup);
 
     auto* exportMenu = new QMenu(this);
-    for (const auto& format : exportFormats) {
-        const QString filter = QString::fromUtf8(format.filter);
-        exportMenu->addAction(QString::fromUtf8(format.caption), this, [this, filter] { chooseExport(filter); });
-    }
+    for (const ExportFormat& format : exportFormats)
+        exportMenu->addAction(format.caption, this, [this, &format] { chooseExport(format); });
     auto* exportButton = new QToolButton(bar);
     exportButton->setText(QStringLiteral("Exportar"));
     exportButton->setMenu(exportMenu);
@@ -181,7 +186,8 @@ bool ReportPreview::find(const QString& text)
         const auto& items = pages_[size_t(pageIndex)].items;
         const int from = step == 0 ? matchItem_ + 1 : 0;
         for (int i = from; i < int(items.size()); ++i) {
-            if (items[size_t(i)].text.contains(text, Qt::CaseInsensitive)) {
+            // A text broken into lines is found across its breaks.
+            if (QString(items[size_t(i)].text).replace(QLatin1Char('\n'), QLatin1Char(' ')).contains(text, Qt::CaseInsensitive)) {
                 current_ = pageIndex;
                 matchItem_ = i;
                 showPage(pageIndex + 1);
@@ -194,38 +200,54 @@ bool ReportPreview::find(const QString& text)
 
 bool ReportPreview::exportTo(const QString& path)
 {
-    WorkProgress progress(QStringLiteral("Exportando el reporte..."), this);
-    try {
-        auto exporter = makeExporter(path);
-        exporter->setDocumentInfo(report_.documentInfo());
-        return exportPages(pages_, *exporter, [this, &progress](int pagesDone) { return progress.step(pagesDone, pageCount()); });
-    } catch (const ReportError& error) {
-        QMessageBox::critical(this, windowTitle(), error.message());
-        return false;
+    QString failure;
+    {
+        WorkProgress progress(QStringLiteral("Exportando el reporte..."), this);
+        try {
+            auto exporter = makeExporter(path);
+            exporter->setDocumentInfo(report_.documentInfo());
+            return exportPages(pages_, *exporter, [this, &progress](int pagesDone) { return progress.step(pagesDone, pageCount()); });
+        } catch (const ReportError& error) {
+            failure = error.message();
+        }
     }
+    // The progress is gone before the error shows: nothing stays over it.
+    QMessageBox::critical(this, windowTitle(), failure);
+    return false;
 }
 
-void ReportPreview::chooseExport(const QString& filter)
+void ReportPreview::chooseExport(const ExportFormat& format)
 {
-    const QString path = dialogs::chooseFileToSave(this, QStringLiteral("Exportar el reporte"), filter);
+    const QString path = dialogs::chooseFileToSave(this, QStringLiteral("Exportar el reporte"), format.filter, format.suffix,
+                                                   report_.documentInfo().fileName);
     if (!path.isEmpty())
         exportTo(path);
 }
 
+// The report's own page in the dialog; a margin the printer cannot print is
+// widened to its border, and the clerk told so.
 void ReportPreview::pageSetup()
 {
-    QPageSetupDialog dialog(&printer_, this);
+    const PageSettings before = report_.definition().page;
+    PageSetupDialog dialog(before, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const PageSettings before = report_.definition().page;
-    report_.definition().page = pageSettingsOf(printer_.pageLayout());
+    const PageSettings chosen = dialog.pageSettings();
+    const PageSettings printable = withinPrintableArea(chosen, unprintableBorderMm(printer_, chosen));
+    if (!(printable.marginsMm == chosen.marginsMm))
+        QMessageBox::information(this, windowTitle(),
+                                 QStringLiteral("La impresora no imprime tan cerca del borde del papel: los márgenes menores "
+                                                "se ampliaron a %1.")
+                                     .arg(marginsText(printable.marginsMm)));
+    report_.definition().page = printable;
     if (!prepare())
         report_.definition().page = before;
+    usePage(printer_, report_.definition().page);
 }
 
 void ReportPreview::print()
 {
-    printer_.setPageLayout(pageLayoutOf(report_.definition().page));
+    usePage(printer_, report_.definition().page);
     QPrintDialog dialog(&printer_, this);
     // Only printers: a PDF file is made by the export, which writes it as
     // every output the clerk names is written.
@@ -233,6 +255,9 @@ void ReportPreview::print()
     dialog.setMinMax(1, pageCount());
     if (dialog.exec() != QDialog::Accepted)
         return;
+    // The dialog sets the printer's default paper: what prints is what the preview shows.
+    usePage(printer_, report_.definition().page);
+    printer_.setDocName(report_.documentInfo().title);
     WorkProgress progress(QStringLiteral("Imprimiendo el reporte..."), this);
     printPages(pages_, printer_, [&progress](int pagesDone, int pageTotal) { return progress.step(pagesDone, pageTotal); });
 }

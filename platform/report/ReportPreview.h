@@ -24,6 +24,11 @@ class ReportPreview : public QDialog {
     Q_OBJECT
 public:
     enum class Fit { None, Width, Page };
+    struct ExportFormat {
+        QString caption;
+        QString filter;
+        QString suffix;   // added to a name the clerk gives without one
+    };
 
     explicit ReportPreview(Report& report, QWidget* parent = nullptr);
 
@@ -48,7 +53,7 @@ private:
     void buildToolBar();
     bool prepare();
     void applyFit();
-    void chooseExport(const QString& filter);
+    void chooseExport(const ExportFormat& format);
     void pageSetup();
     void print();
 

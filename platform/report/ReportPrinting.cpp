@@ -1,10 +1,11 @@
-// Sending pages to a printer and mapping page settings to Qt's page layout.
+// Sending pages to a printer, and the report's page on it.
 #include "platform/report/ReportPrinting.h"
 
 #include "platform/report/PageRenderer.h"
 
 #include <QPainter>
 #include <QPrinter>
+#include <algorithm>
 
 namespace report {
 
@@ -31,17 +32,27 @@ bool printPages(const std::vector<Page>& pages, QPrinter& printer, const PrintPr
     return true;
 }
 
-QPageLayout pageLayoutOf(const PageSettings& page)
+void usePage(QPrinter& printer, const PageSettings& page)
 {
-    return QPageLayout(QPageSize(page.sizeMm, QPageSize::Millimeter),
-                       page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, page.marginsMm,
-                       QPageLayout::Millimeter);
+    printer.setPageOrientation(page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setPageSize(QPageSize(page.sizeMm, QPageSize::Millimeter));
+    printer.setPageMargins(page.marginsMm, QPageLayout::Millimeter);
 }
 
-PageSettings pageSettingsOf(const QPageLayout& layout)
+QMarginsF unprintableBorderMm(QPrinter& printer, const PageSettings& page)
 {
-    return {layout.pageSize().size(QPageSize::Millimeter), layout.orientation() == QPageLayout::Landscape,
-            layout.margins(QPageLayout::Millimeter)};
+    usePage(printer, page);
+    QPageLayout layout = printer.pageLayout();
+    layout.setUnits(QPageLayout::Millimeter);
+    return layout.minimumMargins();
+}
+
+PageSettings withinPrintableArea(PageSettings page, const QMarginsF& borderMm)
+{
+    QMarginsF& m = page.marginsMm;
+    m = {std::max(m.left(), borderMm.left()), std::max(m.top(), borderMm.top()), std::max(m.right(), borderMm.right()),
+         std::max(m.bottom(), borderMm.bottom())};
+    return page;
 }
 
 } // namespace report

@@ -1,10 +1,10 @@
 #pragma once
-// Printing prepared pages, and the report's page as a printer's page layout
-// and back (page setup).
+// Printing prepared pages, and the report's page on a printer: its paper and
+// the border the printer cannot print.
 
 #include "platform/report/PageModel.h"
 
-#include <QPageLayout>
+#include <QMarginsF>
 #include <functional>
 #include <vector>
 
@@ -19,7 +19,13 @@ using PrintProgress = std::function<bool(int pagesDone, int pageTotal)>;
 // false when cancelled, and then the printer drops the job.
 bool printPages(const std::vector<Page>& pages, QPrinter& printer, const PrintProgress& progress = {});
 
-QPageLayout pageLayoutOf(const PageSettings& page);
-PageSettings pageSettingsOf(const QPageLayout& layout);
+// Sets the printer to the page's paper, orientation and margins; margins
+// the printer cannot take leave its own (printing draws the full page).
+void usePage(QPrinter& printer, const PageSettings& page);
+// The border the printer cannot print on the page's paper, in millimetres;
+// the printer is left set to that paper.
+QMarginsF unprintableBorderMm(QPrinter& printer, const PageSettings& page);
+// The page with each margin at least as wide as the border.
+PageSettings withinPrintableArea(PageSettings page, const QMarginsF& borderMm);
 
 } // namespace report

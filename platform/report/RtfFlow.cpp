@@ -4,12 +4,17 @@
 #include "platform/report/ReportFonts.h"
 #include "platform/report/RtfText.h"
 
+#include <QStringTokenizer>
 #include <algorithm>
 #include <limits>
 #include <map>
 
 namespace report::rtf {
 namespace {
+
+// Colombian Spanish, for the readers' spelling and hyphenation; \\plain
+// resets a run to the document's language, which is given as well.
+const QByteArray language = "\\lang9226";
 
 QByteArray number(qint64 value)
 {
@@ -94,18 +99,75 @@ struct Line {
     }
 };
 
+// The items of one area of the page, a text of several lines as one item
+// per line, each at its own top: a line of tab stops holds one line of a text.
+std::vector<PageItem> oneLineItems(const Page& page, bool (*belongs)(BandKind))
+{
+    std::vector<PageItem> items;
+    items.reserve(page.items.size());
+    for (const PageItem& item : page.items) {
+        if (!belongs(item.band))
+            continue;
+        if (item.kind != ObjectKind::Text || item.linePitchMm <= 0) {
+            items.push_back(item);
+            continue;
+        }
+        qreal top = item.rectMm.top();
+        for (const QStringView line : QStringTokenizer(item.text, u'\n')) {
+            PageItem one = item;
+            one.text = line.toString();
+            one.linePitchMm = 0;
+            one.rectMm = QRectF(item.rectMm.left(), top, item.rectMm.width(), item.linePitchMm);
+            items.push_back(std::move(one));
+            top += item.linePitchMm;
+        }
+    }
+    return items;
+}
+
+bool overlapAcross(const Line& a, const Line& b)
+{
+    return std::any_of(a.items.begin(), a.items.end(), [&](const PageItem* x) {
+        return std::any_of(b.items.begin(), b.items.end(), [&](const PageItem* y) {
+            return x->rectMm.left() < y->rectMm.right() && y->rectMm.left() < x->rectMm.right();
+        });
+    });
+}
+
+// A line of texts that reaches into the next one (the next line of a text
+// wrapped in a cell, beside the row below) goes onto that line, where
+// nothing of it stands across: as a paragraph of its own it would push the
+// row below down by what it overlaps.
+void joinLinesRunningIntoTheNext(std::vector<Line>& lines)
+{
+    constexpr qreal overlapMm = 0.05;
+    for (size_t at = 0; at + 1 < lines.size();) {
+        Line& line = lines[at];
+        Line& next = lines[at + 1];
+        const bool texts = std::all_of(line.items.begin(), line.items.end(),
+                                       [](const PageItem* item) { return item->kind == ObjectKind::Text; });
+        if (texts && line.bottomMm() > next.topMm + overlapMm && !overlapAcross(line, next)) {
+            next.items.insert(next.items.end(), line.items.begin(), line.items.end());
+            lines.erase(lines.begin() + qsizetype(at));
+        } else {
+            ++at;
+        }
+    }
+}
+
 // Lines by their top, to a hundredth of a millimetre, in order down the page.
-std::vector<Line> linesOf(const Page& page, bool (*belongs)(BandKind))
+std::vector<Line> linesOf(const std::vector<PageItem>& pageItems, bool (*belongs)(BandKind))
 {
     std::map<qint64, std::vector<const PageItem*>> byTop;
-    for (const PageItem& item : page.items)
+    for (const PageItem& item : pageItems)
         if (belongs(item.band) && !(item.kind == ObjectKind::Text && item.text.isEmpty()))
             byTop[qRound64(item.rectMm.top() * 100)].push_back(&item);
     std::vector<Line> lines;
-    for (auto& [top, items] : byTop) {
-        std::sort(items.begin(), items.end(), [](const PageItem* a, const PageItem* b) { return a->rectMm.x() < b->rectMm.x(); });
+    for (auto& [top, items] : byTop)
         lines.push_back({top / 100.0, std::move(items)});
-    }
+    joinLinesRunningIntoTheNext(lines);
+    for (Line& line : lines)
+        std::sort(line.items.begin(), line.items.end(), [](const PageItem* a, const PageItem* b) { return a->rectMm.x() < b->rectMm.x(); });
     return lines;
 }
 
@@ -205,7 +267,10 @@ private:
         });
         if (items.empty())
             return;
-        const qreal topMm = items.front()->rectMm.top();
+        // The line's own top: a text joined from the line above starts higher.
+        qreal topMm = items.front()->rectMm.top();
+        for (const PageItem* item : items)
+            topMm = std::max(topMm, item->rectMm.top());
         qreal baseline = topMm;
         for (const PageItem* item : items)
             baseline = std::max(baseline, baselineMm(*item));
@@ -235,7 +300,7 @@ private:
         const int rowTop = cursor_ - space_;
         FlowWriter pictureCell(leftMm_, picture.rectMm.right(), rowTop, false, true);
         pictureCell.moveTo(twips(picture.rectMm.top()));
-        pictureCell.rtf_ += "\\pard\\plain\\intbl" + pictureCell.spaceBefore() + "\\li" +
+        pictureCell.rtf_ += "\\pard\\plain" + language + "\\intbl" + pictureCell.spaceBefore() + "\\li" +
                             number(twips(picture.rectMm.left() - leftMm_)) + "\\fs2 " + pictureData(picture) + "\\par\n";
         FlowWriter textCell(picture.rectMm.right(), rightMm_, rowTop, false, true);
         for (size_t i = block.first; i <= block.last; ++i) {
@@ -292,8 +357,11 @@ private:
     void paragraph(int height, const QByteArray& content)
     {
         height = std::max(1, height);
-        rtf_ += "\\pard\\plain" + QByteArray(inTable_ ? "\\intbl" : "") +
-                QByteArray(std::exchange(pageBreak_, false) ? "\\pagebb" : "") + spaceBefore() + "\\sl-" + number(height) +
+        // A break of its own before the paragraph: every reader honours \page,
+        // not all of them \pagebb.
+        if (std::exchange(pageBreak_, false))
+            rtf_ += "\\page\n";
+        rtf_ += "\\pard\\plain" + language + QByteArray(inTable_ ? "\\intbl" : "") + spaceBefore() + "\\sl-" + number(height) +
                 "\\slmult0" + content + "\\par\n";
         cursor_ += height;
     }
@@ -326,7 +394,7 @@ FlowWriter writerFor(const Page& page, qreal topMm, bool pageBreak = false)
 QByteArray flowed(const Page& page, bool (*belongs)(BandKind), qreal topMm, bool pageBreak = false)
 {
     FlowWriter writer = writerFor(page, topMm, pageBreak);
-    writer.write(linesOf(page, belongs));
+    writer.write(linesOf(oneLineItems(page, belongs), belongs));
     return writer.take();
 }
 
@@ -335,7 +403,7 @@ QByteArray flowed(const Page& page, bool (*belongs)(BandKind), qreal topMm, bool
 QByteArray footer(const Page& page)
 {
     FlowWriter writer = writerFor(page, bodyBottomMm(page));
-    writer.write(linesOf(page, inFooter));
+    writer.write(linesOf(oneLineItems(page, inFooter), inFooter));
     writer.fillTo(twips(page.sizeMm.height() - page.marginsMm.bottom()));
     return writer.take();
 }
@@ -346,7 +414,7 @@ QByteArray documentStart(const Page& first, const DocumentInfo& info)
 {
     const QSizeF& size = first.sizeMm;
     const QMarginsF& margins = first.marginsMm;
-    return "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}"
+    return "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang9226\\uc1{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}"
            "{\\colortbl;\\red0\\green0\\blue0;}\n"
            "{\\info{\\title " + escaped(info.title) + "}{\\author " + escaped(info.author) + "}{\\subject " +
            escaped(info.subject) + "}}\n"

@@ -2,7 +2,8 @@
 // page, word by word against its frame (a clipped text would still be in the
 // PDF's text, so the words' boxes are what is compared). The widest value of
 // every numeric frame prints whole, long company names push what is below
-// them, cut texts end with an ellipsis, a line feed does not overprint.
+// them, a text longer than its frame wraps inside it and pushes the rows
+// below, a line feed starts a line and nothing overprints.
 #include "tests/data/MovementFixture.h"
 #include "tests/support/PdfWords.h"
 
@@ -10,6 +11,7 @@
 #include "platform/report/PageExporter.h"
 #include "platform/report/ReportExport.h"
 
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -37,17 +39,20 @@ Printed print(MovementFixture& fixture, const QTemporaryDir& dir)
     return {fixture.report.frxRptNmDmovs.preparePages().front(), testing_support::pdfWords(path, 1)};
 }
 
-// The first movement's text item whose frame starts at left, top of its band.
+// The first movement's text item whose frame starts at left, at top of its
+// band or, pushed down by a text that grew above it, the first below.
 const PageItem* detailItem(const Page& page, qreal left, qreal top)
 {
     const auto band = std::find_if(page.bands.begin(), page.bands.end(),
                                    [](const report::PlacedBand& b) { return b.kind == BandKind::MasterData; });
+    const PageItem* found = nullptr;
     for (const PageItem& item : page.items)
         if (item.band == BandKind::MasterData && qAbs(item.rectMm.left() - page.marginsMm.left() - left) < 1e-6
-            && qAbs(item.rectMm.top() - band->topMm - top) < 1e-6)
-            return &item;
-    ADD_FAILURE() << "no item at " << left << ", " << top;
-    return nullptr;
+            && item.rectMm.top() - band->topMm >= top - 1e-6 && (!found || item.rectMm.top() < found->rectMm.top()))
+            found = &item;
+    if (!found)
+        ADD_FAILURE() << "no item at " << left << ", " << top;
+    return found;
 }
 
 // The words printed on the frame's line that reach into it across (more than
@@ -61,7 +66,12 @@ std::vector<PdfWord> wordsOnFrame(const std::vector<PdfWord>& words, const QRect
             && word.boxMm.left() < frame.right() - toleranceMm)
             found.push_back(word);
     }
-    std::sort(found.begin(), found.end(), [](const PdfWord& a, const PdfWord& b) { return a.boxMm.left() < b.boxMm.left(); });
+    // In reading order: line by line, each from the left.
+    std::sort(found.begin(), found.end(), [](const PdfWord& a, const PdfWord& b) {
+        if (qAbs(a.boxMm.top() - b.boxMm.top()) > 1)
+            return a.boxMm.top() < b.boxMm.top();
+        return a.boxMm.left() < b.boxMm.left();
+    });
     return found;
 }
 
@@ -114,32 +124,43 @@ TEST(RptNmDmovsPage, TheWidestValueOfEveryNumericFramePrintsWhole)
     }
 }
 
-TEST(RptNmDmovsPage, ATextCutAtItsFrameEndsWithAnEllipsisAndALineFeedStaysOnItsLine)
+TEST(RptNmDmovsPage, ATextLongerThanItsFrameWrapsInsideItAndALineFeedStartsALine)
 {
+    const QString related = QStringLiteral("Cooperativa de Ahorro y Crédito Andina");
     MovementFixture fixture;
-    fixture.openMovements({movementRow({{QStringLiteral("TER_CODA"), QStringLiteral("Cooperativa de Ahorro y Crédito Andina")},
+    fixture.openMovements({movementRow({{QStringLiteral("TER_CODA"), related},
                                         {QStringLiteral("MOV_DESC"), QStringLiteral("Primera línea\nsegunda línea")},
                                         {QStringLiteral("FEC_PROC"), QStringLiteral("2024-03-15 13:45:10")}})});
     QTemporaryDir dir;
     const Printed printed = print(fixture, dir);
 
-    const PageItem* related = detailItem(printed.page, 159, 30);
-    ASSERT_NE(related, nullptr);
-    const std::vector<PdfWord> relatedWords = wordsOnFrame(printed.words, related->rectMm);
-    ASSERT_FALSE(relatedWords.empty());
-    EXPECT_TRUE(relatedWords.back().text.endsWith(QChar(0x2026))) << joined(relatedWords).toStdString();
-    EXPECT_TRUE(joined(relatedWords).startsWith(QStringLiteral("Cooperativa de")));
-    expectInsideFrame(relatedWords, related->rectMm);
-    const std::vector<PdfWord> label = wordsOnFrame(printed.words, QRectF(related->rectMm.left() - 19, related->rectMm.top(), 18.5, 4));
+    const PageItem* relatedItem = detailItem(printed.page, 159, 30);
+    ASSERT_NE(relatedItem, nullptr);
+    EXPECT_GT(relatedItem->rectMm.height(), 4) << "the frame grew to hold the lines";
+    const std::vector<PdfWord> relatedWords = wordsOnFrame(printed.words, relatedItem->rectMm);
+    QStringList read;
+    for (const PdfWord& word : relatedWords)
+        read << word.text;
+    EXPECT_EQ(QSet<QString>(read.begin(), read.end()), QSet<QString>({QStringLiteral("Cooperativa"), QStringLiteral("de"),
+                                                                     QStringLiteral("Ahorro"), QStringLiteral("y"),
+                                                                     QStringLiteral("Crédito"), QStringLiteral("Andina")}))
+        << "every word of the value, nothing cut away";
+    expectInsideFrame(relatedWords, relatedItem->rectMm);
+    const std::vector<PdfWord> label = wordsOnFrame(printed.words, QRectF(relatedItem->rectMm.left() - 19, relatedItem->rectMm.top(), 18.5, 4));
     ASSERT_FALSE(label.empty());
     EXPECT_EQ(label.back().text, QStringLiteral("Relacionado:")) << "a word of its own, apart from its value";
 
     const PageItem* description = detailItem(printed.page, 28, 34);
     ASSERT_NE(description, nullptr);
+    EXPECT_EQ(description->text, QStringLiteral("Primera línea\nsegunda línea"));
     EXPECT_EQ(joined(wordsOnFrame(printed.words, description->rectMm)), QStringLiteral("Primera línea segunda línea"));
     const PageItem* reference = detailItem(printed.page, 28, 38);
     ASSERT_NE(reference, nullptr);
+    EXPECT_GE(reference->rectMm.top(), description->rectMm.bottom() - toleranceMm) << "pushed below the two lines";
     EXPECT_EQ(joined(wordsOnFrame(printed.words, reference->rectMm)), QStringLiteral("REF-Ñ-77")) << "nothing printed over it";
+    const PageItem* referenceLabel = detailItem(printed.page, 2, 38);
+    ASSERT_NE(referenceLabel, nullptr);
+    EXPECT_DOUBLE_EQ(referenceLabel->rectMm.top(), reference->rectMm.top()) << "the label beside its value";
 
     const PageItem* date = detailItem(printed.page, 150, 6);
     ASSERT_NE(date, nullptr);

@@ -230,7 +230,7 @@ TEST(ExportFilesTest, AReadOnlyFileIsRefusedInEveryFormat)
         const char* exported;
         int pages;
     } faults[] = {{"informe.pdf", "informe.pdf", 1}, {"informe.rtf", "informe.rtf", 1}, {"informe.bmp", "informe.bmp", 3},
-                  {"informe_2.bmp", "informe.bmp", 3}, {"informe_3.bmp", "informe.bmp", 1}};
+                  {"informe_000002.bmp", "informe.bmp", 3}, {"informe_000003.bmp", "informe.bmp", 1}};
     for (const auto& fault : faults) {
         const QString readOnly = QDir(folder).filePath(QLatin1String(fault.readOnly));
         const QMap<QString, QByteArray> before = folderContents(folder);

@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QThread>
+#include <QUrl>
 
 namespace {
 
@@ -190,6 +192,30 @@ QStringList CupsInstance::completedJobs() const
     QString jobs;
     client(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o")}, &jobs);
     return jobs.split('\n', Qt::SkipEmptyParts);
+}
+
+QMap<QString, QString> CupsInstance::jobAttributes(int job) const
+{
+    const QString request = path(QStringLiteral("job-attributes.test"));
+    if (!writeFile(request, "{ OPERATION Get-Job-Attributes\n GROUP operation-attributes-tag\n"
+                            " ATTR charset attributes-charset utf-8\n ATTR naturalLanguage attributes-natural-language en\n"
+                            " ATTR uri job-uri $uri\n ATTR name requesting-user-name $user\n"
+                            " ATTR keyword requested-attributes all\n}\n"))
+        return {};
+    // Only the job's own user sees its name (a private value of the job). The
+    // socket is the URI's host, its slashes escaped (and no arg(): %2F is no place marker).
+    const QString host = QString::fromLatin1(QUrl::toPercentEncoding(server()));
+    QString output;
+    const QString uri = QStringLiteral("ipp://") + host + QStringLiteral("/jobs/") + QString::number(job);
+    if (!client(QStringLiteral("ipptool"), {QStringLiteral("-tv"), uri, request}, &output).isEmpty())
+        return {};
+    QMap<QString, QString> attributes;
+    static const QRegularExpression line(QStringLiteral("^\\s*([a-z0-9-]+) \\([^)]*\\) = (.*)$"), QRegularExpression::MultilineOption);
+    for (auto match = line.globalMatch(output.section(QStringLiteral("RECEIVED:"), 1)); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        attributes.insert(found.captured(1), found.captured(2));
+    }
+    return attributes;
 }
 
 QString CupsInstance::logTail() const

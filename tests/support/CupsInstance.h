@@ -7,6 +7,7 @@
 // what comes out to the file. Stopped, with its folder removed, when the
 // object goes.
 
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,9 @@ public:
     QString waitForJobs(int timeoutMs) const;
     // The jobs the scheduler finished, one line each (lpstat's).
     QStringList completedJobs() const;
+    // The attributes of a job the scheduler holds, by name, each value as
+    // ipptool writes it; empty when it cannot be asked.
+    QMap<QString, QString> jobAttributes(int job) const;
     // The last lines of the scheduler's error log.
     QString logTail() const;
 

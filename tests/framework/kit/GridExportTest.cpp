@@ -9,8 +9,10 @@
 #include "platform/rtl/FormatSettings.h"
 #include "tests/platform/dataset/MemoryServer.h"
 #include "tests/support/OfficeConvert.h"
+#include "tests/support/ToolOutput.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QHeaderView>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -169,6 +171,52 @@ TEST_F(GridExportTest, ASpreadsheetReadsNumbersDatesCodesAndTextsUnderEnglishAnd
     ASSERT_EQ(read.size(), 2);
     for (const QString& path : read)
         expectTypedCells(testing_support::readFlatSheet(path), path.toStdString());
+}
+
+// The workbook printed by LibreOffice Calc shows what a clerk sees on its
+// sheet: the widest amount whole (a column too narrow prints "###"), and
+// every line of a text of several.
+TEST_F(GridExportTest, CalcShowsTheWidestAmountAndEveryLineOfAText)
+{
+    useLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    auto& rows = server.providers[QStringLiteral("DtsPPrueba")].rows;
+    rows[1][4] = QStringLiteral("primera línea\nsegunda línea");
+    rows[1][2] = -99999999999.99;
+    data.Close();
+    data.Open();
+    grid.setColumnWidth(2, 30);   // narrower on the screen than its amounts
+    QTemporaryDir folder;
+    const QString workbook = folder.filePath(QStringLiteral("libro.xlsx"));
+    ASSERT_TRUE(kit::exportGrid(grid, workbook));
+    const QStringList printed = testing_support::officeConvert({workbook}, QStringLiteral("pdf"), folder.path());
+    ASSERT_EQ(printed.size(), 1);
+    const QString text = QString::fromUtf8(testing_support::toolOutput(QStringLiteral("pdftotext"), {printed.first(), QStringLiteral("-")}));
+    EXPECT_FALSE(text.contains(QStringLiteral("###"))) << text.toStdString();
+    for (const char* shown : {"123,456,789,012.34", "-99,999,999,999.99", "primera línea", "segunda línea"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
+}
+
+// The workbook says what it is: LibreOffice reads its title, user, company
+// and selection, and its sheet bears the title as far as a sheet's name may
+// (31 characters, none of []:*?/\).
+TEST_F(GridExportTest, TheWorkbookNamesItsTitleUserCompanyAndSelection)
+{
+    QTemporaryDir folder;
+    const QString workbook = folder.filePath(QStringLiteral("libro.xlsx"));
+    const kit::GridDocument document{QStringLiteral("Movimientos [3]: Señal/Andina? del año completo 2024"), QStringLiteral("JOSÉ"),
+                                     QStringLiteral("Compañía Andina de Señales"), QStringLiteral("Movimientos con NAT_TRAN = 'C'.")};
+    ASSERT_TRUE(kit::exportGrid(grid, workbook, {}, document));
+    const QStringList read = testing_support::officeConvert({workbook}, QStringLiteral("fods"), folder.path());
+    ASSERT_EQ(read.size(), 1);
+    QFile file(read.first());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString flat = QString::fromUtf8(file.readAll());
+    for (const QString& expected : {QStringLiteral("<dc:title>Movimientos [3]: Señal/Andina? del año completo 2024</dc:title>"),
+                                    QStringLiteral("<meta:initial-creator>JOSÉ</meta:initial-creator>"),
+                                    QStringLiteral("Compañía Andina de Señales"), QStringLiteral("ZelvaR Gestión Humana y Nómina"),
+                                    QStringLiteral("Movimientos con NAT_TRAN = &apos;C&apos;."),
+                                    QStringLiteral("table:name=\"Movimientos 3 Señal Andina del\"")})
+        EXPECT_TRUE(flat.contains(expected)) << expected.toStdString();
 }
 
 TEST_F(GridExportTest, AnExportCancelledOrOfAnotherFormatLeavesNoFile)

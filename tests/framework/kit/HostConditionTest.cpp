@@ -18,6 +18,7 @@ std::optional<kit::QbeColumn> movementColumn(const QString& name)
         {QStringLiteral("COD_CONC"), QStringLiteral("Concepto"), FieldType::FixedChar},
         {QStringLiteral("VAL_TRAN"), QStringLiteral("Valor"), FieldType::Float},
         {QStringLiteral("NRO_CONT"), QStringLiteral("Contrato"), FieldType::Integer},
+        {QStringLiteral("FEC_PROC"), QStringLiteral("Fecha"), FieldType::DateTime},
     };
     for (const auto& column : columns)
         if (column.name.compare(name, Qt::CaseInsensitive) == 0)
@@ -68,4 +69,19 @@ TEST(HostConditionTest, RefusesAnythingElse)
     };
     for (const char* text : refused)
         EXPECT_THROW(conditionOf(QString::fromUtf8(text)), rtl::Exception) << text;
+}
+
+// A date written bare reads as a number and a stray "/": the refusal says
+// that dates go in quotes.
+TEST(HostConditionTest, ABareDateIsRefusedNamingTheQuotes)
+{
+    for (const char* text : {"FEC_PROC = 30/09/2024", "FEC_PROC >= 2024-09-30", "AND FEC_PROC < 30"}) {
+        try {
+            conditionOf(QString::fromUtf8(text));
+            ADD_FAILURE() << text << " accepted";
+        } catch (const rtl::Exception& refusal) {
+            EXPECT_TRUE(refusal.message().contains(QStringLiteral("entre comillas simples"))) << refusal.message().toStdString();
+        }
+    }
+    EXPECT_NO_THROW(conditionOf(QStringLiteral("FEC_PROC = '2024-09-30'")));
 }

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -33,6 +34,13 @@ TEST(BmpExporter, WritesOneImagePerPageAtTheStatedResolution)
             EXPECT_EQ(QColor(image.pixel(2, 2)), QColor(Qt::white));
         }
         EXPECT_FALSE(QFile::exists(BmpExporter::pagePath(path, 3)));
-        EXPECT_EQ(BmpExporter::pagePath(path, 2), dir.filePath(QStringLiteral("movimientos_2.bmp")));
+        EXPECT_EQ(BmpExporter::pagePath(path, 2), dir.filePath(QStringLiteral("movimientos_000002.bmp")));
+        // In a folder's listing the pages stand in their order.
+        QStringList names;
+        for (const int page : {1, 2, 10, 134, 6001})
+            names << QFileInfo(BmpExporter::pagePath(path, page)).fileName();
+        QStringList sorted = names;
+        sorted.sort();
+        EXPECT_EQ(sorted, names);
     }
 }

@@ -1,5 +1,5 @@
-// Drawing page items: a text longer than its box stays on the lines the box
-// holds, so no line shows cut through by the box's bottom edge.
+// Drawing page items: a text longer than its box stays on its line, and the
+// lines of a text broken into several stand at its pitch at every resolution.
 #include "platform/report/PageRenderer.h"
 
 #include <QColor>
@@ -11,10 +11,11 @@ using namespace report;
 
 namespace {
 
-constexpr qreal dotsPerMm = 600 / 25.4;
+constexpr qreal printDotsPerMm = 600 / 25.4;
+constexpr qreal screenDotsPerMm = 96 / 25.4;
 
 // One 8 pt text in a box 40 mm wide at 10, 10 mm, drawn on white.
-QImage drawnText(const QString& text, qreal boxHeightMm, bool wordWrap = false)
+QImage drawnText(const QString& text, qreal boxHeightMm, qreal linePitchMm = 0, qreal dotsPerMm = printDotsPerMm)
 {
     Page page;
     page.sizeMm = QSizeF(60, 30);
@@ -22,7 +23,7 @@ QImage drawnText(const QString& text, qreal boxHeightMm, bool wordWrap = false)
     item.rectMm = QRectF(10, 10, 40, boxHeightMm);
     item.text = text;
     item.font = FontSpec{QStringLiteral("Arial"), 8, false, false};
-    item.wordWrap = wordWrap;
+    item.linePitchMm = linePitchMm;
     page.items.push_back(item);
     QImage image(qRound(60 * dotsPerMm), qRound(30 * dotsPerMm), QImage::Format_RGB32);
     image.setDotsPerMeterX(qRound(dotsPerMm * 1000));
@@ -36,6 +37,7 @@ QImage drawnText(const QString& text, qreal boxHeightMm, bool wordWrap = false)
 // Whether anything is drawn between two depths of the page, from left to right.
 bool inkBetween(const QImage& image, qreal fromMm, qreal toMm, qreal leftMm = 0, qreal rightMm = 60)
 {
+    const qreal dotsPerMm = image.dotsPerMeterX() / 1000.0;
     for (int y = qRound(fromMm * dotsPerMm); y < qRound(toMm * dotsPerMm); ++y)
         for (int x = qRound(leftMm * dotsPerMm); x < qRound(rightMm * dotsPerMm); ++x)
             if (QColor(image.pixel(x, y)) != QColor(Qt::white))
@@ -54,11 +56,20 @@ TEST(PageRenderer, AOneLineBoxKeepsALongTextOnItsLineUpToTheEdge)
     EXPECT_FALSE(inkBetween(image, 10, 20, 50, 60)) << "nothing beyond the box";
 }
 
-TEST(PageRenderer, ABoxOfSeveralLinesWrapsTheText)
+// Far apart lines, so that a line drawn at the device's own spacing (3.3 mm
+// in 8 pt) would stand in the gap.
+TEST(PageRenderer, TheLinesOfATextStandAtItsPitchOnEveryDevice)
 {
-    const QImage image = drawnText(kLongText, 12, true);
-    EXPECT_TRUE(inkBetween(image, 14, 17)) << "a second line";
-    EXPECT_FALSE(inkBetween(image, 10, 22, 50, 60)) << "nothing beyond the box";
+    for (const qreal dotsPerMm : {printDotsPerMm, screenDotsPerMm}) {
+        SCOPED_TRACE(dotsPerMm);
+        const QImage image = drawnText(QStringLiteral("UNO\nDOS\nTRES"), 15, 5, dotsPerMm);
+        for (int line = 0; line < 3; ++line) {
+            const qreal top = 10 + line * 5;
+            EXPECT_TRUE(inkBetween(image, top + 0.8, top + 2.6)) << "line " << line;
+            EXPECT_FALSE(inkBetween(image, top + 3.4, top + 4.6)) << "below line " << line;
+        }
+        EXPECT_FALSE(inkBetween(image, 24.6, 30)) << "no fourth line";
+    }
 }
 
 } // namespace

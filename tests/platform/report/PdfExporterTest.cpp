@@ -8,6 +8,7 @@
 #include "platform/report/PdfSubsetFonts.h"
 #include "platform/report/ReportExport.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -106,6 +107,10 @@ TEST(PdfExporter, CarriesTheReportsTitleAuthorAndSubjectAndEmbedsItsFonts)
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Movimiento Detallado Contable - Compañía Ñandú\\n")))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Author:\\s+JOSÉ\\n")))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Subject:\\s+Movimientos de la empresa 3\\n"))));
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Producer:\\s+ZelvaR \\(Qt [0-9.]+\\)\\n")))) << info.toStdString();
+    const QRegularExpressionMatch created = QRegularExpression(QStringLiteral("CreationDate:\\s+([^\\n]+)")).match(info);
+    ASSERT_TRUE(created.hasMatch()) << info.toStdString();
+    EXPECT_TRUE(created.captured(1).contains(QString::number(QDate::currentDate().year()))) << created.captured(1).toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b")))) << "the pages still read after the update";
     expectTheUpdatesXrefPointsAtItsObjects(path);
     const QString text = QString::fromUtf8(testing_support::toolOutput(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}));

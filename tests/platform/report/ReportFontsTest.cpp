@@ -54,17 +54,4 @@ TEST(FontMeasure, TextsOutsideTheLatinLettersOrWithControlsAreAlwaysMeasured)
     EXPECT_TRUE(font.surelyFits(QString(), 0));
 }
 
-TEST(FontMeasure, ACutTextEndsWithAnEllipsisWithinItsWidthAndATextThatFitsComesBackWhole)
-{
-    const FontMeasure font(fonts.front());
-    const QString text = QStringLiteral("APORTE SALUD EMPLEADO DICIEMBRE 2024");
-    EXPECT_EQ(font.elidedText(text, font.textWidthMm(text)), text);
-    const QString cut = font.elidedText(text, 30);
-    ASSERT_TRUE(cut.endsWith(QChar(0x2026))) << cut.toStdString();
-    EXPECT_LE(font.textWidthMm(cut), 30);
-    const QString kept = cut.chopped(1);
-    EXPECT_TRUE(text.startsWith(kept));
-    EXPECT_EQ(text.at(kept.size()), QLatin1Char(' ')) << "cut between words";
-}
-
 } // namespace

@@ -1,13 +1,21 @@
 // The preview window: zoom at start and the fits, the navigator, finding a
-// text across pages, exporting from the prepared pages, and a print dialog
-// that writes no file.
+// text across pages, exporting from the prepared pages as a clerk does,
+// through the export menu and its save dialog, and a print dialog that
+// writes no file.
 #include "SampleReport.h"
 
+#include "platform/report/BmpExporter.h"
 #include "platform/report/ReportPreview.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QFile>
 #include <QPrintDialog>
 #include <QProgressDialog>
@@ -132,4 +140,92 @@ TEST(ReportPreview, ThePrintDialogOffersNoPrintingToAFile)
     answer.stop();
     ASSERT_TRUE(shown) << "the print dialog showed";
     EXPECT_FALSE(choices.join(u'|').contains(QStringLiteral("(PDF)"))) << choices.join(u'|').toStdString();
+}
+
+namespace {
+
+QAction* exportAction(ReportPreview& preview, const QString& caption)
+{
+    for (QMenu* menu : preview.findChildren<QMenu*>())
+        for (QAction* action : menu->actions())
+            if (action->text() == caption)
+                return action;
+    return nullptr;
+}
+
+} // namespace
+
+// A clerk names the file without its suffix: the file gets the format's.
+// The dialog proposes the report's own name for the file.
+TEST(ReportPreview, ExportingToABareNameAddsTheFormatsSuffix)
+{
+    QTemporaryDir dir;
+    SampleReport sample(2);
+    sample.report.setDocumentInfo([] { return DocumentInfo{QStringLiteral("Movimientos"), {}, {}, QStringLiteral("movimientos-3-2027-01-03")}; });
+    ReportPreview preview(sample.report);
+    for (const auto& [caption, suffix] : {std::pair{"Archivo PDF", "pdf"}, std::pair{"Archivo RTF", "rtf"}, std::pair{"Imagen BMP", "bmp"}}) {
+        SCOPED_TRACE(caption);
+        QString proposed;
+        QTimer answer;
+        answer.setInterval(20);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
+                    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                    ASSERT_NE(name, nullptr);
+                    proposed = name->text();
+                    dialog->setDirectory(dir.path());
+                    name->setText(QStringLiteral("informe"));
+                    static_cast<QDialog*>(dialog)->accept();   // as Aceptar does
+                }
+        });
+        answer.start();
+        QAction* action = exportAction(preview, QString::fromLatin1(caption));
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        answer.stop();
+        EXPECT_EQ(proposed, QStringLiteral("movimientos-3-2027-01-03.") + QString::fromLatin1(suffix));
+        EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("informe.") + QString::fromLatin1(suffix))));
+    }
+}
+
+// A failed export shows its error alone: the progress of the export, which
+// had shown, has closed before, and stays closed while the error shows. The
+// export fails as it ends: a page of an earlier, longer set is a folder.
+TEST(ReportPreview, AFailedExportShowsItsErrorWithNoProgressLeftOpen)
+{
+    QTemporaryDir dir;
+    SampleReport sample(200 * SampleReport::bandsPerPage);
+    ReportPreview preview(sample.report);
+    preview.show();
+    const QString path = dir.filePath(QStringLiteral("informe.bmp"));
+    ASSERT_TRUE(QDir().mkpath(BmpExporter::pagePath(path, preview.pageCount() + 1)));
+    bool progressShown = false;
+    bool errorShown = false;
+    QTimer answer;
+    answer.setInterval(50);
+    QElapsedTimer shownFor;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* progress = qobject_cast<QProgressDialog*>(widget); progress && progress->isVisible())
+                progressShown = true;
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (!box || !box->isVisible())
+                continue;
+            if (!errorShown)
+                shownFor.start();
+            errorShown = true;
+            for (QWidget* other : QApplication::topLevelWidgets())
+                EXPECT_FALSE(qobject_cast<QProgressDialog*>(other) && other->isVisible()) << "a progress box over the error";
+            if (shownFor.elapsed() > 500) {
+                EXPECT_TRUE(box->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == box)
+                    << "the keyboard on the error";
+                box->accept();
+            }
+        }
+    });
+    answer.start();
+    EXPECT_FALSE(preview.exportTo(path));
+    EXPECT_TRUE(progressShown) << "the export took long enough to show its progress";
+    EXPECT_TRUE(errorShown);
 }

@@ -6,6 +6,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 #include <algorithm>
 
@@ -85,10 +86,14 @@ TEST_P(PageBreaks, NoBandCutHeadersOnEveryPageSummaryOnceFooterOnEveryPage)
     EXPECT_EQ(details, movements);
     EXPECT_EQ(summaries, 1);
     ASSERT_FALSE(bandsOf(pages.back(), BandKind::Summary).empty());
-    EXPECT_EQ(textAfter(pages.back(), QStringLiteral("Número de Registros de Detalle:")), QString::number(movements));
+    if (movements > 0) {
+        EXPECT_FALSE(bandsOf(pages.back(), BandKind::MasterData).empty()) << "the summary never alone on its page";
+    }
+    // Grouped in thousands as the amounts are.
+    EXPECT_EQ(textAfter(pages.back(), QStringLiteral("Número de Registros de Detalle:")), QLocale().toString(movements));
 }
 
-INSTANTIATE_TEST_SUITE_P(Movements, PageBreaks, ::testing::Values(0, 1, 4, 5, 6, 301),
+INSTANTIATE_TEST_SUITE_P(Movements, PageBreaks, ::testing::Values(0, 1, 4, 5, 6, 10, 301, 1234),
                          [](const ::testing::TestParamInfo<int>& movements) { return std::to_string(movements.param) + "Movements"; });
 
 TEST(Report, DetailTextsComeFromTheRecordAndTheBeforePrintStep)
@@ -139,7 +144,7 @@ TEST(Report, ALongCompanyNameGrowsTheStretchingHeaderAndPushesTheBandsDown)
     SampleReport sample(1);
     sample.company = MemoryDataSource(QStringLiteral("Empresa"), {QStringLiteral("NOM_EMPR"), QStringLiteral("NIT_EMPR"),
                                                                   QStringLiteral("BMP_REPO")},
-                                      {{QStringLiteral("Compañía ").repeated(40), QString(), QByteArray()}});
+                                      {{QStringLiteral("Compañía ").repeated(40), QString(), SampleReport::pngLogo()}});
     const Page page = sample.report.preparePages().front();
 
     const PlacedBand& header = page.bands[0];
@@ -149,7 +154,8 @@ TEST(Report, ALongCompanyNameGrowsTheStretchingHeaderAndPushesTheBandsDown)
                                    [](const PageItem& item) { return item.text.startsWith(u"Compañía"); });
     ASSERT_NE(name, page.items.end());
     EXPECT_LE(name->rectMm.bottom(), header.topMm + header.heightMm + 1e-9);
-    // What lay below the name across its width moved down with it; what lay beside it stayed.
+    // What lay below the name across its width moved down with it, and with
+    // it the rest of its row; the logo, beside the name from the top, stayed.
     const auto startingWith = [&page](const char* start) {
         return std::find_if(page.items.begin(), page.items.end(),
                             [start](const PageItem& item) { return item.text.startsWith(QString::fromUtf8(start)); });
@@ -160,7 +166,15 @@ TEST(Report, ALongCompanyNameGrowsTheStretchingHeaderAndPushesTheBandsDown)
     EXPECT_NEAR(nit->rectMm.bottom(), header.topMm + header.heightMm, 1e-9);
     const auto pageNumber = startingWith("Página:");
     ASSERT_NE(pageNumber, page.items.end());
-    EXPECT_NEAR(pageNumber->rectMm.top(), header.topMm + 8, 1e-9) << "beside the name: not moved";
+    EXPECT_NEAR(pageNumber->rectMm.top(), nit->rectMm.top(), 1e-9) << "on the NIT's row: moved with it";
+    const auto logoOf = [](const Page& of) {
+        return std::find_if(of.items.begin(), of.items.end(), [](const PageItem& item) { return item.kind == ObjectKind::Picture; });
+    };
+    SampleReport shortName(1);
+    const Page usual = shortName.report.preparePages().front();
+    ASSERT_NE(logoOf(page), page.items.end());
+    ASSERT_NE(logoOf(usual), usual.items.end());
+    EXPECT_EQ(logoOf(page)->rectMm, logoOf(usual)->rectMm) << "beside the name: not moved";
 }
 
 TEST(Report, ASummaryWhoseTextsFitUnderTheLastBandStaysOnItsPage)

@@ -43,7 +43,9 @@ TEST(RtfExporter, OpensInAWordProcessorAsTheReportsPagesWithEveryText)
     EXPECT_EQ(rtf.count("\\row"), 1) << "the header's one row";
     EXPECT_EQ(rtf.count("{\\*\\do"), 0) << "the rules as paragraph borders, no drawing objects";
     EXPECT_EQ(rtf.count("\\brdrb"), 2);
-    EXPECT_EQ(rtf.count("\\pagebb"), 1) << "one break, where the report breaks";
+    EXPECT_EQ(rtf.count("\\page\n"), 1) << "one break, where the report breaks, as every reader takes it";
+    EXPECT_EQ(rtf.count("\\pagebb"), 0);
+    EXPECT_TRUE(rtf.contains("\\deflang9226")) << "Colombian Spanish";
     EXPECT_EQ(rtf.count("{\\*\\fldinst PAGE}"), 1);
     EXPECT_EQ(rtf.count("{\\*\\fldinst NUMPAGES}"), 1);
 }

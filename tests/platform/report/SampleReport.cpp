@@ -17,7 +17,6 @@ ReportObject text(qreal left, qreal top, qreal width, qreal height, const QStrin
 std::vector<Band> bands(SampleReport& sample)
 {
     ReportObject companyName = text(40, 3, 120, 5, QStringLiteral("[Empresa.\"NOM_EMPR\"]"), bold(10));
-    companyName.growDown = true;
     ReportObject value = text(176, 6, 19, 4, QStringLiteral("[Movs.\"VAL_TRAN\"]"));
     value.displayFormat = QStringLiteral("%2.2n");
     value.alignment = Qt::AlignRight | Qt::AlignTop;
