@@ -3,7 +3,8 @@
 // listens as the user it is told to become (on TCP, a Unix socket or an
 // abstract socket), may offer TLS with a certificate of its own, asks every
 // client for its password (in clear, as MD5 or through SCRAM, offering
-// channel binding under TLS) and writes on standard output what it got:
+// channel binding under TLS), or answers every client that the database is
+// starting up, and writes on standard output what it got:
 //   escucha PORT          once, when it listens
 //   conexion              a client connected
 //   pide                  the password was asked for
@@ -11,7 +12,7 @@
 // It serves one client after another until it is killed.
 //
 // zrel_fake_pg --as USER --listen tcp:ADDRESS:PORT|unix:PATH|abstract:NAME
-//              --auth cleartext|md5|scram [--tls CERT KEY]
+//              --auth cleartext|md5|scram|starting [--tls CERT KEY]
 
 #include <arpa/inet.h>
 #include <grp.h>
@@ -189,6 +190,10 @@ void serve(Client& client, const Options& options, SSL_CTX* tls)
         }
     }
     std::string answer;
+    if (options.auth == "starting") {
+        client.write(message('E', std::string("SFATAL\0C57P03\0Mse inicia\0\0", 26)));
+        return;
+    }
     if (options.auth == "scram") {
         askScram(client, encrypted);
     } else {
