@@ -2,6 +2,7 @@
 #include "platform/appserver/PgConnectPlan.h"
 
 #include "platform/appserver/MachineSockets.h"
+#include "platform/appserver/PgRootCertificate.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -243,10 +244,15 @@ PgConnectPlan planPgConnection(const QString& target)
         plan.refusal = invalidTarget(target, error);
         return plan;
     }
-    const bool proven = provesItself(options);
+    Decision decision;
+    bool proven = provesItself(options);
+    const PgRootCertificate root = proven ? rootCertificateOf(valueOf(options, "sslrootcert")) : PgRootCertificate{};
+    if (!root.refusal.isEmpty()) {
+        proven = false;
+        decision.leaveOut(root.refusal);
+    }
     plan.checkPeers = !proven;
     const QString givenPeer = QString::fromUtf8(valueOf(options, "requirepeer"));
-    Decision decision;
     if (!givenPeer.isEmpty() && !isAdministratorsOrClerks(accountUid(givenPeer)))
         decision.leaveOut(QStringLiteral("requirepeer=%1 no es una cuenta del sistema ni la suya").arg(givenPeer));
     const bool peerAcceptable = decision.reasons.isEmpty();
@@ -268,9 +274,13 @@ PgConnectPlan planPgConnection(const QString& target)
             : notProvenRefusal(target, why);
         return plan;
     }
+    const bool pinsRoot = !root.path.isEmpty();
     for (const ConnectOption& option : std::as_const(options))
-        if (option.first != "host" && option.first != "hostaddr" && option.first != "port" && option.first != "requirepeer")
+        if (option.first != "host" && option.first != "hostaddr" && option.first != "port" && option.first != "requirepeer"
+            && !(pinsRoot && option.first == "sslrootcert"))
             plan.options << option;
+    if (pinsRoot)
+        plan.options << ConnectOption{"sslrootcert", root.path.toLocal8Bit()};
     plan.options << ConnectOption{"host", joined(decision.kept, &HostSlot::host)};
     if (std::any_of(decision.kept.cbegin(), decision.kept.cend(), [](const HostSlot& slot) { return !slot.hostaddr.isEmpty(); }))
         plan.options << ConnectOption{"hostaddr", joined(decision.kept, &HostSlot::hostaddr)};

@@ -9,6 +9,13 @@
 #include "tests/reliability/FakeServer.h"
 #include "tests/reliability/FalseServerFiles.h"
 #include "tests/reliability/PrivateNetwork.h"
+#include "tests/platform/appserver/ServerTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <pwd.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -54,6 +61,80 @@ TEST(FalseServerTest, TheNextHostsConnectionIsCheckedThoughItReusesTheLastOnesPo
         << "pidió " << second.asked << ", recibió " << receivedBy(second).toHex().toStdString();
     EXPECT_TRUE(cases.count(made.refusal.contains(QStringLiteral("127.0.0.1:5434: lo atiende otro usuario"))))
         << made.refusal.toStdString();
+}
+
+// A folder of the test's, given to another user or open to everyone.
+class CertificateFolder {
+public:
+    CertificateFolder(const passwd* owner, mode_t mode)
+    {
+        ::chmod(dir_.path().toLocal8Bit().constData(), mode);
+        if (owner)
+            ::chown(dir_.path().toLocal8Bit().constData(), owner->pw_uid, owner->pw_gid);
+    }
+    // A copy of the certificate in it, given to owner (the clerk when null) with mode.
+    QString put(const QString& certificate, const passwd* owner, QFile::Permissions mode) const
+    {
+        const QString copy = dir_.filePath(QStringLiteral("raiz.crt"));
+        QFile::copy(certificate, copy);
+        QFile::setPermissions(copy, mode);
+        if (owner)
+            ::chown(copy.toLocal8Bit().constData(), owner->pw_uid, owner->pw_gid);
+        return copy;
+    }
+    QString path() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// The false server shows a certificate of its own; the clerk names that
+// certificate as the root, but where another user could change it or put it
+// in place: it proves nothing, and the server gets nothing. The clerk's own
+// copy in a sticky folder open to all proves the server, and the password
+// goes: the false server shows it.
+TEST(FalseServerTest, ARootCertificateAnotherUserCanChangeProvesNothing)
+{
+    reliability::CaseCount cases;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the false server and the certificate's folders are another user's: run as root";
+    const passwd* other = ::getpwnam("nobody");
+    ASSERT_NE(other, nullptr);
+    const reliability::OwnCertificate own;
+    ASSERT_TRUE(own.made()) << own.error().toStdString();
+    const QFile::Permissions readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    const CertificateFolder othersFolder(other, 0755), othersHolding(other, 0755), sticky(nullptr, 01777), clerksFolder(nullptr, 0755),
+        openToAll(nullptr, 0755);
+    const QString othersFile = othersFolder.put(own.certificate(), other, readable);
+    const QString linked = clerksFolder.path() + QStringLiteral("/enlace.crt");
+    QFile::link(othersFile, linked);
+    const struct {
+        const char* attack;
+        QString root;
+        bool proves;
+    } roots[] = {
+        {"un archivo de otro usuario", othersFile, false},
+        {"un enlace propio a un archivo de otro usuario", linked, false},
+        {"un archivo propio que todos pueden escribir", openToAll.put(own.certificate(), nullptr, readable | QFile::WriteOther), false},
+        {"un archivo propio en una carpeta de otro usuario", othersHolding.put(own.certificate(), nullptr, readable), false},
+        {"un archivo que aún no existe en una carpeta compartida", sticky.path() + QStringLiteral("/aun-no.crt"), false},
+        {"un archivo propio en una carpeta compartida", sticky.put(own.certificate(), nullptr, readable), true},
+    };
+    const QString secret = QStringLiteral("Secreto-Para-Nadie-94");
+    for (const auto& root : roots) {
+        reliability::FakeServer fake(QStringLiteral("tcp:127.0.0.1:0"), QStringLiteral("cleartext"), {own.certificate(), own.key()});
+        ASSERT_TRUE(fake.listening()) << fake.error().toStdString();
+        const QString target = QStringLiteral("host=localhost port=%1 dbname=zelvar sslmode=verify-full sslrootcert=%2")
+                                   .arg(fake.port()).arg(root.root);
+        const QString message = servertest::messageOf([&] { servertest::open(target, QStringLiteral("demo"), secret); });
+        const reliability::FakeServer::Seen seen = fake.seen();
+        const bool held = root.proves
+            ? seen.asked && receivedBy(seen).contains(secret.toUtf8())
+            : !seen.asked && receivedBy(seen).isEmpty() && message.contains(QStringLiteral("No se envió nada"))
+                && message.contains(QStringLiteral("certificado raíz"));
+        EXPECT_TRUE(cases.count(held)) << root.attack << ": " << seen.connections << " conexiones, pidió " << seen.asked << "; "
+                                       << message.toStdString();
+    }
 }
 
 } // namespace
