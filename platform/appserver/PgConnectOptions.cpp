@@ -57,6 +57,14 @@ QString withoutTargetPassword(const QString& text, const QString& target)
     return masked;
 }
 
+bool mayHoldPassword(const QString& target)
+{
+    // password=, ?password= or the password of a URI's user (user:password@).
+    static const QRegularExpression marks(QStringLiteral("password|^\\s*postgres(?:ql)?://[^/]*:[^/]*@"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return marks.match(target).hasMatch();
+}
+
 QString maskedTarget(const QString& target)
 {
     // postgresql://user:secret@host/db, ...?password=secret, password=secret

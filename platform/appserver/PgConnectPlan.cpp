@@ -226,7 +226,11 @@ PgConnectPlan planPgConnection(const QString& target)
     QList<ConnectOption> options;
     QString error;
     if (!parseTarget(target, options, error)) {
-        plan.refusal = invalidTarget(target, error);
+        // libpq's words quote the part it stumbled on, or the whole text:
+        // with a password in it, they may show the password or a piece of it.
+        plan.refusal = invalidTarget(target, mayHoldPassword(target)
+                                                 ? QStringLiteral("no se dice dónde, pues podría mostrar la contraseña que lleva")
+                                                 : error);
         return plan;
     }
     if (!valueOf(options, "service").isEmpty()) {

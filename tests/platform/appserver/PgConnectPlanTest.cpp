@@ -75,4 +75,30 @@ TEST(PgConnectPlanTest, ARefusalMasksTheTargetsPassword)
     }
 }
 
+// An address libpq cannot read: its words quote the part it stumbled on,
+// which may be the password or a piece of it, or the whole address. The
+// refusal shows none of it, and still says why when no password is there.
+TEST(PgConnectPlanTest, AnAddressLibpqCannotReadShowsNoPieceOfItsPassword)
+{
+    const struct {
+        const char* target;
+        QStringList pieces;   // of the password; empty for an address without one
+        const char* says;
+    } cases[] = {
+        {"host=127.0.0.1 dbname=z password=mi clave secreta", {"mi", "clave", "secreta"}, "no es válida"},
+        {"postgresql://demo:cla%zzve@127.0.0.1/z", {"cla%zzve", "cla"}, "no es válida"},
+        {"postgresql://demo:clave9@[::1/z", {"clave9"}, "no es válida"},
+        {"postgresql://127.0.0.1/z?password=otra%zz", {"otra%zz"}, "no es válida"},
+        {"postgresql://127.0.0.1/z?password=otra=mas", {"otra", "mas"}, "no es válida"},
+        {"host=127.0.0.1 dbname=z bogus=1", {}, "bogus"},
+    };
+    for (const auto& c : cases) {
+        const appserver::PgConnectPlan plan = appserver::planPgConnection(QLatin1String(c.target));
+        EXPECT_TRUE(plan.refusal.contains(QString::fromUtf8(c.says)) && plan.refusal.contains(QStringLiteral("no se envió nada")))
+            << c.target << ": " << plan.refusal.toStdString();
+        for (const QString& piece : c.pieces)
+            EXPECT_FALSE(plan.refusal.contains(piece)) << c.target << ": " << plan.refusal.toStdString();
+    }
+}
+
 } // namespace
