@@ -16,7 +16,8 @@ namespace {
 
 // Empty when the socket's server end may have the password: not a loopback
 // TCP connection, or one whose server end is a system account's or the
-// clerk's; else why not.
+// clerk's; else the clerk's message. It names that server alone: an earlier
+// host of the target may have signed the clerk in already.
 QString serverEndRefusal(int fd)
 {
     sockaddr_storage local{}, remote{};
@@ -30,7 +31,8 @@ QString serverEndRefusal(int fd)
     const long long owner = serverEndOwner(machineSockets(), server.address, server.port, client.address, client.port);
     if (isAdministratorsOrClerks(owner))
         return {};
-    return foreignServer(placeOf(server.text, QString::number(server.port)), owner);
+    const QString place = placeOf(server.text, QString::number(server.port));
+    return notProvenRefusal(place, foreignServer(place, owner));
 }
 
 } // namespace

@@ -49,7 +49,8 @@ struct PgConnectPlan {
 
 PgConnectPlan planPgConnection(const QString& target);
 
-// The clerk's message for a server that has not proven itself, and why.
+// The clerk's message for a server (a target, or one place of it) that has
+// not proven itself, and why.
 QString notProvenRefusal(const QString& target, const QString& why);
 
 // A system account (user id below 1000) or the clerk: the users whose

@@ -63,6 +63,35 @@ TEST(FalseServerTest, TheNextHostsConnectionIsCheckedThoughItReusesTheLastOnesPo
         << made.refusal.toStdString();
 }
 
+// The clerk wants a server that writes: the administrator's standby on the
+// first host signs him in, with his password, and libpq goes on to the
+// second, another user's. The refusal says which server got nothing, not
+// that nothing was sent at all: the standby has the password.
+TEST(FalseServerTest, WhenAnEarlierHostHadThePasswordTheRefusalNamesTheServerThatGotNothing)
+{
+    reliability::CaseCount cases;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the false servers run as root and as another user: run as root";
+    reliability::FakeServer standby(QStringLiteral("tcp:127.0.0.1:0"), QStringLiteral("standby"), {}, QStringLiteral("root"));
+    reliability::FakeServer other(QStringLiteral("tcp:127.0.0.1:0"), QStringLiteral("cleartext"));
+    ASSERT_TRUE(standby.listening()) << standby.error().toStdString();
+    ASSERT_TRUE(other.listening()) << other.error().toStdString();
+    const QByteArray secret = "Secreto-Para-El-Espejo-95";
+    const QByteArray ports = QByteArray::number(standby.port()) + ',' + QByteArray::number(other.port());
+    QList<appserver::ConnectOption> options{{"host", "127.0.0.1,127.0.0.1"}, {"hostaddr", "127.0.0.1,127.0.0.1"}, {"port", ports},
+                                            {"dbname", "zelvar"}, {"target_session_attrs", "read-write"}, {"user", "demo"}};
+    options << appserver::pgSessionOptions();
+    const appserver::CheckedConnection made = appserver::connectChecked(options, secret.constData(), true, 10);
+    PQfinish(made.conn);
+    const reliability::FakeServer::Seen first = standby.seen(), second = other.seen();
+    EXPECT_TRUE(cases.count(first.asked && receivedBy(first).contains(secret))) << "el espejo pidió " << first.asked;
+    EXPECT_TRUE(cases.count(!second.asked && receivedBy(second).isEmpty())) << "el falso pidió " << second.asked;
+    const QString place = QStringLiteral("127.0.0.1:%1").arg(other.port());
+    EXPECT_TRUE(cases.count(made.refusal.startsWith(QStringLiteral("No se envió nada al servidor %1,").arg(place))
+                            && made.refusal.contains(QStringLiteral("otro usuario"))))
+        << made.refusal.toStdString();
+}
+
 // A folder of the test's, given to another user or open to everyone.
 class CertificateFolder {
 public:
