@@ -92,6 +92,12 @@ bool slotsOf(const QList<ConnectOption>& options, QList<HostSlot>& hostSlots, QS
             slot.port = QStringLiteral(DEF_PGPORT_STR);
         if (slot.host.isEmpty() && slot.hostaddr.isEmpty())
             slot.host = QStringLiteral(DEFAULT_PGSOCKET_DIR);
+        // What follows an @ of the password that is not written %40 is read
+        // as the host: it is not shown, it is the password's.
+        if (slot.host.indexOf(u'@') > 0) {
+            error = QStringLiteral("un nombre de servidor no lleva «@»; si la contraseña lo lleva, escríbalo %40");
+            return false;
+        }
         hostSlots << slot;
     }
     return true;

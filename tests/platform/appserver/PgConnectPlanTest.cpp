@@ -68,7 +68,10 @@ TEST(PgConnectPlanTest, ProofAndRefusalOfTargetsThatNeedNoServer)
 TEST(PgConnectPlanTest, ARefusalMasksTheTargetsPassword)
 {
     for (const char* target : {"postgresql://demo:Secreto-Plan-3@203.0.113.5/z", "host=203.0.113.5 password=Secreto-Plan-3 dbname=z",
-                               "host='203.0.113.5 password=Secreto-Plan-3"}) {
+                               "host='203.0.113.5 password=Secreto-Plan-3",
+                               // The password of the TLS key, and a password with an @ not written %40.
+                               "host=203.0.113.5 sslpassword=Secreto-Plan-3 dbname=z", "postgresql://203.0.113.5/z?sslpassword=Secreto-Plan-3",
+                               "postgresql://demo:Clave@Secreto-Plan-3@203.0.113.5/z"}) {
         const QString refusal = appserver::planPgConnection(QLatin1String(target)).refusal;
         EXPECT_FALSE(refusal.isEmpty()) << target;
         EXPECT_FALSE(refusal.contains(QLatin1String("Secreto-Plan-3"))) << refusal.toStdString();
