@@ -260,6 +260,10 @@ PgConnectPlan planPgConnection(const QString& target)
     if (!root.refusal.isEmpty()) {
         proven = false;
         decision.leaveOut(root.refusal);
+    } else if (proven && root.publicStore && valueOf(options, "sslmode") == "verify-ca") {
+        proven = false;
+        decision.leaveOut(QStringLiteral("sslmode=verify-ca con %1, de las autoridades públicas, no dice qué servidor es: "
+                                         "pasa cualquiera con un certificado público").arg(root.path));
     }
     plan.checkPeers = !proven;
     const QString givenPeer = QString::fromUtf8(valueOf(options, "requirepeer"));

@@ -7,7 +7,8 @@
 // proven itself or that is the administrator's own:
 //  1. Proven: over TCP, TLS whose certificate libpq verifies against the
 //     host's name (sslmode=verify-full), or against a certificate the
-//     target itself names (sslmode=verify-ca with sslrootcert); in both,
+//     target itself names (sslmode=verify-ca with sslrootcert, not the
+//     system's public authorities, who vouch for anyone's name); in both,
 //     a root certificate nobody but a system account or the clerk can
 //     change (PgRootCertificate.h). TLS never runs on a Unix socket, so
 //     there it proves nothing.

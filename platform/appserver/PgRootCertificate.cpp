@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QStringList>
+#include <algorithm>
+#include <iterator>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,9 @@
 
 namespace appserver {
 namespace {
+
+// Debian's store of public authorities (ca-certificates), links resolved.
+constexpr const char* kPublicStores[] = {"/etc/ssl/certs/", "/usr/share/ca-certificates/"};
 
 QString namedOrDefault(const QByteArray& named)
 {
@@ -71,7 +76,10 @@ PgRootCertificate rootCertificateOf(const QByteArray& named)
     }
     if (missing.isEmpty() && !S_ISREG(status.st_mode))
         return refused(QStringLiteral("no es un archivo"));
-    return PgRootCertificate{real + missing, {}};
+    const QString path = real + missing;
+    const bool publicStore = std::any_of(std::begin(kPublicStores), std::end(kPublicStores),
+                                         [&](const char* store) { return path.startsWith(QLatin1String(store)); });
+    return PgRootCertificate{path, {}, publicStore};
 }
 
 } // namespace appserver

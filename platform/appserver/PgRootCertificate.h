@@ -16,6 +16,9 @@ namespace appserver {
 struct PgRootCertificate {
     QString path;      // absolute, links resolved; empty when refused
     QString refusal;   // why it proves nothing, in the clerk's words
+    // In the system's store of public authorities, which vouch for anyone's
+    // own name: with verify-ca, which checks no name, it proves nothing.
+    bool publicStore = false;
 };
 
 // named: the target's sslrootcert, empty for libpq's default.

@@ -30,6 +30,12 @@ TEST(PgConnectPlanTest, ProofAndRefusalOfTargetsThatNeedNoServer)
         {"hostaddr=203.0.113.5 dbname=z sslmode=verify-ca sslrootcert=/etc/zelvar/ca.crt", nullptr, "hostaddr", "203.0.113.5"},
         // verify-ca against whatever root the clerk's folder holds proves nothing.
         {"hostaddr=203.0.113.5 dbname=z sslmode=verify-ca", "no es de este equipo", nullptr, nullptr},
+        // Nor against the public authorities, which vouch for anyone's own name; verify-full checks the name.
+        {"hostaddr=203.0.113.5 dbname=z sslmode=verify-ca sslrootcert=/etc/ssl/certs/ca-certificates.crt", "autoridades públicas",
+         nullptr, nullptr},
+        {"hostaddr=203.0.113.5 dbname=z sslmode=verify-ca sslrootcert=/usr/lib/ssl/cert.pem", "autoridades públicas", nullptr, nullptr},
+        {"host=db.example hostaddr=203.0.113.5 dbname=z sslmode=verify-full sslrootcert=/etc/ssl/certs/ca-certificates.crt", nullptr,
+         "hostaddr", "203.0.113.5"},
         {"postgresql://203.0.113.5/z?sslmode=require", "no demostró su identidad", nullptr, nullptr},
         {"host=203.0.113.5 dbname=z channel_binding=require", "no demostró su identidad", nullptr, nullptr},
         // Nothing listens: said as such, and still nothing sent.
