@@ -137,9 +137,15 @@ void checkSocket(const HostSlot& slot, const QString& givenPeer, Decision& decis
         return;
     }
     if (peer.isEmpty()) {
+        // What the name leads to, as connecting follows links: requirepeer
+        // holds the server to that socket's owner whatever the link becomes.
         struct stat status{};
-        if (::lstat(place.toLocal8Bit().constData(), &status) != 0 || !S_ISSOCK(status.st_mode)) {
+        if (::stat(place.toLocal8Bit().constData(), &status) != 0) {
             decision.leaveOut(QStringLiteral("%1: no hay ningún servidor escuchando").arg(place), true);
+            return;
+        }
+        if (!S_ISSOCK(status.st_mode)) {
+            decision.leaveOut(QStringLiteral("%1: no es un socket").arg(place));
             return;
         }
         if (!isAdministratorsOrClerks(status.st_uid)) {

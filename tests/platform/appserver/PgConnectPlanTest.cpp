@@ -3,8 +3,14 @@
 // here, so that nothing is looked up or sent anywhere.
 #include "platform/appserver/PgConnectPlan.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -108,6 +114,35 @@ TEST(PgConnectPlanTest, AnAddressLibpqCannotReadShowsNoPieceOfItsPassword)
         for (const QString& piece : c.pieces)
             EXPECT_FALSE(plan.refusal.contains(piece)) << c.target << ": " << plan.refusal.toStdString();
     }
+}
+
+// A socket of the clerk's own reached through a link in another folder is
+// the clerk's server, pinned to the clerk with requirepeer; a file that is
+// no socket is said to be none, not a server missing.
+TEST(PgConnectPlanTest, ASocketIsJudgedByWhatItsNameLeadsTo)
+{
+    const QTemporaryDir serverFolder, linkFolder, fileFolder;
+    const QString socketPath = serverFolder.filePath(QStringLiteral(".s.PGSQL.5439"));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.toLocal8Bit().constData(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << socketPath.toStdString();
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ASSERT_TRUE(QFile::link(socketPath, linkFolder.filePath(QStringLiteral(".s.PGSQL.5439"))));
+    QFile notASocket(fileFolder.filePath(QStringLiteral(".s.PGSQL.5439")));
+    ASSERT_TRUE(notASocket.open(QIODevice::WriteOnly));
+    notASocket.close();
+    const passwd* clerk = ::getpwuid(::geteuid());
+    ASSERT_NE(clerk, nullptr);
+
+    const appserver::PgConnectPlan linked = appserver::planPgConnection(QStringLiteral("host=%1 port=5439 dbname=z").arg(linkFolder.path()));
+    EXPECT_TRUE(linked.refusal.isEmpty()) << linked.refusal.toStdString();
+    EXPECT_EQ(optionOf(linked, "requirepeer"), QByteArray(clerk->pw_name));
+    const appserver::PgConnectPlan file = appserver::planPgConnection(QStringLiteral("host=%1 port=5439 dbname=z").arg(fileFolder.path()));
+    EXPECT_TRUE(file.refusal.contains(QStringLiteral("no es un socket")) && file.refusal.contains(QStringLiteral("se envió nada")))
+        << file.refusal.toStdString();
+    ::close(listener);
 }
 
 } // namespace
