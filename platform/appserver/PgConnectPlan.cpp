@@ -2,7 +2,7 @@
 #include "platform/appserver/PgConnectPlan.h"
 
 #include "platform/appserver/MachineSockets.h"
-#include "platform/appserver/PgRootCertificate.h"
+#include "platform/appserver/PgTrustFiles.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -262,14 +262,17 @@ PgConnectPlan planPgConnection(const QString& target)
     }
     Decision decision;
     bool proven = provesItself(options);
-    const PgRootCertificate root = proven ? rootCertificateOf(valueOf(options, "sslrootcert")) : PgRootCertificate{};
-    if (!root.refusal.isEmpty()) {
+    const PgTrustFiles trust = proven ? trustFilesOf(valueOf(options, "sslrootcert"), valueOf(options, "sslcrl"),
+                                                     valueOf(options, "sslcrldir"))
+                                      : PgTrustFiles{};
+    if (!trust.refusal.isEmpty()) {
         proven = false;
-        decision.leaveOut(root.refusal);
-    } else if (proven && root.publicStore && valueOf(options, "sslmode") == "verify-ca") {
+        decision.leaveOut(trust.refusal);
+    } else if (proven && trust.publicStore && valueOf(options, "sslmode") == "verify-ca") {
         proven = false;
         decision.leaveOut(QStringLiteral("sslmode=verify-ca con %1, de las autoridades públicas, no dice qué servidor es: "
-                                         "pasa cualquiera con un certificado público").arg(root.path));
+                                         "pasa cualquiera con un certificado público")
+                              .arg(QString::fromLocal8Bit(trust.pinned.constFirst().second)));
     }
     plan.checkPeers = !proven;
     const QString givenPeer = QString::fromUtf8(valueOf(options, "requirepeer"));
@@ -294,13 +297,17 @@ PgConnectPlan planPgConnection(const QString& target)
             : notProvenRefusal(target, why);
         return plan;
     }
-    const bool pinsRoot = !root.path.isEmpty();
+    // A proven target's trust files are given as they were checked.
+    const bool pinsTrust = proven && !trust.pinned.isEmpty();
+    const auto replaced = [&](const QByteArray& keyword) {
+        return keyword == "host" || keyword == "hostaddr" || keyword == "port" || keyword == "requirepeer"
+            || (pinsTrust && (keyword == "sslrootcert" || keyword == "sslcrl" || keyword == "sslcrldir"));
+    };
     for (const ConnectOption& option : std::as_const(options))
-        if (option.first != "host" && option.first != "hostaddr" && option.first != "port" && option.first != "requirepeer"
-            && !(pinsRoot && option.first == "sslrootcert"))
+        if (!replaced(option.first))
             plan.options << option;
-    if (pinsRoot)
-        plan.options << ConnectOption{"sslrootcert", root.path.toLocal8Bit()};
+    if (pinsTrust)
+        plan.options << trust.pinned;
     plan.options << ConnectOption{"host", joined(decision.kept, &HostSlot::host)};
     if (std::any_of(decision.kept.cbegin(), decision.kept.cend(), [](const HostSlot& slot) { return !slot.hostaddr.isEmpty(); }))
         plan.options << ConnectOption{"hostaddr", joined(decision.kept, &HostSlot::hostaddr)};

@@ -9,9 +9,9 @@
 //     host's name (sslmode=verify-full), or against a certificate the
 //     target itself names (sslmode=verify-ca with sslrootcert, not the
 //     system's public authorities, who vouch for anyone's name); in both,
-//     a root certificate nobody but a system account or the clerk can
-//     change (PgRootCertificate.h). TLS never runs on a Unix socket, so
-//     there it proves nothing.
+//     a root certificate and revocation lists nobody but a system account
+//     or the clerk can change (PgTrustFiles.h). TLS never runs on a Unix
+//     socket, so there it proves nothing.
 //  2. The administrator's own, over TCP: a loopback address whose listener,
 //     the one the kernel would hand that exact address to, belongs to a
 //     system account (user id below 1000) or to the clerk. The connection
@@ -39,8 +39,8 @@
 namespace appserver {
 
 struct PgConnectPlan {
-    // The target's options with host, hostaddr, port, requirepeer and
-    // sslrootcert as checked, in the order libpq takes them.
+    // The target's options with host, hostaddr, port, requirepeer and the
+    // trust files as checked, in the order libpq takes them.
     QList<ConnectOption> options;
     // When not empty, nothing may be sent: why, in the clerk's words.
     QString refusal;
