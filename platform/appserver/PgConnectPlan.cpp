@@ -187,6 +187,10 @@ void checkTcp(const HostSlot& slot, const QList<TcpSocket>& sockets, Decision& d
         if (!socketEndOf(entry->ai_addr, end))
             continue;
         const QString place = placeOf(end.text, slot.port);
+        if (isUnspecifiedAddress(end.address)) {
+            decision.leaveOut(QStringLiteral("%1: no nombra ningún servidor; escriba 127.0.0.1 o ::1").arg(place));
+            continue;
+        }
         if (!isLoopback(end.address)) {
             decision.leaveOut(QStringLiteral("%1: no es de este equipo y no se verificó su certificado").arg(place));
             continue;

@@ -44,6 +44,9 @@ TEST(PgConnectPlanTest, ProofAndRefusalOfTargetsThatNeedNoServer)
          "hostaddr", "203.0.113.5"},
         {"postgresql://203.0.113.5/z?sslmode=require", "no demostró su identidad", nullptr, nullptr},
         {"host=203.0.113.5 dbname=z channel_binding=require", "no demostró su identidad", nullptr, nullptr},
+        // The unspecified addresses, which reach this machine, are not called another's.
+        {"hostaddr=0.0.0.0 port=1 dbname=z", "no nombra ningún servidor", nullptr, nullptr},
+        {"postgresql://[::]:1/z", "no nombra ningún servidor", nullptr, nullptr},
         // Nothing listens: said as such, and still nothing sent.
         {"host=127.0.0.9 port=1 dbname=z", "ningún servidor", nullptr, nullptr},
         {"host=/nonexistent/zelvar dbname=z", "ningún servidor", nullptr, nullptr},
