@@ -280,9 +280,9 @@ PgConnectPlan planPgConnection(const QString& target)
     }
     plan.checkPeers = !proven;
     const QString givenPeer = QString::fromUtf8(valueOf(options, "requirepeer"));
-    if (!givenPeer.isEmpty() && !isAdministratorsOrClerks(accountUid(givenPeer)))
+    const bool peerAcceptable = givenPeer.isEmpty() || isAdministratorsOrClerks(accountUid(givenPeer));
+    if (!peerAcceptable)
         decision.leaveOut(QStringLiteral("requirepeer=%1 no es una cuenta del sistema ni la suya").arg(givenPeer));
-    const bool peerAcceptable = decision.reasons.isEmpty();
     const QList<TcpSocket> sockets = machineSockets();
     for (const HostSlot& slot : std::as_const(hostSlots)) {
         if (isSocketFolder(slot)) {

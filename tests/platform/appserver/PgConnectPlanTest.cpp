@@ -142,6 +142,11 @@ TEST(PgConnectPlanTest, ASocketIsJudgedByWhatItsNameLeadsTo)
     const appserver::PgConnectPlan linked = appserver::planPgConnection(QStringLiteral("host=%1 port=5439 dbname=z").arg(linkFolder.path()));
     EXPECT_TRUE(linked.refusal.isEmpty()) << linked.refusal.toStdString();
     EXPECT_EQ(optionOf(linked, "requirepeer"), QByteArray(clerk->pw_name));
+    // A root certificate that proves nothing leaves the socket as it was: the kernel vouches for it.
+    const appserver::PgConnectPlan unproven = appserver::planPgConnection(
+        QStringLiteral("host=%1 port=5439 dbname=z sslmode=verify-full sslrootcert=/tmp/zelvar-sin-raiz.crt").arg(linkFolder.path()));
+    EXPECT_TRUE(unproven.refusal.isEmpty()) << unproven.refusal.toStdString();
+    EXPECT_EQ(optionOf(unproven, "requirepeer"), QByteArray(clerk->pw_name));
     const appserver::PgConnectPlan file = appserver::planPgConnection(QStringLiteral("host=%1 port=5439 dbname=z").arg(fileFolder.path()));
     EXPECT_TRUE(file.refusal.contains(QStringLiteral("no es un socket")) && file.refusal.contains(QStringLiteral("se envió nada")))
         << file.refusal.toStdString();
