@@ -131,6 +131,11 @@ bool isLoopback(const IpAddress& address)
     return address == ipv6Loopback || (isIpv4Mapped(address) && address[12] == 127);
 }
 
+bool isUnspecifiedAddress(const IpAddress& address)
+{
+    return isUnspecified(address, true) || isUnspecified(address, false);
+}
+
 bool socketEndOf(const sockaddr* address, SocketEnd& end)
 {
     char text[INET6_ADDRSTRLEN] = {};

@@ -50,6 +50,9 @@ long long serverEndOwner(const QList<TcpSocket>& sockets, const IpAddress& serve
 
 bool isLoopback(const IpAddress& address);
 
+// 0.0.0.0 or ::, which a connection takes for this machine itself.
+bool isUnspecifiedAddress(const IpAddress& address);
+
 // One end of a TCP socket: its address, its port and the address's numeric
 // text, as libpq's hostaddr takes it.
 struct SocketEnd {

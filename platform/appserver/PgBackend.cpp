@@ -231,7 +231,7 @@ pg_conn* connectClerk(const QString& target, const char* user, const char* passw
         detail = QStringLiteral("El servidor no acepta standard_conforming_strings=on; no se puede trabajar con él");
     PQfinish(conn);
     if (!made.refusal.isEmpty())
-        throw EDatabaseUnavailable(notProvenRefusal(target, made.refusal));
+        throw EDatabaseUnavailable(made.refusal);
     if (isLoginRefusal(message))
         throw ELoginRefused();
     throw EDatabaseUnavailable(withoutTargetPassword(detail, target));

@@ -16,7 +16,8 @@ namespace {
 
 // Empty when the socket's server end may have the password: not a loopback
 // TCP connection, or one whose server end is a system account's or the
-// clerk's; else why not.
+// clerk's; else the clerk's message. It names that server alone: an earlier
+// host of the target may have signed the clerk in already.
 QString serverEndRefusal(int fd)
 {
     sockaddr_storage local{}, remote{};
@@ -30,19 +31,8 @@ QString serverEndRefusal(int fd)
     const long long owner = serverEndOwner(machineSockets(), server.address, server.port, client.address, client.port);
     if (isAdministratorsOrClerks(owner))
         return {};
-    return foreignServer(placeOf(server.text, QString::number(server.port)), owner);
-}
-
-// The local port of the socket, to tell one connection from the next.
-int localPort(int fd)
-{
-    sockaddr_storage local{};
-    socklen_t length = sizeof local;
-    SocketEnd end;
-    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0
-        || !socketEndOf(reinterpret_cast<sockaddr*>(&local), end))
-        return -1;
-    return end.port;
+    const QString place = placeOf(server.text, QString::number(server.port));
+    return notProvenRefusal(place, foreignServer(place, owner));
 }
 
 } // namespace
@@ -61,21 +51,18 @@ CheckedConnection connectChecked(const QList<ConnectOption>& options, const char
     values.push_back(nullptr);
     CheckedConnection result;
     result.conn = PQconnectStartParams(keys.data(), values.data(), 0);
-    // The socket checked last, by its descriptor and local port: libpq may
-    // make another for the next host, or again after refused encryption.
-    int checkedFd = -1, checkedPort = -1;
     QDeadlineTimer deadline{std::chrono::seconds{timeoutSeconds}};
     PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
     while (PQstatus(result.conn) != CONNECTION_BAD && polling != PGRES_POLLING_OK && polling != PGRES_POLLING_FAILED) {
         const int fd = PQsocket(result.conn);
-        const ConnStatusType status = PQstatus(result.conn);
-        if (checkPeers && fd >= 0 && status != CONNECTION_STARTED && status != CONNECTION_NEEDED
-            && (fd != checkedFd || localPort(fd) != checkedPort)) {
+        // libpq stops at CONNECTION_MADE each time it has made a connection,
+        // for every host and every retry, and again once TLS is set up on
+        // it, always before it sends anything on it. A descriptor and a local
+        // port do not tell connections apart: the next one may have both.
+        if (checkPeers && fd >= 0 && PQstatus(result.conn) == CONNECTION_MADE) {
             result.refusal = serverEndRefusal(fd);
             if (!result.refusal.isEmpty())
                 return result;
-            checkedFd = fd;
-            checkedPort = localPort(fd);
             deadline.setRemainingTime(std::chrono::seconds{timeoutSeconds});
         }
         pollfd wait{fd, short(polling == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};

@@ -17,7 +17,7 @@ namespace appserver {
 
 struct CheckedConnection {
     pg_conn* conn = nullptr;   // the caller's to PQfinish, whatever its status
-    QString refusal;           // when not empty, the connection was left: why
+    QString refusal;           // when not empty, the connection was left: the clerk's message
     bool timedOut = false;     // a host did not answer in time
 };
 

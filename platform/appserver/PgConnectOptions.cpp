@@ -47,23 +47,36 @@ QList<ConnectOption> pgSessionOptions()
 
 QString withoutTargetPassword(const QString& text, const QString& target)
 {
-    const QString password = QString::fromUtf8(parsedTarget(target).value("password"));
-    if (password.isEmpty())
-        return text;
+    const QHash<QByteArray, QByteArray> options = parsedTarget(target);
     QString masked = text;
-    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(password));
-    for (const QString& form : {password, encoded})
-        masked.replace(form, QStringLiteral("***"));
+    // The clerk's password, and the one of his TLS key.
+    for (const char* keyword : {"password", "sslpassword"}) {
+        const QByteArray password = options.value(keyword);
+        if (password.isEmpty())
+            continue;
+        for (const QByteArray& form : {password, QUrl::toPercentEncoding(QString::fromUtf8(password))})
+            masked.replace(QString::fromUtf8(form), QStringLiteral("***"));
+    }
     return masked;
+}
+
+bool mayHoldPassword(const QString& target)
+{
+    // password=, ?password= or the password of a URI's user (user:password@).
+    static const QRegularExpression marks(QStringLiteral("password|^\\s*postgres(?:ql)?://[^/]*:[^/]*@"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return marks.match(target).hasMatch();
 }
 
 QString maskedTarget(const QString& target)
 {
-    // postgresql://user:secret@host/db, ...?password=secret, password=secret
+    // postgresql://user:secret@host/db (up to the last @, where the secret
+    // holds one unencoded), ...?password=secret, password=secret, and the
+    // same for sslpassword.
     static const QRegularExpression forms(QStringLiteral(
-        "(^\\s*postgres(?:ql)?://[^:@/]*:)([^@/]*)(?=@)"
-        "|([?&]password=)([^&]*)"
-        "|((?:^|\\s)password\\s*=\\s*)('(?:[^'\\\\]|\\\\.)*'|\\S+)"),
+        "(^\\s*postgres(?:ql)?://[^:@/]*:)([^/]*)(?=@)"
+        "|([?&](?:ssl)?password=)([^&]*)"
+        "|((?:^|\\s)(?:ssl)?password\\s*=\\s*)('(?:[^'\\\\]|\\\\.)*'|\\S+)"),
                                               QRegularExpression::CaseInsensitiveOption);
     QString masked;
     qsizetype last = 0;

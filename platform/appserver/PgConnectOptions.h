@@ -23,6 +23,10 @@ QList<ConnectOption> pgSessionOptions();
 // The target as shown to a person: any password in it as ***.
 QString maskedTarget(const QString& target);
 
+// Whether the target's text may hold a password, even where libpq cannot
+// parse it.
+bool mayHoldPassword(const QString& target);
+
 // text with the target's password, if any, replaced by ***.
 QString withoutTargetPassword(const QString& text, const QString& target);
 

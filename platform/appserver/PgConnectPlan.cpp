@@ -2,6 +2,7 @@
 #include "platform/appserver/PgConnectPlan.h"
 
 #include "platform/appserver/MachineSockets.h"
+#include "platform/appserver/PgTrustFiles.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -91,6 +92,12 @@ bool slotsOf(const QList<ConnectOption>& options, QList<HostSlot>& hostSlots, QS
             slot.port = QStringLiteral(DEF_PGPORT_STR);
         if (slot.host.isEmpty() && slot.hostaddr.isEmpty())
             slot.host = QStringLiteral(DEFAULT_PGSOCKET_DIR);
+        // What follows an @ of the password that is not written %40 is read
+        // as the host: it is not shown, it is the password's.
+        if (slot.host.indexOf(u'@') > 0) {
+            error = QStringLiteral("un nombre de servidor no lleva «@»; si la contraseña lo lleva, escríbalo %40");
+            return false;
+        }
         hostSlots << slot;
     }
     return true;
@@ -130,9 +137,15 @@ void checkSocket(const HostSlot& slot, const QString& givenPeer, Decision& decis
         return;
     }
     if (peer.isEmpty()) {
+        // What the name leads to, as connecting follows links: requirepeer
+        // holds the server to that socket's owner whatever the link becomes.
         struct stat status{};
-        if (::lstat(place.toLocal8Bit().constData(), &status) != 0 || !S_ISSOCK(status.st_mode)) {
+        if (::stat(place.toLocal8Bit().constData(), &status) != 0) {
             decision.leaveOut(QStringLiteral("%1: no hay ningún servidor escuchando").arg(place), true);
+            return;
+        }
+        if (!S_ISSOCK(status.st_mode)) {
+            decision.leaveOut(QStringLiteral("%1: no es un socket").arg(place));
             return;
         }
         if (!isAdministratorsOrClerks(status.st_uid)) {
@@ -174,6 +187,10 @@ void checkTcp(const HostSlot& slot, const QList<TcpSocket>& sockets, Decision& d
         if (!socketEndOf(entry->ai_addr, end))
             continue;
         const QString place = placeOf(end.text, slot.port);
+        if (isUnspecifiedAddress(end.address)) {
+            decision.leaveOut(QStringLiteral("%1: no nombra ningún servidor; escriba 127.0.0.1 o ::1").arg(place));
+            continue;
+        }
         if (!isLoopback(end.address)) {
             decision.leaveOut(QStringLiteral("%1: no es de este equipo y no se verificó su certificado").arg(place));
             continue;
@@ -225,7 +242,11 @@ PgConnectPlan planPgConnection(const QString& target)
     QList<ConnectOption> options;
     QString error;
     if (!parseTarget(target, options, error)) {
-        plan.refusal = invalidTarget(target, error);
+        // libpq's words quote the part it stumbled on, or the whole text:
+        // with a password in it, they may show the password or a piece of it.
+        plan.refusal = invalidTarget(target, mayHoldPassword(target)
+                                                 ? QStringLiteral("no se dice dónde, pues podría mostrar la contraseña que lleva")
+                                                 : error);
         return plan;
     }
     if (!valueOf(options, "service").isEmpty()) {
@@ -243,13 +264,25 @@ PgConnectPlan planPgConnection(const QString& target)
         plan.refusal = invalidTarget(target, error);
         return plan;
     }
-    const bool proven = provesItself(options);
+    Decision decision;
+    bool proven = provesItself(options);
+    const PgTrustFiles trust = proven ? trustFilesOf(valueOf(options, "sslrootcert"), valueOf(options, "sslcrl"),
+                                                     valueOf(options, "sslcrldir"))
+                                      : PgTrustFiles{};
+    if (!trust.refusal.isEmpty()) {
+        proven = false;
+        decision.leaveOut(trust.refusal);
+    } else if (proven && trust.publicStore && valueOf(options, "sslmode") == "verify-ca") {
+        proven = false;
+        decision.leaveOut(QStringLiteral("sslmode=verify-ca con %1, de las autoridades públicas, no dice qué servidor es: "
+                                         "pasa cualquiera con un certificado público")
+                              .arg(QString::fromLocal8Bit(trust.pinned.constFirst().second)));
+    }
     plan.checkPeers = !proven;
     const QString givenPeer = QString::fromUtf8(valueOf(options, "requirepeer"));
-    Decision decision;
-    if (!givenPeer.isEmpty() && !isAdministratorsOrClerks(accountUid(givenPeer)))
+    const bool peerAcceptable = givenPeer.isEmpty() || isAdministratorsOrClerks(accountUid(givenPeer));
+    if (!peerAcceptable)
         decision.leaveOut(QStringLiteral("requirepeer=%1 no es una cuenta del sistema ni la suya").arg(givenPeer));
-    const bool peerAcceptable = decision.reasons.isEmpty();
     const QList<TcpSocket> sockets = machineSockets();
     for (const HostSlot& slot : std::as_const(hostSlots)) {
         if (isSocketFolder(slot)) {
@@ -268,9 +301,17 @@ PgConnectPlan planPgConnection(const QString& target)
             : notProvenRefusal(target, why);
         return plan;
     }
+    // A proven target's trust files are given as they were checked.
+    const bool pinsTrust = proven && !trust.pinned.isEmpty();
+    const auto replaced = [&](const QByteArray& keyword) {
+        return keyword == "host" || keyword == "hostaddr" || keyword == "port" || keyword == "requirepeer"
+            || (pinsTrust && (keyword == "sslrootcert" || keyword == "sslcrl" || keyword == "sslcrldir"));
+    };
     for (const ConnectOption& option : std::as_const(options))
-        if (option.first != "host" && option.first != "hostaddr" && option.first != "port" && option.first != "requirepeer")
+        if (!replaced(option.first))
             plan.options << option;
+    if (pinsTrust)
+        plan.options << trust.pinned;
     plan.options << ConnectOption{"host", joined(decision.kept, &HostSlot::host)};
     if (std::any_of(decision.kept.cbegin(), decision.kept.cend(), [](const HostSlot& slot) { return !slot.hostaddr.isEmpty(); }))
         plan.options << ConnectOption{"hostaddr", joined(decision.kept, &HostSlot::hostaddr)};

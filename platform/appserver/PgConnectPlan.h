@@ -7,8 +7,11 @@
 // proven itself or that is the administrator's own:
 //  1. Proven: over TCP, TLS whose certificate libpq verifies against the
 //     host's name (sslmode=verify-full), or against a certificate the
-//     target itself names (sslmode=verify-ca with sslrootcert). TLS never
-//     runs on a Unix socket, so there it proves nothing.
+//     target itself names (sslmode=verify-ca with sslrootcert, not the
+//     system's public authorities, who vouch for anyone's name); in both,
+//     a root certificate and revocation lists nobody but a system account
+//     or the clerk can change (PgTrustFiles.h). TLS never runs on a Unix
+//     socket, so there it proves nothing.
 //  2. The administrator's own, over TCP: a loopback address whose listener,
 //     the one the kernel would hand that exact address to, belongs to a
 //     system account (user id below 1000) or to the clerk. The connection
@@ -36,8 +39,8 @@
 namespace appserver {
 
 struct PgConnectPlan {
-    // The target's options with host, hostaddr, port and requirepeer as
-    // checked, in the order libpq takes them.
+    // The target's options with host, hostaddr, port, requirepeer and the
+    // trust files as checked, in the order libpq takes them.
     QList<ConnectOption> options;
     // When not empty, nothing may be sent: why, in the clerk's words.
     QString refusal;
@@ -47,7 +50,8 @@ struct PgConnectPlan {
 
 PgConnectPlan planPgConnection(const QString& target);
 
-// The clerk's message for a server that has not proven itself, and why.
+// The clerk's message for a server (a target, or one place of it) that has
+// not proven itself, and why.
 QString notProvenRefusal(const QString& target, const QString& why);
 
 // A system account (user id below 1000) or the clerk: the users whose

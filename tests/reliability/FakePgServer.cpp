@@ -3,7 +3,9 @@
 // listens as the user it is told to become (on TCP, a Unix socket or an
 // abstract socket), may offer TLS with a certificate of its own, asks every
 // client for its password (in clear, as MD5 or through SCRAM, offering
-// channel binding under TLS) and writes on standard output what it got:
+// channel binding under TLS), or answers every client that the database is
+// starting up, or, as a standby, signs every client in read-only once it has
+// its password, and writes on standard output what it got:
 //   escucha PORT          once, when it listens
 //   conexion              a client connected
 //   pide                  the password was asked for
@@ -11,7 +13,7 @@
 // It serves one client after another until it is killed.
 //
 // zrel_fake_pg --as USER --listen tcp:ADDRESS:PORT|unix:PATH|abstract:NAME
-//              --auth cleartext|md5|scram [--tls CERT KEY]
+//              --auth cleartext|md5|scram|starting|standby [--tls CERT KEY]
 
 #include <arpa/inet.h>
 #include <grp.h>
@@ -189,12 +191,25 @@ void serve(Client& client, const Options& options, SSL_CTX* tls)
         }
     }
     std::string answer;
+    if (options.auth == "starting") {
+        client.write(message('E', std::string("SFATAL\0C57P03\0Mse inicia\0\0", 26)));
+        return;
+    }
     if (options.auth == "scram") {
         askScram(client, encrypted);
     } else {
         client.write(message('R', options.auth == "md5" ? int32(5) + "sal!" : int32(3)));
         say("pide");
         recordNext(client, answer);
+    }
+    if (options.auth == "standby") {
+        const auto parameter = [](const std::string& name, const std::string& value) {
+            return message('S', name + '\0' + value + '\0');
+        };
+        client.write(message('R', int32(0)) + parameter("in_hot_standby", "on") + parameter("default_transaction_read_only", "on")
+                     + parameter("standard_conforming_strings", "on") + message('Z', "I"));
+        recordNext(client, answer);
+        return;
     }
     client.write(message('E', std::string("SFATAL\0C28P01\0Mfalso\0\0", 22)));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A false PostgreSQL server (zrel_fake_pg) run as another, ordinary user of
-// the machine, and what it got: whether anyone connected, whether it asked
-// for the password and every message a client sent after that.
+// the machine (or as the user it is told), and what it got: whether anyone
+// connected, whether it asked for the password and every message a client
+// sent after that.
 
 #include <QProcess>
 #include <QStringList>
@@ -18,10 +19,12 @@ public:
         QList<QByteArray> received;   // type byte and body of each message after the request
     };
 
-    // listen as zrel_fake_pg takes it; tls, when given, a certificate and its key.
-    FakeServer(const QString& listen, const QString& auth, const QStringList& tls = {})
+    // listen as zrel_fake_pg takes it; tls, when given, a certificate and its
+    // key; user, whom it runs as.
+    FakeServer(const QString& listen, const QString& auth, const QStringList& tls = {},
+               const QString& user = QStringLiteral("nobody"))
     {
-        QStringList arguments{QStringLiteral("--as"), QStringLiteral("nobody"), QStringLiteral("--listen"), listen,
+        QStringList arguments{QStringLiteral("--as"), user, QStringLiteral("--listen"), listen,
                               QStringLiteral("--auth"), auth};
         if (tls.size() == 2)
             arguments << QStringLiteral("--tls") << tls;

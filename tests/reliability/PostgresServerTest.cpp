@@ -15,6 +15,7 @@
 #include "tests/reliability/CaseCount.h"
 #include "tests/reliability/ClerkSession.h"
 #include "tests/reliability/FakeServer.h"
+#include "tests/reliability/FalseServerFiles.h"
 #include "tests/reliability/RawSession.h"
 #include "tests/reliability/SetupTool.h"
 
@@ -333,42 +334,6 @@ TEST_F(PostgresServerTest, TheDatabaseAloneMakesTheMovementKeys)
     EXPECT_TRUE(cases.count(reliability::batchInDatabase(program, QStringLiteral("CLAVE")) == reliability::BatchInDatabase{0, 3}));
 }
 
-// A certificate of the false server's own for localhost, made by openssl:
-// a server that shows it has proven nothing unless the clerk names it.
-class OwnCertificate {
-public:
-    OwnCertificate()
-    {
-        QProcess openssl;
-        openssl.setProcessChannelMode(QProcess::MergedChannels);
-        openssl.start(QStringLiteral("openssl"),
-                      {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2",
-                       "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1", "-keyout", key(),
-                       "-out", certificate()});
-        made_ = openssl.waitForFinished(30000) && openssl.exitCode() == 0;
-        error_ = QString::fromLocal8Bit(openssl.readAll());
-    }
-    bool made() const { return made_; }
-    QString error() const { return error_; }
-    QString certificate() const { return dir_.filePath(QStringLiteral("servidor.crt")); }
-    QString key() const { return dir_.filePath(QStringLiteral("servidor.key")); }
-
-private:
-    QTemporaryDir dir_;
-    bool made_ = false;
-    QString error_;
-};
-
-// A folder anyone may write in, as /tmp is, for another user to plant a socket.
-class SharedFolder {
-public:
-    SharedFolder() { ::chmod(dir_.path().toLocal8Bit().constData(), 01777); }
-    QString path() const { return dir_.path(); }
-
-private:
-    QTemporaryDir dir_{QStringLiteral("/tmp/zelvar-compartida-XXXXXX")};
-};
-
 // Every way a hostile local user got the password, or a proof made from it,
 // sent to a server of another user's: on [::1] beside the real server, on
 // loopback asking in clear, as MD5 or through SCRAM with channel binding over
@@ -382,9 +347,9 @@ TEST_F(PostgresServerTest, NoPasswordGoesToAServerThatHasNotProvenItself)
     reliability::CaseCount cases;
     if (::geteuid() != 0)
         GTEST_SKIP() << "the false server must run as another, ordinary user: run as root";
-    const OwnCertificate own;
+    const reliability::OwnCertificate own;
     ASSERT_TRUE(own.made()) << own.error().toStdString();
-    const SharedFolder shared;
+    const reliability::SharedFolder shared;
     const QString clusterPort = cluster().clerkUri().section(u':', 2).section(u'/', 0, 0);
     const QString abstractName = QStringLiteral("zelvar-falso-%1").arg(::getpid());
     const QString serviceFile = shared.path() + QStringLiteral("/pg_service.conf");
