@@ -131,7 +131,7 @@ private:
     {
         QVariant value = parseQbeValue(text, c_.column, options_.dateFormat);
         if (isText(c_.column.type) && options_.upperCase)
-            value = value.toString().toUpper();
+            value = rtl::upperCase(value.toString());
         return bound(value);
     }
 
@@ -148,7 +148,7 @@ private:
             refuse(c_.column, QStringLiteral("«empieza por» y «contiene» solo se aplican a textos"));
         QString pattern = escapeLike(rtl::trim(c_.value));
         if (options_.upperCase)
-            pattern = pattern.toUpper();
+            pattern = rtl::upperCase(pattern);
         pattern = c_.op == QbeOperator::Contains ? QLatin1Char('%') + pattern + QLatin1Char('%') : pattern + QLatin1Char('%');
         return QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(columnExpression(), bound(pattern));
     }

@@ -4,6 +4,7 @@
 
 #include "platform/appserver/BackendErrors.h"
 #include "platform/appserver/ColumnTypes.h"
+#include "platform/appserver/SqliteFunctions.h"
 
 #include <QFileInfo>
 #include <QStringEncoder>
@@ -135,6 +136,13 @@ SqliteConnection::SqliteConnection(const QString& path, Mode mode, int busyTimeo
         open(path, mode, true);
     }
     sqlite3_extended_result_codes(db_, 1);
+    try {
+        registerSqliteFunctions(db_);
+    } catch (...) {
+        sqlite3_close_v2(db_);   // the destructor does not run for a constructor that raises
+        db_ = nullptr;
+        throw;
+    }
     sqlite3_busy_timeout(db_, busyTimeoutMs);
     if (mode == Mode::ReadOnly) {
         // Reads map the file instead of copying each page into the cache;
