@@ -1,0 +1,30 @@
+// The data-aware edit's validator.
+
+#include "framework/kit/FieldTextValidator.h"
+
+namespace kit {
+
+namespace {
+
+bool showsAsBlank(QChar c)
+{
+    return c.unicode() < 32 || c.unicode() == 0x7F || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+} // namespace
+
+QValidator::State FieldTextValidator::validate(QString& input, int&) const
+{
+    for (QChar& c : input)
+        if (showsAsBlank(c))
+            c = u' ';
+    if (maxLength_ > 0 && input.size() > maxLength_) {
+        if (input.size() - acceptedLength_ > 1)
+            emit refusedLength(int(input.size()));
+        return Invalid;
+    }
+    acceptedLength_ = input.size();
+    return Acceptable;
+}
+
+} // namespace kit
