@@ -27,4 +27,10 @@ QValidator::State FieldTextValidator::validate(QString& input, int&) const
     return Acceptable;
 }
 
+QString FieldTextValidator::refusal(const QString& fieldLabel, int length) const
+{
+    return QStringLiteral("«%1» admite hasta %2 caracteres y el texto pegado tiene %3: no se pegó")
+        .arg(fieldLabel).arg(maxLength_).arg(length);
+}
+
 } // namespace kit

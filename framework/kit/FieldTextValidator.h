@@ -22,6 +22,8 @@ public:
     int maxLength() const { return maxLength_; }
 
     State validate(QString& input, int& position) const override;
+    // What the clerk is told of a refused text of that length.
+    QString refusal(const QString& fieldLabel, int length) const;
 
 signals:
     void refusedLength(int length) const;

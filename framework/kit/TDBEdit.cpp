@@ -73,8 +73,7 @@ void TDBEdit::tellRefusedLength(int length)
 {
     const dataset::Field* field = link_->field();
     const QString name = field ? field->DisplayLabel() : DataField();
-    kit::showError(rtl::Exception(QStringLiteral("«%1» admite hasta %2 caracteres y el texto pegado tiene %3: no se pegó")
-                                      .arg(name).arg(validator_->maxLength()).arg(length)));
+    kit::showError(rtl::Exception(validator_->refusal(name, length)));
 }
 
 void TDBEdit::showValue()
