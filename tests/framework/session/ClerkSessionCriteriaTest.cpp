@@ -1,5 +1,6 @@
 // The clerk's criteria against a reference evaluation, on SQLite and
-// PostgreSQL and in each locale the binary runs under: company 3's movements
+// PostgreSQL, in the host's own locale (Colombian Spanish) and in one whose
+// separators are the other way round (US English): company 3's movements
 // get generated descriptions and third parties with Spanish letters in both
 // cases, amounts of every digit count and dates; random criteria of every
 // operator then run the three ways a selection is made (the host's start
@@ -198,12 +199,24 @@ private:
     std::mt19937 random_;
 };
 
-// A number as a clerk of the locale types it, grouped or not.
-QString typedNumber(double value, int decimals, bool grouped)
+// A number as a clerk of the locale types it: grouped or not, with two
+// decimals or only those it needs ("390.000" in Colombia).
+QString typedNumber(double value, Generator& g)
+{
+    QString fraction = QString::number(value, 'f', 2).right(2);
+    if (g.below(2))
+        while (fraction.endsWith(QLatin1Char('0')))
+            fraction.chop(1);
+    QLocale locale;
+    locale.setNumberOptions(g.below(2) ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', int(fraction.size()));
+}
+
+QString typedGrouped(double whole)
 {
     QLocale locale;
-    locale.setNumberOptions(grouped ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'f', decimals);
+    locale.setNumberOptions(QLocale::DefaultNumberOptions);
+    return locale.toString(whole, 'f', 0);
 }
 
 QString typedDay(const QDate& day)
@@ -211,11 +224,27 @@ QString typedDay(const QDate& day)
     return rtl::formatDate(day, rtl::formatSettings().shortDateFormat);
 }
 
-class ClerkSessionCriteriaTest : public testing::TestWithParam<Kind> {
+struct Setting {
+    Kind kind;
+    const char* locale;
+};
+
+std::string settingName(const testing::TestParamInfo<Setting>& info)
+{
+    return std::string(info.param.kind == Kind::Sqlite ? "Sqlite_" : "Postgres_") + info.param.locale;
+}
+
+class ClerkSessionCriteriaTest : public testing::TestWithParam<Setting> {
 protected:
+    // The process's locale and its short date format, as the host takes
+    // them from the machine at start.
     void SetUp() override
     {
-        target = servertest::Targets::shared().fresh(GetParam(), 240);
+        savedLocale = QLocale();
+        savedDateFormat = rtl::formatSettings().shortDateFormat;
+        QLocale::setDefault(QLocale(QLatin1String(GetParam().locale)));
+        rtl::formatSettings().shortDateFormat = QLocale().dateFormat(QLocale::ShortFormat);
+        target = servertest::Targets::shared().fresh(GetParam().kind, 240);
         gStProtocolo = QStringLiteral("DCOM");
         gStAliasCnx = QStringLiteral("ZELVAR");
         gStParSrv = target.clerk;
@@ -232,7 +261,12 @@ protected:
         clerk.filter().SQLUpperCase = true;   // as the screen's filter button has it
         writeRows();
     }
-    void TearDown() override { delete DtmGnLibre; }
+    void TearDown() override
+    {
+        delete DtmGnLibre;
+        QLocale::setDefault(savedLocale);
+        rtl::formatSettings().shortDateFormat = savedDateFormat;
+    }
 
     // Company 3's movements get generated values, each a reference of its own.
     void writeRows()
@@ -240,7 +274,7 @@ protected:
         const auto writer = db::openWriter(target.admin, false);
         const QList<QStringList> ids = writer->run(QStringLiteral("SELECT ID_DMOV FROM NM_DMOVS WHERE COD_EMPR = 3"));
         ASSERT_GT(ids.size(), 20);
-        Generator values(GetParam() == Kind::Sqlite ? 3 : 4);
+        Generator values(GetParam().kind == Kind::Sqlite ? 3 : 4);
         for (const QStringList& id : ids) {
             Row row;
             row.reference = QStringLiteral("R") + id.first();
@@ -293,12 +327,15 @@ protected:
             break;
         }
         case Column::Amount: {
-            const bool exact = g.below(3) != 0;
-            const QString chosen = exact ? QString::number(row.amount, 'f', 2) : g.amountText();
+            // A row's amount, any amount, or whole thousands grouped ("390.000"
+            // in Colombia), the form most easily misread.
+            const int kind = g.below(3);
+            const QString chosen = kind == 0 ? QString::number(row.amount, 'f', 2)
+                                 : kind == 1 ? g.amountText() : QString::number(1000 * (1 + g.below(999)));
             c.number = chosen.toDouble();
-            c.value = typedNumber(c.number, 2, g.below(2) == 0);
+            c.value = kind == 2 ? typedGrouped(c.number) : typedNumber(c.number, g);
             c.number2 = std::max(c.number, other.amount);
-            c.value2 = typedNumber(c.number2, 2, g.below(2) == 0);
+            c.value2 = typedNumber(c.number2, g);
             break;
         }
         case Column::Date:
@@ -373,6 +410,8 @@ protected:
             .toStdString();
     }
 
+    QLocale savedLocale;
+    QString savedDateFormat;
     servertest::Targets::Target target;
     session::ClerkSession clerk;
     TDtmNmDmovs data;
@@ -417,7 +456,9 @@ TEST_P(ClerkSessionCriteriaTest, TheHostsStartConditionSelectsWhatTheReferenceSe
     EXPECT_GT(splitting, 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ClerkSessionCriteriaTest, testing::Values(Kind::Sqlite, Kind::Postgres),
-                         servertest::kindName);
+INSTANTIATE_TEST_SUITE_P(Settings, ClerkSessionCriteriaTest,
+                         testing::Values(Setting{Kind::Sqlite, "es_CO"}, Setting{Kind::Postgres, "es_CO"},
+                                         Setting{Kind::Sqlite, "en_US"}, Setting{Kind::Postgres, "en_US"}),
+                         settingName);
 
 } // namespace
