@@ -1,6 +1,7 @@
 // A small tokenizer and a fixed grammar: term (AND term)*, where a term is a
 // column, a comparison and one literal. Literals are unquoted here and later
-// parsed as the column's type, never copied into the statement.
+// parsed as the column's type, never copied into the statement: a number in
+// the locale's form, as the clerk types it ("390.000" in Colombia).
 
 #include "framework/kit/HostCondition.h"
 
@@ -29,7 +30,9 @@ public:
     Token next()
     {
         static const QRegularExpression word(QStringLiteral("\\G[A-Za-z_][A-Za-z0-9_]*"));
-        static const QRegularExpression number(QStringLiteral("\\G[-+]?[0-9]+(\\.[0-9]+)?"));
+        // Digits with the locale's separators among them; the number reader
+        // decides what they mean, as it does for the clerk's criteria.
+        static const QRegularExpression number(QStringLiteral("\\G[-+]?[0-9]+([.,][0-9]+)*"));
         static const QRegularExpression op(QStringLiteral("\\G(<>|!=|<=|>=|=|<|>)"));
         while (at_ < text_.size() && text_.at(at_).isSpace())
             ++at_;

@@ -8,6 +8,7 @@
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/DateText.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/NumberText.h"
 
 #include <QDate>
 #include <QLocale>
@@ -44,12 +45,17 @@ bool isText(FieldType type)
     return type == FieldType::String || type == FieldType::FixedChar;
 }
 
-double parseFloat(const QString& text, bool& ok)
+// A number in the locale's form that a double holds exactly, else a refusal
+// that shows the form.
+rtl::TypedNumber parseNumber(const QString& text, const QbeColumn& column)
 {
-    double number = QLocale::c().toDouble(text, &ok);
-    if (!ok)
-        number = QLocale().toDouble(text, &ok);
-    return number;
+    const std::optional<rtl::TypedNumber> number = rtl::parseNumber(text);
+    if (!number)
+        refuse(column, QStringLiteral("«%1» no es un número válido; escríbalo como %2").arg(text, rtl::expectedNumberForm()));
+    if (number->significantDigits > rtl::kExactDigits)
+        refuse(column, QStringLiteral("«%1» tiene más de %2 cifras y no se puede comparar exactamente")
+                           .arg(text).arg(rtl::kExactDigits));
+    return *number;
 }
 
 const QRegularExpression& identifier()
@@ -125,7 +131,7 @@ private:
     {
         QVariant value = parseQbeValue(text, c_.column, options_.dateFormat);
         if (isText(c_.column.type) && options_.upperCase)
-            value = value.toString().toUpper();
+            value = rtl::upperCase(value.toString());
         return bound(value);
     }
 
@@ -142,7 +148,7 @@ private:
             refuse(c_.column, QStringLiteral("«empieza por» y «contiene» solo se aplican a textos"));
         QString pattern = escapeLike(rtl::trim(c_.value));
         if (options_.upperCase)
-            pattern = pattern.toUpper();
+            pattern = rtl::upperCase(pattern);
         pattern = c_.op == QbeOperator::Contains ? QLatin1Char('%') + pattern + QLatin1Char('%') : pattern + QLatin1Char('%');
         return QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(columnExpression(), bound(pattern));
     }
@@ -229,20 +235,15 @@ QVariant parseQbeValue(const QString& text, const QbeColumn& column, const QStri
         return value;
     case FieldType::SmallInt:
     case FieldType::Integer: {
-        qint32 number = 0;
-        const bool fits = rtl::tryStrToInt(value, number)
-            && (column.type == FieldType::Integer || (number >= -32768 && number <= 32767));
-        if (!fits)
-            refuse(column, QStringLiteral("«%1» no es un número entero válido").arg(value));
-        return qint64(number);
+        const std::optional<rtl::TypedNumber> number = rtl::parseNumber(value);
+        const double limit = column.type == FieldType::Integer ? 2147483648.0 : 32768.0;
+        if (!number || number->decimals > 0 || number->value < -limit || number->value >= limit)
+            refuse(column, QStringLiteral("«%1» no es un número entero válido, de %2 a %3")
+                               .arg(value, QLocale().toString(-limit, 'f', 0), QLocale().toString(limit - 1, 'f', 0)));
+        return qint64(number->value);
     }
-    case FieldType::Float: {
-        bool ok = false;
-        const double number = parseFloat(value, ok);
-        if (!ok)
-            refuse(column, QStringLiteral("«%1» no es un número válido").arg(value));
-        return number;
-    }
+    case FieldType::Float:
+        return parseNumber(value, column).value;
     case FieldType::DateTime: {
         const QDate date = rtl::parseDate(value, dateFormat);
         if (!date.isValid())

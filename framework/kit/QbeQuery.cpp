@@ -9,14 +9,26 @@
 
 namespace kit {
 
+// The parameters an earlier run left on the dataset go with the criteria:
+// kept, they would stand in for the next run's own of the same name.
 void QbeQuery::SetDataset(dataset::DataSet* dataSet)
 {
+    removeSentParams();
     dataSet_ = dataSet;
     guard_ = dataSet;
     if (dataSet)
         base_ = dataSet->CommandText();
     criteria_.clear();
     criteriaCondition_ = {};
+}
+
+void QbeQuery::removeSentParams()
+{
+    if (guard_) {
+        dataset::Parameters& own = dataSet_->Params();
+        for (const QString& name : std::as_const(sentNames_))
+            own.RemoveParam(name);
+    }
     sentNames_.clear();
 }
 
@@ -68,10 +80,8 @@ void QbeQuery::reopen(const QString& statement, const dataset::ParamList& params
     if (!guard_)
         throw rtl::Exception(QStringLiteral("El filtro no tiene un conjunto de datos asignado"));
     dataSet_->Close();
+    removeSentParams();
     dataset::Parameters& own = dataSet_->Params();
-    for (const QString& name : std::as_const(sentNames_))
-        own.RemoveParam(name);
-    sentNames_.clear();
     for (const dataset::Param& param : params) {
         own.CreateParam(param.type, param.name).SetValue(param.value);
         sentNames_ << param.name;

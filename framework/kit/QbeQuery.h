@@ -49,6 +49,7 @@ public:
 
 private:
     void reopen(const QString& statement, const dataset::ParamList& params);
+    void removeSentParams();
 
     QPointer<QObject> guard_;
     dataset::DataSet* dataSet_ = nullptr;

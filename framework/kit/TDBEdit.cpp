@@ -4,7 +4,12 @@
 
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "framework/kit/ErrorDisplay.h"
+#include "platform/dataset/FieldValue.h"
 #include "platform/rtl/Conversions.h"
+#include "platform/rtl/Exception.h"
+
+#include <algorithm>
 
 #include <QKeyEvent>
 
@@ -30,8 +35,13 @@ bool editable(const dataset::Field* field)
 
 } // namespace
 
-TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent), link_(new kit::FieldLink(this))
+TDBEdit::TDBEdit(QWidget* parent)
+    : QLineEdit(parent), link_(new kit::FieldLink(this)), validator_(new kit::FieldTextValidator(this))
 {
+    setValidator(validator_);
+    // Told once the edit has put its text back: not from inside the change.
+    connect(validator_, &kit::FieldTextValidator::refusedLength, this, &TDBEdit::tellRefusedLength,
+            Qt::QueuedConnection);
     connect(link_, &kit::FieldLink::refresh, this, &TDBEdit::followField);
     connect(link_, &kit::FieldLink::updateData, this, &TDBEdit::writeBack);
     connect(this, &QLineEdit::textEdited, this, [this] { typed_ = true; });
@@ -40,7 +50,8 @@ TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent), link_(new kit::FieldLink(
 
 void TDBEdit::SetMaxLength(int length)
 {
-    setMaxLength(length > 0 ? length : 32767);
+    maxLength_ = std::max(length, 0);
+    followField();
 }
 
 void TDBEdit::SetReadOnly(bool readOnly)
@@ -51,8 +62,18 @@ void TDBEdit::SetReadOnly(bool readOnly)
 
 void TDBEdit::followField()
 {
-    setReadOnly(readOnly_ || !editable(link_->field()));
+    const dataset::Field* field = link_->field();
+    setReadOnly(readOnly_ || !editable(field));
+    const int fieldSize = field && dataset::values::isText(field->DataType()) ? field->Size() : 0;
+    validator_->setMaxLength(fieldSize > 0 && (maxLength_ == 0 || fieldSize < maxLength_) ? fieldSize : maxLength_);
     showValue();
+}
+
+void TDBEdit::tellRefusedLength(int length)
+{
+    const dataset::Field* field = link_->field();
+    const QString name = field ? field->DisplayLabel() : DataField();
+    kit::showError(rtl::Exception(validator_->refusal(name, length)));
 }
 
 void TDBEdit::showValue()

@@ -6,9 +6,12 @@
 // refuses is reported and the field's previous value shown again. The key
 // that starts an edit acts on the text and selection the clerk saw, carried
 // over to the edit format. A field only the dataset computes (a name beside
-// a code) is read-only: no caret, no typing.
+// a code) is read-only: no caret, no typing. The edit never holds more than
+// its text field takes: a longer paste is refused and the clerk told the
+// field and the length; line breaks and tabs become the blanks it shows.
 
 #include "framework/kit/FieldLink.h"
+#include "framework/kit/FieldTextValidator.h"
 
 #include <QLineEdit>
 
@@ -37,8 +40,11 @@ private:
     bool changesText(const QKeyEvent* event) const;
     bool startEditKeepingSelection();
     void followField();
+    void tellRefusedLength(int length);
 
     kit::FieldLink* link_;
+    kit::FieldTextValidator* validator_;
+    int maxLength_ = 0;            // the edit's own limit, 0 for none
     bool typed_ = false;
     bool readOnly_ = false;
 };

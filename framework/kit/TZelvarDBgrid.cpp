@@ -3,12 +3,16 @@
 #include "framework/kit/TZelvarDBgrid.h"
 
 #include "framework/kit/ErrorDisplay.h"
+#include "framework/kit/FieldTextValidator.h"
 #include "framework/kit/GridExportTable.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/FieldValue.h"
+#include "platform/rtl/Exception.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -36,6 +40,25 @@ public:
         plain.backgroundBrush = Qt::NoBrush;
         plain.palette.setColor(QPalette::Text, Qt::black);
         QStyledItemDelegate::paint(painter, plain, index);
+    }
+
+    // A text cell's editor holds what its field takes, as the form's edits do.
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        const dataset::Field* field = grid_->dataModel()->fieldAt(index.column());
+        if (!line || !field)
+            return editor;
+        auto* validator = new kit::FieldTextValidator(line);
+        if (dataset::values::isText(field->DataType()))
+            validator->setMaxLength(field->Size());
+        line->setValidator(validator);
+        const QString name = field->DisplayLabel();
+        QObject::connect(validator, &kit::FieldTextValidator::refusedLength, line, [validator, name](int length) {
+            kit::showError(rtl::Exception(validator->refusal(name, length)));
+        }, Qt::QueuedConnection);
+        return editor;
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "platform/appserver/BackendErrors.h"
 #include "platform/appserver/ColumnTypes.h"
 #include "platform/appserver/SqliteDefenses.h"
+#include "platform/appserver/SqliteFunctions.h"
 #include "platform/appserver/SqliteSchema.h"
 
 #include <QFile>
@@ -155,6 +156,13 @@ SqliteConnection::SqliteConnection(const QString& path, Mode mode, int busyTimeo
         open(mode, true);
     }
     sqlite3_extended_result_codes(db_, 1);
+    try {
+        registerSqliteFunctions(db_);
+    } catch (...) {
+        sqlite3_close_v2(db_);   // the destructor does not run for a constructor that raises
+        db_ = nullptr;
+        throw;
+    }
     sqlite3_busy_timeout(db_, busyTimeoutMs);
     checkSchema();
     if (mode == Mode::ReadOnly) {

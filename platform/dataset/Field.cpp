@@ -139,9 +139,21 @@ QVariant Field::convert(const QVariant& value) const
     if (values::isText(type_) && value.typeId() == QMetaType::QString)
         return fitted(*static_cast<const QString*>(value.constData()));
     const QVariant converted = values::toFieldType(type_, value);
+    if (type_ == FieldType::Float && !converted.isNull())
+        values::checkExact(value, converted.toDouble(), exactDecimals());
     if (!values::isText(type_) || converted.isNull())
         return present(converted);
     return fitted(converted.toString());
+}
+
+// The decimals the field shows its value with when editing, as the clerk
+// types it: a value with more would be stored other than shown.
+int Field::exactDecimals() const
+{
+    const QString& format = !editFormat_.isEmpty() ? editFormat_ : displayFormat_;
+    if (format.isEmpty())
+        return currency_ ? 2 : -1;
+    return values::formatDecimals(format);
 }
 
 // The size counts UTF-16 units; a cut never splits a surrogate pair.

@@ -116,6 +116,7 @@ public:
 
 private:
     QString fitted(const QString& text) const;   // a text cut to the size and presented
+    int exactDecimals() const;
     void pad(QString& text) const;
 
     dataset::DataSet& owner_;

@@ -4,6 +4,7 @@
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/DateText.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/NumberText.h"
 
 #include <QLocale>
 #include <cmath>
@@ -33,13 +34,11 @@ qint32 checkedInteger(FieldType type, qint64 value)
 
 double textToFloat(const QString& text)
 {
-    bool ok = false;
-    const QLocale locale = plainLocale();
-    const double value = locale.toDouble(rtl::trim(text), &ok);
-    if (!ok)
+    const std::optional<rtl::TypedNumber> number = rtl::parseNumber(text);
+    if (!number)
         throw rtl::EConvertError(QStringLiteral("'%1' no es un número válido; escríbalo como %2")
-                                     .arg(rtl::trim(text), QStringLiteral("1234") + locale.decimalPoint() + QStringLiteral("56")));
-    return value;
+                                     .arg(rtl::trim(text), rtl::expectedNumberForm()));
+    return number->value;
 }
 
 QDateTime textToDateTime(const QString& text)
@@ -162,12 +161,45 @@ QDateTime toDateTime(FieldType, const QVariant& value)
     return value.isNull() ? QDateTime() : toDateTimeOf(value);
 }
 
-QString formatNumber(double value, const QString& format)
+int formatDecimals(const QString& format)
 {
     if (format.isEmpty())
-        return plainLocale().toString(value, 'g', 15);
+        return -1;
     const qsizetype point = format.indexOf(QLatin1Char('.'));
-    const int decimals = point < 0 ? 0 : int(format.size() - point - 1);
+    return point < 0 ? 0 : int(format.size() - point - 1);
+}
+
+// Exact when the value is within the digits a double keeps and reads back
+// from its shown text as itself (1e16, or 2,345 shown with two decimals, is
+// not what was typed), and a typed text has no more digits or decimals than
+// that: two texts of sixteen digits can stand for one double.
+void checkExact(const QVariant& assigned, double value, int decimals)
+{
+    bool typedFits = true;
+    if (assigned.typeId() == QMetaType::QString) {
+        const std::optional<rtl::TypedNumber> typed = rtl::parseNumber(assigned.toString());
+        typedFits = typed && typed->significantDigits <= rtl::kExactDigits && (decimals < 0 || typed->decimals <= decimals);
+    }
+    const double largest = (std::pow(10.0, rtl::kExactDigits) - 1) / std::pow(10.0, std::max(decimals, 0));
+    const QString shown = decimals < 0 ? QString::number(value, 'g', rtl::kExactDigits)
+                                       : QString::number(value, 'f', decimals);
+    if (typedFits && std::isfinite(value) && std::abs(value) <= largest && shown.toDouble() == value)
+        return;
+    QLocale locale;
+    locale.setNumberOptions(QLocale::DefaultNumberOptions);
+    const QString range = QStringLiteral("de %1 a %2").arg(locale.toString(-largest, 'f', std::max(decimals, 0)),
+                                                        locale.toString(largest, 'f', std::max(decimals, 0)));
+    const QString places = decimals < 0 ? QStringLiteral("con hasta %1 cifras").arg(rtl::kExactDigits)
+                         : decimals == 0 ? QStringLiteral("sin decimales")
+                                         : QStringLiteral("con hasta %1 decimales").arg(decimals);
+    throw rtl::EConvertError(QStringLiteral("no se puede guardar exactamente; el valor va %1, %2").arg(range, places));
+}
+
+QString formatNumber(double value, const QString& format)
+{
+    const int decimals = formatDecimals(format);
+    if (decimals < 0)
+        return plainLocale().toString(value, 'g', 15);
     QLocale locale;
     if (!format.contains(QLatin1Char(',')))
         locale.setNumberOptions(QLocale::OmitGroupSeparator);

@@ -27,6 +27,11 @@ QDateTime toDateTime(FieldType type, const QVariant& value);
 // Texts for showing: a number with a format ("#,##0.00", "0.00"; empty for
 // the general form) and a date-time with the short date format.
 QString formatNumber(double value, const QString& format);
+// The decimals a number format shows; -1 for the general form (no format).
+int formatDecimals(const QString& format);
+// Raises rtl::EConvertError, with the range a field of that many decimals
+// holds exactly, when value (converted from assigned) is not one of them.
+void checkExact(const QVariant& assigned, double value, int decimals);
 QString formatDateTime(const QDateTime& value);
 // The short date format in use: the runtime's setting, else the locale's.
 QString shortDateFormat();

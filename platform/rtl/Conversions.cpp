@@ -1,6 +1,7 @@
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exception.h"
 
+#include <QList>
 #include <limits>
 
 namespace rtl {
@@ -59,6 +60,15 @@ QString withoutPadding(const QString& text)
 {
     const qsizetype end = unpaddedEnd(text);
     return end == text.size() ? text : text.first(end);
+}
+
+QString upperCase(QStringView text)
+{
+    QString folded;
+    folded.reserve(text.size());
+    for (const char32_t c : text.toUcs4())
+        folded += QChar::fromUcs4(QChar::toUpper(c));
+    return folded;
 }
 
 bool isBlank(QStringView text)

@@ -16,6 +16,11 @@ QStringView trimmed(QStringView text);   // the same, as a view into text
 bool equalIgnoringCase(QStringView a, QStringView b);
 bool isBlank(QStringView text);
 
+// Upper case code point by code point, each letter to its one simple upper
+// case (as SQL's UPPER does: "ß" stays, nothing grows), so that a text folds
+// alike wherever it is folded, in the program or in the database.
+QString upperCase(QStringView text);
+
 // A fixed-width text without the blanks that pad it to its width (only
 // trailing spaces: leading blanks and other characters are the text's own).
 QString withoutPadding(QStringView text);

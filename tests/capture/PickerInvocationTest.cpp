@@ -177,3 +177,28 @@ TEST_F(CaptureTest, APickerWithoutConnectionFailsBeforeTheDialogShows)
     EXPECT_EQ(driver.dialogsShown, 0);
     EXPECT_EQ(PickerActual, &picker);
 }
+
+TEST_F(CaptureTest, EachPickSendsOnlyTheValueTypedInIt)
+{
+    // Each pick's first query looks a name up; the rows it brings and the
+    // value the server got must be that pick's own.
+    picker.Tag = 1;
+    QString typed;
+    QList<int> rowsShown;
+    driver.onEditor = [&typed](kit::QbeEditor& editor) {
+        editor.setCriteria({{{QStringLiteral("NOM_TERC"), {}, dataset::FieldType::String},
+                             kit::QbeOperator::BeginsWith, typed, {}}});
+        editor.accept();
+    };
+    driver.onDialog = [&rowsShown](TCaptura& shown) { rowsShown << shown.CdsTmp->RecordCount(); };
+    for (const QString& name : {QStringLiteral("be"), QStringLiteral("carl"), QStringLiteral("an")}) {
+        typed = name;
+        server->paramsSent.clear();
+        pick();
+        ASSERT_FALSE(server->paramsSent.isEmpty());
+        const dataset::ParamList& sent = server->paramsSent.last();
+        ASSERT_EQ(sent.size(), 1) << name.toStdString();
+        EXPECT_EQ(sent.first().value.toString(), name.toUpper() + QLatin1Char('%'));
+    }
+    EXPECT_EQ(rowsShown, (QList<int>{1, 1, 1}));
+}

@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMap>
 #include <QTimer>
 #include <QToolButton>
@@ -211,6 +212,57 @@ TEST_F(HostWindowTest, TheQueryByExampleEditorFindsTheDaysTypedWithEitherYear)
                 driver.press(Qt::Key_A, Qt::ControlModifier);   // over what the last query left
                 driver.type(text.isEmpty() ? QStringLiteral(" ") : text);
             }
+            driver.press(Qt::Key_Return);
+        });
+        driver.click(driver.find("DBQbe1"));
+        EXPECT_EQ(grid->model()->rowCount(), c.expected);
+    }
+    EXPECT_EQ(driver.messages().join(QLatin1Char('\n')).toStdString(), "") << "messages shown";
+    EXPECT_TRUE(driver.unexpectedDialogs().isEmpty());
+}
+
+// A clerk types an amount with the locale's grouping ("390.000" in Colombia)
+// and a name with accents and eñes in any case; the grid holds exactly the
+// movements the database has for them.
+TEST_F(HostWindowTest, TheQueryByExampleReadsGroupedAmountsAndFindsAccentedNames)
+{
+    database.execute(QStringLiteral("UPDATE NM_DMOVS SET TER_CODA = 'José Ñúñez Güell' WHERE rowid = "
+                                    "(SELECT MIN(rowid) FROM NM_DMOVS WHERE COD_EMPR = 3)"));
+    HostDriver& driver = started();
+    const auto count = [&](const char* where) {
+        return database.value(QStringLiteral("SELECT COUNT(*) FROM NM_DMOVS WHERE COD_EMPR = 3 AND %1").arg(QLatin1String(where))).toInt();
+    };
+    QLocale grouped;
+    grouped.setNumberOptions(QLocale::DefaultNumberOptions);
+    const int above = count("VAL_TRAN > 390000");
+    ASSERT_GT(above, 0);
+    ASSERT_LT(above, count("VAL_TRAN > 390")) << "the misreading must show";
+    auto* grid = driver.find<QAbstractItemView>("DBGFrm");
+    const struct { const char* label; const char* op; QString value; int expected; } cases[] = {
+        {"Valor", "Mayor que", grouped.toString(390000.0, 'f', 0), above},
+        {"Tercero Relacionado", "Igual a", QStringLiteral("josé ñúñez GÜELL"), 1},
+        {"Tercero Relacionado", "Contiene", QStringLiteral("ÑÚÑ"), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.label) + " " + c.op + " " + c.value.toStdString());
+        driver.whenDialog([&](QWidget& dialog) {
+            auto* table = dialog.findChild<QTableWidget*>();
+            ASSERT_NE(table, nullptr);
+            int row = table->rowCount() - 1;
+            while (row >= 0 && table->item(row, 0)->text() != QString::fromUtf8(c.label))
+                --row;
+            ASSERT_GE(row, 0);
+            for (int other = 0; other < table->rowCount(); ++other)   // only this criterion
+                static_cast<QLineEdit*>(table->cellWidget(other, 2))->clear();
+            auto* op = static_cast<QComboBox*>(table->cellWidget(row, 1));
+            driver.click(op);
+            driver.press(Qt::Key_Home);
+            driver.type(QString::fromUtf8(c.op).left(3));
+            driver.press(Qt::Key_Return);
+            ASSERT_EQ(op->currentText(), QString::fromUtf8(c.op));
+            driver.click(table->cellWidget(row, 2));
+            driver.press(Qt::Key_A, Qt::ControlModifier);
+            driver.type(c.value);
             driver.press(Qt::Key_Return);
         });
         driver.click(driver.find("DBQbe1"));

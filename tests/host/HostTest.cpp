@@ -354,6 +354,44 @@ TEST(HostExport, TheGridOfTheFilteredMovementsIsWrittenAsCsvOrXlsx)
     EXPECT_EQ(workbook.read(2), QByteArray("PK"));
 }
 
+// As a clerk in Colombia writes it: "390.000" is three hundred and ninety
+// thousand, and a name with accents and eñes is found whatever its case.
+TEST(HostExport, InColombianSpanishTheFilterReadsGroupedThousandsAndAccentedNames)
+{
+    const QString database = QDir(databaseFolder()).filePath(QStringLiteral("demo.sqlite"));
+    db::openWriter(database, false)->run(
+        QStringLiteral("UPDATE NM_DMOVS SET TER_CODA = 'José Ñúñez Güell' WHERE ID_DMOV = "
+                       "(SELECT MIN(ID_DMOV) FROM NM_DMOVS WHERE COD_EMPR = 3)"));
+    const int above = movementCount(QStringLiteral("COD_EMPR = 3 AND VAL_TRAN > 390000"));
+    ASSERT_GT(above, 0);
+    ASSERT_LT(above, movementCount(QStringLiteral("COD_EMPR = 3 AND VAL_TRAN > 390"))) << "the misreading must show";
+    const auto inColombia = [](QProcessEnvironment& environment) {
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("es_CO.UTF-8"));
+        environment.insert(QStringLiteral("LANG"), QStringLiteral("es_CO.UTF-8"));
+    };
+    QTemporaryDir dir;
+    const struct { const char* filter; int lines; } cases[] = {
+        {"VAL_TRAN > 390.000", above},
+        {"VAL_TRAN > '390.000'", above},
+        {"TER_CODA = 'JOSÉ ÑÚÑEZ GÜELL'", 1},
+        {"TER_CODA = 'josé ñúñez güell'", 1},
+    };
+    for (const auto& c : cases) {
+        const QString csv = dir.filePath(QStringLiteral("seleccion.csv"));
+        QFile::remove(csv);
+        const HostRun run = runHost(QStringList{"--export", csv, "--filter", QString::fromUtf8(c.filter)} + kReportStart,
+                                    kPassword, inColombia);
+        ASSERT_EQ(run.exitCode, 0) << c.filter << ": " << run.err.toStdString();
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.filter;
+        EXPECT_EQ(file.readAll().trimmed().split('\n').size(), c.lines + 1) << c.filter;
+    }
+    const HostRun guessed = runHost(QStringList{"--export", dir.filePath(QStringLiteral("x.csv")), "--filter",
+                                                "VAL_TRAN > 390.5"} + kReportStart, kPassword, inColombia);
+    EXPECT_NE(guessed.exitCode, 0);
+    EXPECT_TRUE(guessed.err.contains("1.234.567,89")) << "the form to type: " << guessed.err.toStdString();
+}
+
 TEST(HostExport, OnATerminalTheRowsAndPagesDoneAreShown)
 {
     QTemporaryDir dir;

@@ -111,11 +111,22 @@ void HostDriver::doubleClick(QWidget* widget, const QPoint& at)
     settle();
 }
 
+// A letter beyond ASCII (ñ, á) comes as a keyboard with that key sends it:
+// the key of its capital in Latin-1, the letter as the event's text.
 void HostDriver::type(const QString& text)
 {
     for (const QChar c : text) {
-        if (QWidget* widget = focused())
+        QWidget* widget = focused();
+        if (!widget)
+            continue;
+        if (c.unicode() < 128) {
             QTest::keyClicks(widget, QString(c));
+        } else {
+            const char16_t capital = c.toUpper().unicode();
+            const Qt::Key key = capital < 256 ? Qt::Key(capital) : Qt::Key_unknown;
+            QTest::sendKeyEvent(QTest::Press, widget, key, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, widget, key, QString(c), Qt::NoModifier);
+        }
     }
     settle();
 }

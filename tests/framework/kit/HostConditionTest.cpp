@@ -6,6 +6,7 @@
 #include "platform/rtl/Exception.h"
 #include "tests/framework/kit/WrittenCondition.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,7 +38,7 @@ TEST(HostConditionTest, ReadsComparisonsJoinedByAnd)
 {
     const struct { const char* text; const char* condition; } cases[] = {
         {"AND COD_CONC = '100'", "RTRIM(COD_CONC) = '100'"},
-        {"  and nro_cont >= 5 AND VAL_TRAN <> 1.5", "NRO_CONT >= 5 AND VAL_TRAN <> 1.5"},
+        {"  and nro_cont >= 5 AND VAL_TRAN <> 15", "NRO_CONT >= 5 AND VAL_TRAN <> 15"},
         {"NRO_CONT < -3", "NRO_CONT < -3"},
         {"AND COD_CONC = 'O''Brien'", "RTRIM(COD_CONC) = 'O''Brien'"},
         {"", ""},
@@ -50,6 +51,29 @@ TEST(HostConditionTest, ReadsComparisonsJoinedByAnd)
     ASSERT_EQ(bound.params.size(), 2);
     EXPECT_EQ(bound.params.at(0).value, QVariant(QStringLiteral("O'Brien")));
     EXPECT_EQ(bound.params.at(1).value, QVariant(qint64(5)));
+}
+
+// The host's numbers read as the clerk's do, in the locale's form: grouped
+// thousands are thousands, and a number readable only by guessing is refused.
+TEST(HostConditionTest, NumbersFollowTheLocaleAsTheClerksCriteriaDo)
+{
+    QLocale grouped;
+    grouped.setNumberOptions(QLocale::DefaultNumberOptions);
+    const struct { QString number; double bound; } taken[] = {
+        {grouped.toString(390000.0, 'f', 0), 390000},
+        {grouped.toString(1234567.25, 'f', 2), 1234567.25},
+        {QStringLiteral("-") + grouped.toString(2.5, 'f', 1), -2.5},
+    };
+    for (const auto& c : taken) {
+        for (const QString& literal : {c.number, QLatin1Char('\'') + c.number + QLatin1Char('\'')}) {
+            const kit::QbeCondition condition = conditionOf(QStringLiteral("AND VAL_TRAN > ") + literal);
+            ASSERT_EQ(condition.params.size(), 1) << literal.toStdString();
+            EXPECT_EQ(condition.params.first().value, QVariant(c.bound)) << literal.toStdString();
+        }
+    }
+    const QString guessed = QStringLiteral("390") + grouped.groupSeparator() + QStringLiteral("5");
+    EXPECT_THROW(conditionOf(QStringLiteral("AND VAL_TRAN > ") + guessed), rtl::Exception);
+    EXPECT_THROW(conditionOf(QStringLiteral("AND NRO_CONT = 2") + grouped.decimalPoint() + QStringLiteral("5")), rtl::Exception);
 }
 
 TEST(HostConditionTest, RefusesAnythingElse)

@@ -10,6 +10,7 @@
 #include "tests/framework/kit/SqliteServer.h"
 #include "tests/framework/kit/WrittenCondition.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <set>
@@ -97,7 +98,7 @@ TEST_F(QbeCriteriaTest, EachOperatorAndTypeSelectsTheExpectedRows)
         {{Id, QbeOperator::Greater, "3"}, false, {4, 5}},
         {{Id, QbeOperator::Between, "2", "4"}, false, {2, 3, 4}},
         {{Qty, QbeOperator::Empty}, false, {4}},
-        {{Amount, QbeOperator::Greater, " 10.25 "}, false, {1, 2}},
+        {{Amount, QbeOperator::Greater, QLatin1Char(' ') + QLocale().toString(10.25) + QLatin1Char(' ')}, false, {1, 2}},
         {{Amount, QbeOperator::Less, "-1"}, false, {3}},
         {{Name, QbeOperator::Equal, "Ana"}, false, {1}},
         {{Name, QbeOperator::Equal, "ana"}, true, {1}},
@@ -122,6 +123,42 @@ TEST_F(QbeCriteriaTest, EachOperatorAndTypeSelectsTheExpectedRows)
         const kit::QbeCondition condition = kit::qbeCondition({c.criterion}, options(c.upper));
         EXPECT_EQ(select(condition), c.ids) << kit_testing::writtenCondition(condition).toStdString();
     }
+}
+
+// A number reads in the locale's form, grouping and all, and one that fits
+// it only by guessing is refused with the form to type.
+TEST_F(QbeCriteriaTest, NumbersReadInTheLocalesFormOrAreRefused)
+{
+    const QLocale locale;
+    QLocale grouped = locale;
+    grouped.setNumberOptions(QLocale::DefaultNumberOptions);
+    const struct { kit::QbeColumn column; QString typed; QVariant bound; } taken[] = {
+        {Amount, grouped.toString(390000.0, 'f', 0), 390000.0},
+        {Amount, grouped.toString(1234567.5, 'f', 1), 1234567.5},
+        {Id, grouped.toString(12000.0, 'f', 0), qint64(12000)},
+    };
+    for (const auto& c : taken) {
+        const kit::QbeCondition condition = kit::qbeCondition({{c.column, QbeOperator::Greater, c.typed}}, options());
+        ASSERT_EQ(condition.params.size(), 1) << c.typed.toStdString();
+        EXPECT_EQ(condition.params.first().value, c.bound) << c.typed.toStdString();
+    }
+    // One digit after the group separator, the separators the other way
+    // round, more digits than a double keeps, a fraction of a whole number.
+    const QString refused[] = {
+        QStringLiteral("390") + locale.groupSeparator() + QStringLiteral("5"),
+        QStringLiteral("1") + locale.decimalPoint() + QStringLiteral("234") + locale.groupSeparator() + QStringLiteral("5"),
+        QStringLiteral("1234567890123456"),
+    };
+    for (const QString& typed : refused) {
+        try {
+            kit::qbeCondition({{Amount, QbeOperator::Greater, typed}}, options());
+            ADD_FAILURE() << "took " << typed.toStdString();
+        } catch (const rtl::Exception& error) {
+            EXPECT_TRUE(error.message().contains(typed)) << error.message().toStdString();
+        }
+    }
+    EXPECT_THROW(kit::qbeCondition({{Id, QbeOperator::Equal, QStringLiteral("2") + locale.decimalPoint() + QStringLiteral("5")}},
+                                   options()), rtl::Exception);
 }
 
 TEST_F(QbeCriteriaTest, CriteriaJoinWithAndAndBlankValuesAreLeftOut)

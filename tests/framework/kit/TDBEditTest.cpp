@@ -8,6 +8,8 @@
 #include "platform/dataset/Field.h"
 #include "tests/platform/dataset/MemoryServer.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -108,4 +110,61 @@ TEST_F(TDBEditTest, TextTypedBeforeAPostIsWrittenByThePost)
     QTest::keyClicks(&code, QStringLiteral("QQ"));
     data.Post();
     EXPECT_EQ(data.FieldByName(QStringLiteral("CODE")).AsString(), "QQ    ");
+}
+
+namespace {
+
+void paste(TDBEdit& edit, const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    edit.setFocus();
+    edit.selectAll();
+    QTest::keySequence(&edit, QKeySequence::Paste);
+    QCoreApplication::processEvents();   // the refusal is told once the edit is itself again
+}
+
+} // namespace
+
+// A paste longer than the field is refused whole and the clerk told the
+// field and the length; what fits is pasted; typing stops at the limit.
+TEST_F(TDBEditTest, AnEditNeverHoldsMoreThanItsFieldTakes)
+{
+    const struct { QString pasted; QString shown; bool told; } cases[] = {
+        {QString(5000, u'x'), QStringLiteral("AB"), true},
+        {QStringLiteral("1234567"), QStringLiteral("AB"), true},
+        {QStringLiteral("123456"), QStringLiteral("123456"), false},
+        {QStringLiteral("ñú"), QStringLiteral("ñú"), false},
+    };
+    for (const auto& c : cases) {
+        shownErrors.clear();
+        paste(code, c.pasted);
+        EXPECT_EQ(code.text(), c.shown) << c.pasted.size();
+        ASSERT_EQ(shownErrors.size(), c.told ? 1 : 0) << c.pasted.size();
+        if (c.told) {
+            EXPECT_TRUE(shownErrors.front().contains(QStringLiteral("«CODE»"))) << shownErrors.front().toStdString();
+            EXPECT_TRUE(shownErrors.front().contains(QStringLiteral(" 6 "))) << shownErrors.front().toStdString();
+            EXPECT_TRUE(shownErrors.front().contains(QString::number(c.pasted.size()))) << shownErrors.front().toStdString();
+        }
+    }
+    amount.setFocus();
+    EXPECT_EQ(data.FieldByName(QStringLiteral("CODE")).AsString(), QStringLiteral("ñú    "));
+
+    shownErrors.clear();
+    typeInto(code, QStringLiteral("ABCDEFGH"));
+    EXPECT_EQ(data.FieldByName(QStringLiteral("CODE")).AsString(), QStringLiteral("ABCDEF"));
+    EXPECT_TRUE(shownErrors.isEmpty()) << "a key typed into a full edit is only refused";
+
+    code.SetMaxLength(3);
+    typeInto(code, QStringLiteral("WXYZ"));
+    EXPECT_EQ(data.FieldByName(QStringLiteral("CODE")).AsString(), QStringLiteral("WXY   ")) << "the smaller limit holds";
+}
+
+// What is stored is what the edit showed: pasted line breaks and tabs are blanks.
+TEST_F(TDBEditTest, PastedLineBreaksAndTabsAreStoredAsTheBlanksShown)
+{
+    paste(code, QStringLiteral("A\tB\r\nC"));
+    EXPECT_EQ(code.text(), QStringLiteral("A B  C"));
+    amount.setFocus();
+    EXPECT_EQ(data.FieldByName(QStringLiteral("CODE")).AsString(), QStringLiteral("A B  C"));
+    EXPECT_TRUE(shownErrors.isEmpty());
 }

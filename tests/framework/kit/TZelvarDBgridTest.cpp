@@ -3,10 +3,15 @@
 
 #include "framework/kit/TZelvarDBgrid.h"
 
+#include "framework/kit/ErrorDisplay.h"
+
 #include "platform/dataset/Field.h"
 #include "tests/platform/dataset/MemoryServer.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -124,4 +129,46 @@ TEST_F(TZelvarDBgridTest, RowNumbersAndCodesFitTheirColumns)
     EXPECT_GE(grid.columnWidth(0), grid.fontMetrics().horizontalAdvance(QString(digits, QLatin1Char('9'))));
     data.Close();
     EXPECT_LT(grid.verticalHeader()->width(), header.horizontalAdvance(QStringLiteral("2000"))) << "an empty grid narrows again";
+}
+
+namespace {
+
+QStringList gridErrors;
+void recordGridError(const std::exception& error) { gridErrors << QString::fromUtf8(error.what()); }
+
+} // namespace
+
+// A text cell's editor takes what the field takes, as the form's edits do:
+// a longer paste is refused and told, line breaks become the blanks shown.
+TEST(TZelvarDBgridTextTest, ACellEditorHoldsWhatItsFieldTakes)
+{
+    gridErrors.clear();
+    kit::setErrorDisplay(&recordGridError);
+    testing_support::MemoryServer server;
+    server.providers[QStringLiteral("DtsPPrueba")] = {{{QStringLiteral("NAME"), FieldType::FixedChar, 5}},
+                                                      {{QStringLiteral("ANA")}}};
+    testing_support::MemoryDataSet data{server};
+    data.AddFields({{QStringLiteral("NAME"), FieldType::FixedChar, 5, QStringLiteral("Nombre")}});
+    data.Open();
+    dataset::DataSource source;
+    source.SetDataSet(&data);
+    TZelvarDBgrid grid;
+    grid.SetDataSource(&source);
+    grid.show();
+    const QModelIndex cell = grid.model()->index(0, 0);
+    grid.setCurrentIndex(cell);
+    grid.edit(cell);
+    auto* editor = grid.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    for (const QString& pasted : {QStringLiteral("DEMASIADO LARGO"), QStringLiteral("A\tB\nC")}) {
+        QGuiApplication::clipboard()->setText(pasted);
+        editor->selectAll();
+        editor->paste();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(editor->text(), QStringLiteral("A B C"));
+    ASSERT_EQ(gridErrors.size(), 1);
+    EXPECT_TRUE(gridErrors.front().contains(QStringLiteral("«Nombre» admite hasta 5 caracteres"))) << gridErrors.front().toStdString();
+    EXPECT_TRUE(gridErrors.front().contains(QStringLiteral("15"))) << gridErrors.front().toStdString();
+    kit::setErrorDisplay(nullptr);
 }

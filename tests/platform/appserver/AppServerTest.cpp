@@ -3,6 +3,9 @@
 // programs method.
 #include "tests/platform/appserver/BackendTargets.h"
 
+#include "platform/rtl/Conversions.h"
+
+#include <QRandomGenerator>
 #include <algorithm>
 
 using namespace servertest;
@@ -113,6 +116,26 @@ TEST_P(AppServerTest, RefusesEveryStatementButOneReadOnlyQuery)
                                   "WHERE  A.COD_EMPR = B.COD_EMPR AND \r\nA.COD_EMPL = B.COD_EMPL AND \r\n"
                                   "B.IND_ACTI = 'A'\r\nAND A.COD_EMPR = 3"))
                   .rows.size(), 10);
+}
+
+// A case-insensitive criterion folds the column in the database and the
+// value in the program: both must fold every letter alike.
+TEST_P(AppServerTest, UpperFoldsEveryLetterAsTheProgramDoes)
+{
+    const auto server = clerk();
+    const QString letters = QStringLiteral("aeiounuáéíóúñüÁÉÍÓÚÑÜçÇàèâêöÖßzZ0 -'");
+    QRandomGenerator random(26);
+    for (int i = 0; i < 200; ++i) {
+        QString text;
+        for (int length = int(random.bounded(1, 30)); length > 0; --length)
+            text += letters.at(int(random.bounded(letters.size())));
+        const appserver::RowCollector rows = read(*server, QStringLiteral("DtsPTemporal"),
+                                                  QStringLiteral("SELECT UPPER(:TEXTO) AS FOLDED"),
+                                                  {{QStringLiteral("TEXTO"), FieldType::String, text}});
+        ASSERT_EQ(rows.rows.size(), 1);
+        EXPECT_EQ(rows.rows.at(0).at(0).toString(), rtl::upperCase(text)) << text.toStdString();
+    }
+    EXPECT_EQ(rtl::upperCase(QStringLiteral("José Ñúñez Güell")), QStringLiteral("JOSÉ ÑÚÑEZ GÜELL"));
 }
 
 TEST_P(AppServerTest, ListsAndOpensOnlyTheGrantedCompanies)

@@ -38,7 +38,10 @@ public:
         } else {
             PgCluster& cluster = pg();
             const QString name = QStringLiteral("t%1").arg(++count_);
-            db::openWriter(cluster.adminTarget(), false)->script(QStringLiteral("CREATE DATABASE ") + name);
+            // A UTF-8 character type, as a deployment has: with C, UPPER
+            // changes only a-z (the sort order stays the byte order of C).
+            db::openWriter(cluster.adminTarget(), false)
+                ->script(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 LC_CTYPE 'C.UTF-8'").arg(name));
             target.admin = cluster.adminTarget().replace(QStringLiteral("dbname=postgres"), QStringLiteral("dbname=") + name);
             target.clerk = cluster.clerkUri().replace(QStringLiteral("/postgres"), QLatin1Char('/') + name);
         }

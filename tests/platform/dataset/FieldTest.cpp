@@ -9,6 +9,7 @@
 
 #include <QLocale>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace dataset;
 using testing_support::MemoryDataSet;
@@ -247,17 +248,98 @@ TEST_F(FieldTest, RefusedValuesKeepTheOldValue)
 TEST_F(FieldTest, ARefusedAmountShowsAnExampleTheFieldTakes)
 {
     data.Edit();
-    QString example;
+    QString examples;
     try {
         field("VAL_TRAN").SetValue(QStringLiteral("4321,00d"));
         ADD_FAILURE() << "took 4321,00d";
     } catch (const rtl::Exception& error) {
         const QString lead = QStringLiteral("escríbalo como ");
         ASSERT_TRUE(error.message().contains(lead)) << error.message().toStdString();
-        example = error.message().mid(error.message().indexOf(lead) + lead.size()).trimmed();
+        examples = error.message().mid(error.message().indexOf(lead) + lead.size()).trimmed();
     }
-    field("VAL_TRAN").SetValue(example);
-    EXPECT_DOUBLE_EQ(field("VAL_TRAN").AsFloat(), 1234.56) << example.toStdString();
+    const QStringList forms = examples.split(QStringLiteral(" o "));
+    ASSERT_EQ(forms.size(), 2) << examples.toStdString();
+    for (const QString& example : forms) {
+        field("VAL_TRAN").Clear();
+        field("VAL_TRAN").SetValue(example);
+        EXPECT_DOUBLE_EQ(field("VAL_TRAN").AsFloat(), 1234567.89) << example.toStdString();
+    }
+}
+
+// The grouping of the locale reads as grouping, never as a decimal point.
+TEST_F(FieldTest, TypedAmountsFollowTheLocalesGrouping)
+{
+    data.Edit();
+    const struct { const char* typed; double stored; } taken[] = {
+        {"390.000", 390000}, {"390000", 390000}, {"390.000,5", 390000.5}, {"1.234.567,89", 1234567.89},
+    };
+    for (const auto& c : taken) {
+        field("VAL_TRAN").SetValue(QString::fromUtf8(c.typed));
+        EXPECT_EQ(field("VAL_TRAN").AsFloat(), c.stored) << c.typed;
+    }
+    for (const char* refused : {"390.5", "1,234.50", "12.34,5"}) {
+        EXPECT_THROW(field("VAL_TRAN").SetValue(QString::fromUtf8(refused)), rtl::Exception) << refused;
+        EXPECT_EQ(field("VAL_TRAN").AsFloat(), 1234567.89) << refused;
+    }
+}
+
+// An amount is stored only when what is stored is what was typed: fifteen
+// digits in all, no more decimals than the field shows. A refusal names the
+// field and the range it holds.
+TEST_F(FieldTest, AmountsTheFieldCannotHoldExactlyAreRefusedWithTheirRange)
+{
+    data.Edit();
+    for (const QVariant& refused : {QVariant(QStringLiteral("9999999999999999")), QVariant(QStringLiteral("99999999999999,99")),
+                                    QVariant(QStringLiteral("10.000.000.000.000")), QVariant(QStringLiteral("2,345")),
+                                    QVariant(1e16), QVariant(-1e13), QVariant(0.125)}) {
+        try {
+            field("VAL_TRAN").SetValue(refused);
+            ADD_FAILURE() << "took " << refused.toString().toStdString();
+        } catch (const rtl::Exception& error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("«Valor»"))) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QStringLiteral("de -9.999.999.999.999,99 a 9.999.999.999.999,99")))
+                << error.message().toStdString();
+        }
+        EXPECT_EQ(field("VAL_TRAN").AsFloat(), 1234567.5);
+    }
+    field("VAL_TRAN").SetValue(QStringLiteral("9.999.999.999.999,99"));
+    EXPECT_EQ(field("VAL_TRAN").Text(), QStringLiteral("9999999999999,99"));
+    field("VAL_TRAN").SetValue(QStringLiteral("-0,01"));
+    EXPECT_EQ(field("VAL_TRAN").Text(), QStringLiteral("-0,01"));
+}
+
+// Generated amounts of every digit count: taken exactly when the model says
+// the field holds them (thirteen whole digits, two decimals), and then
+// shown for editing as typed; refused otherwise.
+TEST_F(FieldTest, AmountsOfEveryDigitCountAreStoredAsTypedOrRefused)
+{
+    data.Edit();
+    std::mt19937 random(26);
+    for (int i = 0; i < 3000; ++i) {
+        const int wholeDigits = int(random() % 18) + 1;
+        const int decimals = int(random() % 4);
+        QString whole = QString::number(int(random() % 9) + 1);
+        while (whole.size() < wholeDigits)
+            whole += QChar(u'0' + int(random() % 10));
+        QString fraction;
+        while (fraction.size() < decimals)
+            fraction += QChar(u'0' + int(random() % 10));
+        if (!fraction.isEmpty() && fraction.back() == u'0')
+            fraction.back() = u'7';
+        const QString sign = random() % 2 ? QStringLiteral("-") : QString();
+        const QString typed = sign + whole + (fraction.isEmpty() ? QString() : QLatin1Char(',') + fraction);
+        const bool holds = wholeDigits <= 13 && decimals <= 2;
+        field("VAL_TRAN").SetValue(0);
+        try {
+            field("VAL_TRAN").SetValue(typed);
+            EXPECT_TRUE(holds) << "took " << typed.toStdString();
+            const QString shown = sign + whole + QLatin1Char(',') + (fraction + QStringLiteral("00")).left(2);
+            EXPECT_EQ(field("VAL_TRAN").Text(), shown) << typed.toStdString();
+        } catch (const rtl::Exception& error) {
+            EXPECT_FALSE(holds) << "refused " << typed.toStdString() << ": " << error.message().toStdString();
+            EXPECT_EQ(field("VAL_TRAN").AsFloat(), 0.0);
+        }
+    }
 }
 
 TEST_F(FieldTest, AssignmentOutsideEditingIsRefused)

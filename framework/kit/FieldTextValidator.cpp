@@ -1,0 +1,36 @@
+// The data-aware edit's validator.
+
+#include "framework/kit/FieldTextValidator.h"
+
+namespace kit {
+
+namespace {
+
+bool showsAsBlank(QChar c)
+{
+    return c.unicode() < 32 || c.unicode() == 0x7F || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+} // namespace
+
+QValidator::State FieldTextValidator::validate(QString& input, int&) const
+{
+    for (QChar& c : input)
+        if (showsAsBlank(c))
+            c = u' ';
+    if (maxLength_ > 0 && input.size() > maxLength_) {
+        if (input.size() - acceptedLength_ > 1)
+            emit refusedLength(int(input.size()));
+        return Invalid;
+    }
+    acceptedLength_ = input.size();
+    return Acceptable;
+}
+
+QString FieldTextValidator::refusal(const QString& fieldLabel, int length) const
+{
+    return QStringLiteral("«%1» admite hasta %2 caracteres y el texto pegado tiene %3: no se pegó")
+        .arg(fieldLabel).arg(maxLength_).arg(length);
+}
+
+} // namespace kit
