@@ -72,7 +72,8 @@ QByteArray linkText(int folderFd, const QByteArray& name, const QString& shown)
 FileDescriptor openFolderPath(const QString& path, const MakeFolder& makeFolder)
 {
     std::deque<QByteArray> pending;
-    pushFront(pending, QFile::encodeName(QFileInfo(path).absoluteFilePath()));
+    // Not cleaned as text: ".." after a link goes up from where the link leads.
+    pushFront(pending, QFile::encodeName(QDir::isAbsolutePath(path) ? path : QDir::currentPath() + u'/' + path));
     FileDescriptor current = openRoot();
     QString reached = QStringLiteral("/");
     int links = 0;

@@ -19,7 +19,8 @@ namespace rtl {
 // as `shown`), or raises rtl::Exception.
 using MakeFolder = std::function<void(int parent, const QByteArray& name, const QString& shown)>;
 
-// The folder at `path` (made absolute first), opened for reading. A missing
+// The folder at `path` (taken from the working folder when relative, and
+// not cleaned as text), opened for reading. A missing
 // part is made with `makeFolder` when given. Raises rtl::Exception naming the
 // part of the path that could not be reached and why.
 FileDescriptor openFolderPath(const QString& path, const MakeFolder& makeFolder = {});

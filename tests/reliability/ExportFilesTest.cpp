@@ -209,6 +209,55 @@ TEST(ExportFilesTest, EveryFormatTreatsPermissionsAlike)
     ::umask(previous);
 }
 
+// A replaced file of the clerk's that a group may read keeps that group: the
+// new file would otherwise take the folder's or the clerk's own group, and
+// with it the bits meant for the first (where that group is a shared one
+// such as "users", every user would read the payroll). Where the clerk may
+// not give the new file that group, it gets no group bits at all.
+TEST(ExportFilesTest, AReplacedFileKeepsItsGroupOrLosesTheGroupsBits)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file a group it does not run with; CI runs as root";
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("clerk"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ::chmod(root.path().toLocal8Bit().constData(), 0755);
+    const struct {
+        const char* how;
+        bool asPlainUser;   // nobody exports, and may not give the file group 0
+        gid_t group;        // the replaced file's group
+        mode_t expectedMode;
+        gid_t expectedGroup;
+    } cases[] = {
+        {"root, the file of nogroup", false, nobody->pw_gid, 0640, nobody->pw_gid},
+        {"nobody, the file of group 0", true, 0, 0600, nobody->pw_gid},
+    };
+    for (const auto& kind : cases) {
+        for (const char* name : {"grupo.pdf", "grupo.rtf", "grupo.bmp"}) {
+            const QString path = QDir(folder).filePath(QLatin1String(name));
+            writeFile(path, "anterior");
+            ASSERT_EQ(::chown(path.toLocal8Bit().constData(), kind.asPlainUser ? nobody->pw_uid : 0, kind.group), 0);
+            ASSERT_EQ(::chmod(path.toLocal8Bit().constData(), 0640), 0);
+            QString refused;
+            if (kind.asPlainUser) {
+                ASSERT_EQ(::chown(folder.toLocal8Bit().constData(), nobody->pw_uid, nobody->pw_gid), 0);
+                reliability::PlainUser clerk{QStringList{}};
+                refused = exportPages(path, 1);
+            } else {
+                refused = exportPages(path, 1);
+            }
+            ASSERT_EQ(refused, QString()) << kind.how << ", " << name;
+            struct stat after {};
+            ASSERT_EQ(::lstat(path.toLocal8Bit().constData(), &after), 0);
+            EXPECT_EQ(after.st_mode & 07777, kind.expectedMode) << kind.how << ", " << name << ": " << std::oct << after.st_mode;
+            EXPECT_EQ(after.st_gid, kind.expectedGroup) << kind.how << ", " << name;
+            EXPECT_NE(contentsOf(path), QByteArray("anterior")) << kind.how << ", " << name;
+        }
+    }
+}
+
 // A read-only file, the first page, a later page or a stale page of a set,
 // is never replaced nor removed: the export is refused and the files stay.
 TEST(ExportFilesTest, AReadOnlyFileIsRefusedInEveryFormat)
@@ -362,6 +411,36 @@ TEST(ExportFilesTest, AnotherUsersLinkOrFileInASharedFolderIsRefusedInEveryForma
                 << qPrintable(where) << ": the shared folder changed";
             QFile::remove(planted);
         }
+    }
+}
+
+// Another local user, nobody, plants in a shared folder with ln -s a link
+// standing for a folder and aimed at the clerk's own, where a file of the
+// output's name is. The machine may let the kernel follow such a link
+// (fs.protected_symlinks 0); the program does not: every output is refused
+// naming the link, and the clerk's folder stays as it was.
+TEST(ExportFilesTest, AnotherUsersLinkOnTheWayToTheFileIsNotFollowedInEveryFormat)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can plant a link as another user (runuser); CI runs as root";
+    const QString database = Targets::shared().fresh(Kind::Sqlite, 20).clerk;
+    QTemporaryDir root;
+    ::chmod(root.path().toLocal8Bit().constData(), 0755);   // nobody reaches the shared folder
+    const QString home = root.filePath(QStringLiteral("clerk"));
+    const QString shared = root.filePath(QStringLiteral("compartida"));
+    ASSERT_TRUE(QDir().mkpath(home) && QDir().mkpath(shared));
+    makeShared(shared);
+    const QString planted = QDir(shared).filePath(QStringLiteral("carpeta"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("runuser"), {"-u", "nobody", "--", "ln", "-s", home, planted}), 0);
+    for (const Output& output : kOutputs)
+        writeFile(QDir(home).filePath(QLatin1String(output.name)), "del contador\n");
+    const QMap<QString, QByteArray> before = folderContents(home);
+    for (const Output& output : kOutputs) {
+        const Finished run = runHost(database, {QLatin1String(output.option), QDir(planted).filePath(QLatin1String(output.name))});
+        EXPECT_NE(run.exitCode, 0) << output.name;
+        EXPECT_TRUE(run.output.contains(planted + QStringLiteral(" es un enlace simbólico de otro usuario")))
+            << output.name << ": " << run.output.toStdString();
+        EXPECT_EQ(folderContents(home), before) << output.name << " was written through the link";
     }
 }
 
