@@ -95,13 +95,16 @@ QString exportPages(const QString& path, int count)
 }
 
 // The host started on `database` with its company and the demo user, the
-// password in its environment; `options` say what it writes.
-std::unique_ptr<QProcess> startHost(const QString& database, const QStringList& options)
+// password and `settings` in its environment; `options` say what it writes.
+std::unique_ptr<QProcess> startHost(const QString& database, const QStringList& options,
+                                    const QMap<QString, QString>& settings = {})
 {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("ZELVAR_PASSWORD"), kPassword);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (auto setting = settings.cbegin(); setting != settings.cend(); ++setting)
+        environment.insert(setting.key(), setting.value());
     process->setProcessEnvironment(environment);
     process->setProcessChannelMode(QProcess::MergedChannels);
     process->start(QStringLiteral(ZELVAR_HOST_PATH), QStringList{"--server", database, "--user", "demo", "--company", "3"} + options);
@@ -144,6 +147,44 @@ TEST(ExportFilesTest, AKilledExportLeavesTheOldReportAndNothingElse)
                         && !QImage::fromData(file.value(), "BMP").isNull());
             EXPECT_TRUE(cases.count(held)) << name << ", round " << round << ": " << QStringList(after.keys()).join(u' ').toStdString();
         }
+    }
+}
+
+// The host killed at moments spread over the second half of an XLSX export
+// (the first is mostly its start): the temporary folder holds nothing after
+// it, no workbook and no folder of one, and the destination folder holds the
+// old workbook or the complete new one.
+TEST(ExportFilesTest, AKilledXlsxExportLeavesNothingInTheTemporaryFolder)
+{
+    const QString database = Targets::shared().fresh(Kind::Sqlite, 20000).clerk;
+    QTemporaryDir root;
+    const QString temporary = root.filePath(QStringLiteral("tmp"));
+    const QString runtime = root.filePath(QStringLiteral("runtime"));
+    const QString folder = root.filePath(QStringLiteral("destino"));
+    ASSERT_TRUE(QDir().mkpath(temporary) && QDir().mkpath(runtime) && QDir().mkpath(folder));
+    ::chmod(runtime.toLocal8Bit().constData(), 0700);
+    const QMap<QString, QString> settings{{"TMPDIR", temporary}, {"XDG_RUNTIME_DIR", runtime}};
+    const QString workbook = QDir(folder).filePath(QStringLiteral("movimientos.xlsx"));
+    QElapsedTimer clock;
+    clock.start();
+    const auto first = startHost(database, {"--export", workbook}, settings);
+    ASSERT_TRUE(first->waitForFinished(120000) && first->exitCode() == 0) << first->readAll().toStdString();
+    const qint64 fullMs = clock.elapsed();
+    const QByteArray old = contentsOf(workbook);
+    ASSERT_TRUE(old.startsWith("PK"));
+    const auto entries = [](const QString& path) {
+        return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    for (const double fraction : {0.5, 0.65, 0.8, 0.95}) {
+        const auto killed = startHost(database, {"--export", workbook}, settings);
+        QThread::msleep(qint64(fullMs * fraction));
+        killed->kill();
+        killed->waitForFinished(10000);
+        EXPECT_TRUE(entries(temporary).isEmpty())
+            << "killed at " << fraction << " of the export: " << entries(temporary).join(u' ').toStdString();
+        EXPECT_EQ(entries(folder), QStringList{"movimientos.xlsx"}) << "killed at " << fraction << ": "
+                                                                  << entries(folder).join(u' ').toStdString();
+        EXPECT_EQ(contentsOf(workbook).size(), old.size()) << "killed at " << fraction;
     }
 }
 
