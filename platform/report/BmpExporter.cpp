@@ -108,7 +108,7 @@ void BmpExporter::addPage(const Page& page)
     allowOpenFiles(pages_.size() + 1);
     auto file = std::make_unique<ExportFile>(pagePath(path_, int(pages_.size()) + 1));
     if (!withPaletteWhenFew(renderedPage(page, dpi_)).save(&file->device(), "BMP"))
-        throw ReportError(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(file->path(), file->device().errorString()));
+        throw ReportError(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(file->path(), file->writeFailure()));
     pages_.push_back(std::move(file));
 }
 

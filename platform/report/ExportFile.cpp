@@ -163,17 +163,26 @@ void ExportFile::fail(const QString& reason) const
     throw refusal(path_, reason);
 }
 
+// QFile names the first write that fails from its buffer an unknown error;
+// writing what it still holds once more gives the system's reason.
+QString ExportFile::writeFailure()
+{
+    if (file_.error() != QFileDevice::ResourceError)
+        file_.flush();
+    return file_.errorString();
+}
+
 void ExportFile::write(const QByteArray& bytes)
 {
     if (file_.write(bytes) != bytes.size())
-        fail(file_.errorString());
+        fail(writeFailure());
 }
 
 // The name is looked at again: it may have changed while the file was written.
 void ExportFile::commit()
 {
     if (!file_.flush())
-        fail(file_.errorString());
+        fail(writeFailure());
     const int fd = file_.handle();
     const int folderFd = folder_.get();
     if (::fchmod(fd, modeWithGroup(fd, replacementFor(folderFd, name_, path_))) != 0 || ::fsync(fd) != 0)

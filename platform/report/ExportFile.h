@@ -46,6 +46,10 @@ public:
     QIODevice& device() { return file_; }
     void write(const QByteArray& bytes);
 
+    // Why writing to device() failed, in the system's words (a full disk, a
+    // file too large), after a write through it has failed.
+    QString writeFailure();
+
     // The complete file in place of the destination, on disk before it returns.
     void commit();
 

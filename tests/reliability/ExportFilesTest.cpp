@@ -18,7 +18,10 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
+#include <csignal>
+#include <cstring>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace servertest;
@@ -333,6 +336,31 @@ TEST(ExportFilesTest, AReadOnlyFileIsRefusedInEveryFormat)
         ::chmod(readOnly.toLocal8Bit().constData(), 0644);
         EXPECT_TRUE(cases.count(refused.contains(QLatin1String("solo lectura")))) << fault.readOnly << ": " << refused.toStdString();
         EXPECT_TRUE(cases.count(folderContents(folder) == before)) << fault.readOnly << ": the files changed";
+    }
+}
+
+// A file that cannot grow (a full disk, a quota, here the process's file
+// size limit) in every report format: the export is refused with the
+// system's reason, not an unknown error, and nothing is left in the folder.
+TEST(ExportFilesTest, AFileThatCannotGrowIsRefusedWithTheSystemsReason)
+{
+    QTemporaryDir folder;
+    const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+    for (const char* name : {"grande.pdf", "grande.rtf", "grande.bmp"}) {
+        QString refused;
+        {
+            const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit previous {};
+            ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+            rlimit small = previous;
+            small.rlim_cur = 2048;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+            refused = exportPages(folder.filePath(QLatin1String(name)), 40);
+            ::setrlimit(RLIMIT_FSIZE, &previous);
+            std::signal(SIGXFSZ, previousSignal);
+        }
+        EXPECT_TRUE(refused.contains(reason)) << name << ": " << refused.toStdString();
+        EXPECT_TRUE(folderContents(folder.path()).isEmpty()) << name;
     }
 }
 
