@@ -18,6 +18,8 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
+#include <algorithm>
+#include <clocale>
 #include <csignal>
 #include <cstring>
 #include <pwd.h>
@@ -98,9 +100,10 @@ QString exportPages(const QString& path, int count)
 }
 
 // The host started on `database` with its company and the demo user, the
-// password and `settings` in its environment; `options` say what it writes.
+// password and `settings` in its environment, through the command `wrapper`
+// when given; `options` say what it writes.
 std::unique_ptr<QProcess> startHost(const QString& database, const QStringList& options,
-                                    const QMap<QString, QString>& settings = {})
+                                    const QMap<QString, QString>& settings = {}, const QStringList& wrapper = {})
 {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -110,7 +113,8 @@ std::unique_ptr<QProcess> startHost(const QString& database, const QStringList& 
         environment.insert(setting.key(), setting.value());
     process->setProcessEnvironment(environment);
     process->setProcessChannelMode(QProcess::MergedChannels);
-    process->start(QStringLiteral(ZELVAR_HOST_PATH), QStringList{"--server", database, "--user", "demo", "--company", "3"} + options);
+    const QStringList command = wrapper + QStringList{ZELVAR_HOST_PATH, "--server", database, "--user", "demo", "--company", "3"} + options;
+    process->start(command.first(), command.mid(1));
     process->closeWriteChannel();
     return process;
 }
@@ -417,9 +421,9 @@ struct Finished {
     QString output;
 };
 
-Finished runHost(const QString& database, const QStringList& options)
+Finished runHost(const QString& database, const QStringList& options, const QStringList& wrapper = {})
 {
-    const auto process = startHost(database, options);
+    const auto process = startHost(database, options, {}, wrapper);
     if (!process->waitForFinished(120000))
         process->kill();
     process->waitForFinished(10000);
@@ -510,6 +514,36 @@ TEST(ExportFilesTest, AnotherUsersLinkOnTheWayToTheFileIsNotFollowedInEveryForma
         EXPECT_TRUE(run.output.contains(planted + QStringLiteral(" es un enlace simbólico de otro usuario")))
             << output.name << ": " << run.output.toStdString();
         EXPECT_EQ(folderContents(home), before) << output.name << " was written through the link";
+    }
+}
+
+// A screenshot whose file cannot grow: the host runs under a file size limit
+// that its database's files fit in and the picture does not. The host says
+// why, in the system's words, and leaves nothing.
+TEST(ExportFilesTest, AScreenshotThatCannotGrowIsRefusedWithTheSystemsReason)
+{
+    const QString database = Targets::shared().fresh(Kind::Sqlite, 20).clerk;
+    QTemporaryDir folder;
+    // In this process's words, or in Spanish: the host takes Spanish messages
+    // where the machine has no locale of its own.
+    QStringList reasons{QString::fromLocal8Bit(std::strerror(EFBIG))};
+    for (const char* name : {"es_CO.UTF-8", "es_ES.UTF-8"}) {
+        if (const locale_t spanish = ::newlocale(LC_MESSAGES_MASK, name, locale_t(0))) {
+            reasons << QString::fromUtf8(::strerror_l(EFBIG, spanish));
+            ::freelocale(spanish);
+        }
+    }
+    const QStringList limited{"sh", "-c", "trap '' XFSZ; exec prlimit --fsize=40000 \"$@\"", "sh"};
+    for (const Output& output : kOutputs) {
+        if (QByteArray(output.option) != "--screenshot")
+            continue;
+        const QString path = folder.filePath(QLatin1String(output.name));
+        const Finished run = runHost(database, {QLatin1String(output.option), path}, limited);
+        EXPECT_NE(run.exitCode, 0) << output.name;
+        EXPECT_TRUE(std::any_of(reasons.cbegin(), reasons.cend(), [&](const QString& reason) {
+            return run.output.contains(QStringLiteral("No se pudo guardar la imagen en %1: %2").arg(path, reason));
+        })) << output.name << ": " << run.output.toStdString();
+        EXPECT_TRUE(folderContents(folder.path()).isEmpty()) << output.name;
     }
 }
 
