@@ -88,7 +88,9 @@ Replacement replacementFor(int folderFd, const QByteArray& name, const QString& 
         throw refusal(path, QStringLiteral("no es un archivo común"));
     if (::faccessat(folderFd, name.constData(), W_OK, AT_EACCESS) != 0)
         throw refusal(path, QStringLiteral("el archivo existente es de solo lectura"));
-    if (!ours)
+    // A file with other names (a hard link someone made to it, perhaps in
+    // /tmp) had its bits chosen for those: the new file is a new one.
+    if (!ours || entry.st_nlink > 1)
         return {};
     return {entry.st_mode & 0777, entry.st_gid};
 }

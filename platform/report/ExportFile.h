@@ -18,7 +18,7 @@
 //      payroll data. A replaced file of this user's keeps its permission
 //      bits and its group (or, where it cannot have that group, loses the
 //      group's bits); one of another user's, in a folder this user may
-//      write, does not.
+//      write, does not, nor one with other names (hard links).
 
 #include "platform/rtl/FileDescriptor.h"
 

@@ -487,6 +487,28 @@ TEST(ExportFilesTest, AnotherUsersLinkOrFileInASharedFolderIsRefusedInEveryForma
     }
 }
 
+// Where the machine lets a user hard-link a file they cannot write
+// (fs.protected_hardlinks 0), another user links a file of the clerk's that
+// all may read into a shared folder, under the name of the clerk's next
+// report. The report takes that name's place, as the owner's only: it takes
+// no bits from the linked file, which stays as it was.
+TEST(ExportFilesTest, AHardLinkToAFileOfTheClerksGivesTheReportNoneOfItsBits)
+{
+    QTemporaryDir home;
+    QTemporaryDir shared;
+    makeShared(shared.path());
+    for (const char* name : {"informe.pdf", "informe.rtf", "informe.bmp"}) {
+        const QString notes = home.filePath(QStringLiteral("notas-") + QLatin1String(name));
+        writeFile(notes, "notas del contador\n");
+        ASSERT_EQ(::chmod(notes.toLocal8Bit().constData(), 0644), 0);
+        const QString linked = QDir(shared.path()).filePath(QLatin1String(name));
+        ASSERT_EQ(::link(notes.toLocal8Bit().constData(), linked.toLocal8Bit().constData()), 0);
+        ASSERT_EQ(exportPages(linked, 1), QString()) << name;
+        EXPECT_EQ(modeOf(linked) & 07777, mode_t(0600)) << name << ": " << std::oct << modeOf(linked);
+        EXPECT_TRUE(contentsOf(notes) == "notas del contador\n" && (modeOf(notes) & 07777) == 0644) << name;
+    }
+}
+
 // Another local user, nobody, plants in a shared folder with ln -s a link
 // standing for a folder and aimed at the clerk's own, where a file of the
 // output's name is. The machine may let the kernel follow such a link
