@@ -180,14 +180,29 @@ void ExportFile::write(const QByteArray& bytes)
         fail(writeFailure());
 }
 
-// The name is looked at again: it may have changed while the file was written.
 void ExportFile::commit()
+{
+    prepare();
+    place();
+    syncFolder();
+}
+
+// The name is looked at: it may have changed while the file was written.
+void ExportFile::prepare()
 {
     if (!file_.flush())
         fail(writeFailure());
+    if (::fsync(file_.handle()) != 0)
+        fail(systemReason());
+    replacementFor(folder_.get(), name_, path_);
+}
+
+// The name is looked at once more, just before the file takes its place.
+void ExportFile::place()
+{
     const int fd = file_.handle();
     const int folderFd = folder_.get();
-    if (::fchmod(fd, modeWithGroup(fd, replacementFor(folderFd, name_, path_))) != 0 || ::fsync(fd) != 0)
+    if (::fchmod(fd, modeWithGroup(fd, replacementFor(folderFd, name_, path_))) != 0)
         fail(systemReason());
     QByteArray linked = namedTemporary_;
     if (linked.isEmpty()) {
@@ -203,8 +218,12 @@ void ExportFile::commit()
         fail(reason);
     }
     committed_ = true;
-    ::fsync(folderFd);
     file_.close();
+}
+
+void ExportFile::syncFolder()
+{
+    ::fsync(folder_.get());
 }
 
 } // namespace report

@@ -50,8 +50,16 @@ public:
     // file too large), after a write through it has failed.
     QString writeFailure();
 
-    // The complete file in place of the destination, on disk before it returns.
+    // The complete file in place of the destination, on disk before it returns:
+    // prepare, place and syncFolder.
     void commit();
+
+    // The steps of commit, for a set of files put in place together: each is
+    // prepared (written to disk, its name checked) before any is placed, and
+    // the folder synced once after the last.
+    void prepare();
+    void place();
+    void syncFolder();
 
     const QString& path() const { return path_; }
 

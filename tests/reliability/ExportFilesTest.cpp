@@ -216,6 +216,31 @@ TEST(ExportFilesTest, ABmpPageSetIsReplacedWhole)
         << QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
 }
 
+// A later page's name that may no longer be replaced when the set is put in
+// place (a folder made there meanwhile): the export is refused and every
+// page of the old set stays as it was, the first ones too.
+TEST(ExportFilesTest, APageRefusedAtTheEndLeavesTheOldSetWhole)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("paginas.bmp"));
+    ASSERT_EQ(exportPages(path, 3), QString());
+    const QString third = report::BmpExporter::pagePath(path, 3);
+    QMap<QString, QByteArray> old = folderContents(folder.path());
+    old.remove(QFileInfo(third).fileName());
+    QString refused;
+    try {
+        report::BmpExporter exporter(path);
+        for (int page = 1; page <= 3; ++page)
+            exporter.addPage(plainPage(QStringLiteral("Nueva %1").arg(page)));
+        ASSERT_TRUE(QFile::remove(third) && QDir().mkdir(third));
+        exporter.commit();
+    } catch (const report::ReportError& error) {
+        refused = error.message();
+    }
+    EXPECT_TRUE(refused.contains(QStringLiteral("es una carpeta"))) << refused.toStdString();
+    EXPECT_TRUE(folderContents(folder.path()) == old) << "the first pages were replaced";
+}
+
 // PDF, RTF and BMP alike: a new file is the owner's only whatever the umask
 // (the usual 022 would let every user read the payroll), a replaced file of
 // the clerk's keeps its own permissions, and one of another user's (where
