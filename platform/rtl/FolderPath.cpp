@@ -69,13 +69,20 @@ QByteArray linkText(int folderFd, const QByteArray& name, const QString& shown)
 
 } // namespace
 
-FileDescriptor openFolderPath(const QString& path, const MakeFolder& makeFolder)
+FileDescriptor openFolderPath(const QString& path, const MakeFolder& makeFolder, const CheckFolder& checkFolder)
 {
     std::deque<QByteArray> pending;
     // Not cleaned as text: ".." after a link goes up from where the link leads.
     pushFront(pending, QFile::encodeName(QDir::isAbsolutePath(path) ? path : QDir::currentPath() + u'/' + path));
-    FileDescriptor current = openRoot();
-    QString reached = QStringLiteral("/");
+    FileDescriptor current;
+    QString reached;
+    const auto enter = [&](FileDescriptor folder, const QString& shown) {
+        if (checkFolder)
+            checkFolder(folder.get(), shown);
+        current = std::move(folder);
+        reached = shown;
+    };
+    enter(openRoot(), QStringLiteral("/"));
     int links = 0;
     QByteArray made;   // the part just made, looked at once more
     while (!pending.empty()) {
@@ -99,18 +106,15 @@ FileDescriptor openFolderPath(const QString& path, const MakeFolder& makeFolder)
             if (++links > kMostLinks)
                 unreachable(shown, ELOOP);
             const QByteArray target = linkText(current.get(), name, shown);
-            if (target.startsWith('/')) {
-                current = openRoot();
-                reached = QStringLiteral("/");
-            }
+            if (target.startsWith('/'))
+                enter(openRoot(), QStringLiteral("/"));
             pushFront(pending, target);
             continue;
         }
         FileDescriptor next(::openat(current.get(), name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!next.isOpen())
             unreachable(shown, errno);
-        current = std::move(next);
-        reached = name == ".." ? QFileInfo(reached).path() : shown;
+        enter(std::move(next), name == ".." ? QFileInfo(reached).path() : shown);
     }
     FileDescriptor folder(::openat(current.get(), ".", O_DIRECTORY | O_RDONLY | O_CLOEXEC));
     if (!folder.isOpen())

@@ -19,10 +19,16 @@ namespace rtl {
 // as `shown`), or raises rtl::Exception.
 using MakeFolder = std::function<void(int parent, const QByteArray& name, const QString& shown)>;
 
+// Looks at a folder the walk passes through, the root and the last one
+// included, and raises rtl::Exception when it may not be passed.
+using CheckFolder = std::function<void(int folder, const QString& shown)>;
+
 // The folder at `path` (taken from the working folder when relative, and
-// not cleaned as text), opened for reading. A missing
-// part is made with `makeFolder` when given. Raises rtl::Exception naming the
-// part of the path that could not be reached and why.
-FileDescriptor openFolderPath(const QString& path, const MakeFolder& makeFolder = {});
+// not cleaned as text), opened for reading. A missing part is made with
+// `makeFolder` when given; every folder passed is looked at by `checkFolder`
+// when given. Raises rtl::Exception naming the part of the path that could
+// not be reached and why.
+FileDescriptor openFolderPath(const QString& path, const MakeFolder& makeFolder = {},
+                              const CheckFolder& checkFolder = {});
 
 } // namespace rtl

@@ -52,6 +52,37 @@ void checkOwnFolder(int fd, const QString& folder, const FileSharing& sharing)
                             .arg(folder, sharing.groupName()));
 }
 
+// A folder on the way to a database: whoever else may rename its entries
+// could put another folder, or a link, in place of the next part at any
+// time. A sticky folder (such as /tmp) lets nobody rename another's entry.
+void checkFolderOnTheWay(int fd, const QString& folder, const FileSharing& sharing)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        throw Exception(QStringLiteral("No se pudo examinar la carpeta %1: %2").arg(folder, systemReason()));
+    if (info.st_uid != ::geteuid() && info.st_uid != 0)
+        throw Exception(QStringLiteral("La carpeta %1, en el camino a la base de datos, es de otro usuario: la base de "
+                                       "datos no se crea ni se abre allí")
+                            .arg(folder));
+    const bool sharedGroupWrites = sharing.isShared() && info.st_gid == sharing.group();
+    const bool othersWrite = (info.st_mode & S_IWOTH) || ((info.st_mode & S_IWGRP) && !sharedGroupWrites);
+    if (othersWrite && !(info.st_mode & S_ISVTX))
+        throw Exception(QStringLiteral("Otros usuarios pueden modificar la carpeta %1, en el camino a la base de datos "
+                                       "(permisos %2): la base de datos no se crea ni se abre allí")
+                            .arg(folder, QString::number(info.st_mode & 07777, 8)));
+}
+
+// The folder of a database, reached through folders no other user may
+// change, and itself the user's own.
+FileDescriptor openDatabaseFolder(const QString& folder, const FileSharing& sharing, const MakeFolder& makeFolder = {})
+{
+    FileDescriptor fd = openFolderPath(folder, makeFolder, [&sharing](int on, const QString& shown) {
+        checkFolderOnTheWay(on, shown, sharing);
+    });
+    checkOwnFolder(fd.get(), folder, sharing);
+    return fd;
+}
+
 // The mode, and the group when shared, of a folder or file just made.
 void applySharing(int fd, const QString& what, mode_t mode, const FileSharing& sharing)
 {
@@ -113,16 +144,15 @@ void requireOwnFolder(const QString& folder, const FileSharing& sharing)
 {
     if (!QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink())
         return;
-    checkOwnFolder(openFolderPath(folder).get(), folder, sharing);
+    openDatabaseFolder(folder, sharing);
 }
 
 NewPrivateFile::NewPrivateFile(const QString& path, const FileSharing& sharing) : path_(absoluteClean(path))
 {
     const QFileInfo info(path_);
-    folder_ = openFolderPath(info.absolutePath(), [&sharing](int parent, const QByteArray& name, const QString& shown) {
+    folder_ = openDatabaseFolder(info.absolutePath(), sharing, [&sharing](int parent, const QByteArray& name, const QString& shown) {
         makeSharedFolder(parent, name, shown, sharing);
     });
-    checkOwnFolder(folder_.get(), info.absolutePath(), sharing);
     name_ = QFile::encodeName(info.fileName());
     file_ = FileDescriptor(
         ::openat(folder_.get(), name_.constData(), O_CREAT | O_EXCL | O_NOFOLLOW | O_RDWR | O_CLOEXEC, 0600));

@@ -205,7 +205,9 @@ QString makeFolder(const QString& root, const char* name, mode_t mode)
 
 // The user's own attempts and mistakes: a dangling link left at the demo
 // path, a demo folder others or the group may write, an existing demo
-// database in such a folder, which the host does not open, and a database
+// database in such a folder, which the host does not open, a folder of the
+// user's in a folder others may write (they could put another in its
+// place at any time), and a database
 // shared with a group in a folder that would not give the group its -wal,
 // or with a group that does not exist.
 TEST(DatabaseFilesTest, ADemoDatabaseIsMadeAndOpenedOnlyInAFolderOfTheUsersOwn)
@@ -247,6 +249,13 @@ TEST(DatabaseFilesTest, ADemoDatabaseIsMadeAndOpenedOnlyInAFolderOfTheUsersOwn)
              return Prepared{QDir(makeFolder(root, "privada", 0700)).filePath("demo.sqlite"), true, {"--group", groupToShare()}};
          },
          "debe ser del grupo"},
+        {"a folder others may write on the way to a folder of the user's own",
+         [](const QString& root) {
+             const QString open = makeFolder(root, "abierta", 0777);
+             makeFolder(root, "abierta/propia", 0700);
+             return Prepared{QDir(open).filePath("propia/demo.sqlite"), true};
+         },
+         "Otros usuarios pueden modificar la carpeta [^ ]*/abierta, en el camino a la base de datos"},
         {"a database shared with a group that does not exist",
          [](const QString& root) {
              return Prepared{QDir(makeFolder(root, "privada", 0700)).filePath("demo.sqlite"), true, {"--group", "sin-tal-grupo"}};
@@ -257,8 +266,9 @@ TEST(DatabaseFilesTest, ADemoDatabaseIsMadeAndOpenedOnlyInAFolderOfTheUsersOwn)
 
 // Another local user, nobody, plants with ln -s and chown: a dangling link
 // at the demo path in a shared folder aimed at a file of the clerk's, a link
-// in a shared folder standing for the demo folder and reaching their own,
-// and a demo folder that is theirs.
+// in a shared folder standing for the demo folder and reaching their own, a
+// demo folder that is theirs or in a folder of theirs, and links in a shared
+// folder on the way to a folder of the clerk's.
 TEST(DatabaseFilesTest, ADemoDatabaseIsNeverMadeThroughAnotherUsersLinkOrInTheirFolder)
 {
     if (::geteuid() != 0)
@@ -299,6 +309,14 @@ TEST(DatabaseFilesTest, ADemoDatabaseIsNeverMadeThroughAnotherUsersLinkOrInTheir
              return Prepared{QDir(shared).filePath("enlace/demo.sqlite"), true};
          },
          "enlace simbólico de otro usuario en una carpeta compartida"},
+        {"a folder of the user's in another user's folder, by the host",
+         [](const QString& root) {
+             const QString theirs = makeFolder(root, "ajena", 0755);
+             makeFolder(root, "ajena/propia", 0700);
+             EXPECT_TRUE(giveToNobody(theirs));
+             return Prepared{QDir(theirs).filePath("propia/demo.sqlite")};
+         },
+         "[^ ]*/ajena, en el camino a la base de datos, es de otro usuario"},
         {"another user's link in a shared folder above the demo folder to be made, by the host",
          [](const QString& root) {
              const QString shared = makeFolder(root, "compartida", 01777);
