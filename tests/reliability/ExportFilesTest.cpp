@@ -160,7 +160,7 @@ TEST(ExportFilesTest, AKilledExportLeavesTheOldReportAndNothingElse)
 // The host killed at moments spread over the second half of an XLSX export
 // (the first is mostly its start): the temporary folder holds nothing after
 // it, no workbook and no folder of one, and the destination folder holds the
-// old workbook or the complete new one.
+// old workbook or a complete new one.
 TEST(ExportFilesTest, AKilledXlsxExportLeavesNothingInTheTemporaryFolder)
 {
     const QString database = Targets::shared().fresh(Kind::Sqlite, 20000).clerk;
@@ -191,7 +191,10 @@ TEST(ExportFilesTest, AKilledXlsxExportLeavesNothingInTheTemporaryFolder)
             << "killed at " << fraction << " of the export: " << entries(temporary).join(u' ').toStdString();
         EXPECT_EQ(entries(folder), QStringList{"movimientos.xlsx"}) << "killed at " << fraction << ": "
                                                                   << entries(folder).join(u' ').toStdString();
-        EXPECT_EQ(contentsOf(workbook).size(), old.size()) << "killed at " << fraction;
+        // The old workbook, or a whole new one: a zip that ends in its directory.
+        const QByteArray now = contentsOf(workbook);
+        EXPECT_TRUE(now == old || (now.startsWith("PK") && now.right(22).startsWith("PK\x05\x06")))
+            << "killed at " << fraction << ": " << now.size() << " bytes";
     }
 }
 
