@@ -63,8 +63,8 @@ bool wantsOnlyText(int argc, char** argv)
 // The window is painted straight into the picture, laid out as shown but not
 // shown: showing it would paint it once more, for nobody, before the grab.
 // The file is written on a thread of its own, while the module stops, and
-// put in place there; the answer is whether it was written.
-std::future<bool> takeScreenshot(HostWindow& window, std::unique_ptr<report::ExportFile> file)
+// put in place there; the answer is why it was not written, null when it was.
+std::future<QString> takeScreenshot(HostWindow& window, std::unique_ptr<report::ExportFile> file)
 {
     QApplication::processEvents();
     const QImage picture = window.grab().toImage();
@@ -72,9 +72,10 @@ std::future<bool> takeScreenshot(HostWindow& window, std::unique_ptr<report::Exp
         const QByteArray format = screenshotFormat(file->path());
         const bool written = format == "PNG" ? writePngFile(picture, file->device())
                                              : QImageWriter(&file->device(), format).write(picture);
-        if (written)
-            file->commit();
-        return written;
+        if (!written)
+            return file->writeFailure();
+        file->commit();
+        return QString();
     });
 }
 
@@ -97,7 +98,7 @@ int run(QApplication& app, const HostOptions& options)
         return 1;
     }
 
-    std::future<bool> screenshot;
+    std::future<QString> screenshot;
     if (options.printSession) {
         std::fputs(sessionJson().constData(), stdout);
     } else if (!options.screenshotPath.isEmpty()) {
@@ -113,8 +114,9 @@ int run(QApplication& app, const HostOptions& options)
         app.exec();
     }
     module.stop();
-    if (screenshot.valid() && !screenshot.get())
-        throw rtl::Exception(QStringLiteral("No se pudo guardar la imagen en %1").arg(options.screenshotPath));
+    const QString screenshotFailure = screenshot.valid() ? screenshot.get() : QString();
+    if (!screenshotFailure.isNull())
+        throw rtl::Exception(QStringLiteral("No se pudo guardar la imagen en %1: %2").arg(options.screenshotPath, screenshotFailure));
     return 0;
 }
 

@@ -1,22 +1,27 @@
 // The grid's XLSX writer, over libxlsxwriter. The library writes to a file
-// name, so the workbook is made in a temporary folder and copied to the
-// device when closed.
+// name, so the workbook is made in an unnamed file of the temporary folder,
+// reached by its /proc/self/fd name, and copied to the device when closed:
+// no name on disk ever holds the payroll, so a kill leaves nothing behind.
 
 #include "framework/kit/GridExport.h"
 
 #include "framework/kit/GridExportTable.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/FileDescriptor.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QIODevice>
 #include <QRegularExpression>
 #include <QStringTokenizer>
-#include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <xlsxwriter.h>
 
 namespace kit {
@@ -81,17 +86,28 @@ lxw_datetime toExcel(const QDateTime& moment)
     return {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second() + time.msec() / 1000.0};
 }
 
+// The workbook's own file: unnamed, the owner's only, gone with its descriptor.
+rtl::FileDescriptor unnamedFile(const QByteArray& folder)
+{
+    rtl::FileDescriptor file(::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (!file.isOpen())
+        fail(QStringLiteral("no se pudo crear el archivo temporal en %1: %2")
+                 .arg(QFile::decodeName(folder), QString::fromLocal8Bit(std::strerror(errno))));
+    return file;
+}
+
 class Workbook {
 public:
-    Workbook(const QString& path, const GridDocument& document)
-        : title_(document.title.toUtf8()), author_(document.author.toUtf8()), company_(document.company.toUtf8()),
+    // `tmpdir` takes the library's own row files, each removed as soon as made.
+    Workbook(const QByteArray& path, QByteArray tmpdir, const GridDocument& document)
+        : tmpdir_(std::move(tmpdir)), title_(document.title.toUtf8()), author_(document.author.toUtf8()),
+          company_(document.company.toUtf8()),
           comments_(QStringLiteral("Hecho con %1. %2").arg(programName, document.selection).trimmed().toUtf8())
     {
-        tmpdir_ = QFile::encodeName(folder_.path());
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;   // rows go out as they are written
         options.tmpdir = tmpdir_.data();
-        book_ = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+        book_ = workbook_new_opt(path.constData(), &options);
         if (!book_)
             fail(QStringLiteral("no se pudo crear el libro"));
         lxw_doc_properties properties{};
@@ -183,7 +199,6 @@ private:
         return format;
     }
 
-    QTemporaryDir folder_;
     QByteArray tmpdir_;
     QByteArray title_;   // the properties' texts live as long as the workbook
     QByteArray author_;
@@ -198,10 +213,10 @@ private:
     QHash<QString, lxw_format*> numberFormats_;
 };
 
-void copyTo(const QString& path, QIODevice& out)
+void copyTo(int fd, QIODevice& out)
 {
-    QFile made(path);
-    if (!made.open(QIODevice::ReadOnly))
+    QFile made;
+    if (!made.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) || !made.seek(0))
         fail(made.errorString());
     while (!made.atEnd()) {
         const QByteArray chunk = made.read(1 << 20);
@@ -214,12 +229,10 @@ void copyTo(const QString& path, QIODevice& out)
 
 bool writeXlsx(const GridExportTable& table, QIODevice& out, const GridProgress& progress, const GridDocument& document)
 {
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        fail(folder.errorString());
-    const QString path = folder.filePath(QStringLiteral("libro.xlsx"));
+    const QByteArray tmpdir = QFile::encodeName(QDir::tempPath());
+    const rtl::FileDescriptor made = unnamedFile(tmpdir);
     {
-        Workbook book(path, document);
+        Workbook book("/proc/self/fd/" + QByteArray::number(made.get()), tmpdir, document);
         const int rows = table.rowCount();
         // Rows go out as they are written: the widths are known before.
         QList<qreal> widest(table.columns().size(), 0);
@@ -236,7 +249,7 @@ bool writeXlsx(const GridExportTable& table, QIODevice& out, const GridProgress&
         }
         book.close();
     }
-    copyTo(path, out);
+    copyTo(made.get(), out);
     return true;
 }
 

@@ -5,12 +5,45 @@
 #include "platform/appserver/PgBackend.h"
 #include "platform/appserver/SqliteBackend.h"
 
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/ProtectedFiles.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
-#include <QStandardPaths>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
 
 namespace appserver {
+namespace {
+
+// The home folder: HOME when it is an absolute path, else the account's own.
+// Qt would answer the root folder for an unset HOME.
+QString homeFolder()
+{
+    const QString home = qEnvironmentVariable("HOME");
+    if (QDir::isAbsolutePath(home))
+        return home;
+    std::vector<char> buffer(16384);
+    passwd account {};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::geteuid(), &account, buffer.data(), buffer.size(), &found) == 0 && found
+        && QDir::isAbsolutePath(QFile::decodeName(found->pw_dir)))
+        return QFile::decodeName(found->pw_dir);
+    throw rtl::Exception(QStringLiteral("No se encuentra la carpeta personal del usuario (HOME) para la base de datos de "
+                                        "demostración; indique la base de datos con --server"));
+}
+
+// XDG_DATA_HOME when it is an absolute path (a relative one is ignored, as
+// the XDG rules say), else ~/.local/share.
+QString userDataFolder()
+{
+    const QString configured = qEnvironmentVariable("XDG_DATA_HOME");
+    return QDir::isAbsolutePath(configured) ? configured : homeFolder() + QStringLiteral("/.local/share");
+}
+
+} // namespace
 
 bool isPostgresTarget(const QString& server)
 {
@@ -25,8 +58,7 @@ QString demoDatabasePath()
     const QString configured = qEnvironmentVariable("ZELVAR_DEMO_DB");
     if (!configured.isEmpty())
         return configured;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + QStringLiteral("/zelvar/demo.sqlite");
+    return userDataFolder() + QStringLiteral("/zelvar/demo.sqlite");
 }
 
 namespace {

@@ -24,7 +24,9 @@ struct ConnectParams {
 bool isPostgresTarget(const QString& server);
 
 // ZELVAR_DEMO_DB when set, else the user's own demo database,
-// ~/.local/share/zelvar/demo.sqlite (never a path under the working folder).
+// ~/.local/share/zelvar/demo.sqlite (never a path under the working folder,
+// nor the root folder's when HOME is unset). Raises rtl::Exception when the
+// user has no home folder.
 QString demoDatabasePath();
 
 // Marks the SQLite file the server argument names, and its side files, as

@@ -109,12 +109,15 @@ void BmpExporter::addPage(const Page& page)
     allowOpenFiles(pages_.size() + 1);
     auto file = std::make_unique<ExportFile>(pagePath(path_, int(pages_.size()) + 1));
     if (!withPaletteWhenFew(renderedPage(page, dpi_)).save(&file->device(), "BMP"))
-        throw ReportError(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(file->path(), file->device().errorString()));
+        throw ReportError(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(file->path(), file->writeFailure()));
     pages_.push_back(std::move(file));
 }
 
-// The pages of an earlier, longer set that this one does not replace are
-// checked before any page is put in place and removed after the last.
+// Every page is on disk and its name checked, and so are the pages of an
+// earlier, longer set that this one does not replace, before any page is put
+// in place: a page that may not be replaced leaves the old set whole. The
+// pages then go into place one right after the other, and the stale ones
+// are removed after the last.
 void BmpExporter::commit()
 {
     QStringList stale;
@@ -125,7 +128,11 @@ void BmpExporter::commit()
         refuseUnreplaceable(page);
     }
     for (const std::unique_ptr<ExportFile>& page : pages_)
-        page->commit();
+        page->prepare();
+    for (const std::unique_ptr<ExportFile>& page : pages_)
+        page->place();
+    if (!pages_.empty())
+        pages_.front()->syncFolder();
     pages_.clear();
     for (const QString& page : std::as_const(stale))
         if (!QFile::remove(page))

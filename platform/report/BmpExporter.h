@@ -2,10 +2,11 @@
 // BMP: one image per page at a stated resolution. The first page goes to the
 // path given, page N after it to "<name>_N.bmp" beside it, N of six digits
 // with leading zeros so that the pages sort in their order. Each page is
-// rendered and written to its own unnamed file as it comes; commit links the
-// whole set into place and removes the pages of an earlier, longer set, so
-// that until then the old set stays as it was. A page of at most 256 colours
-// is written with a palette, 8 bits a pixel instead of 24.
+// rendered and written to its own unnamed file as it comes; commit checks
+// every name, then links the whole set into place and removes the pages of
+// an earlier, longer set, so that until then the old set stays as it was. A
+// page of at most 256 colours is written with a palette, 8 bits a pixel
+// instead of 24.
 
 #include "platform/report/PageExporter.h"
 

@@ -4,6 +4,7 @@
 #include "platform/report/ExportFile.h"
 
 #include "platform/report/ReportError.h"
+#include "platform/rtl/FolderPath.h"
 #include "platform/rtl/ProtectedFiles.h"
 
 #include <QDir>
@@ -41,26 +42,33 @@ QByteArray lastPart(const QString& absolute)
     return QFile::encodeName(QFileInfo(absolute).fileName());
 }
 
-// The destination's folder, reached through the kernel.
+// The destination's folder, walked to without following another user's link
+// in a shared folder.
 rtl::FileDescriptor openFolder(const QString& absolute)
 {
-    rtl::FileDescriptor folder(
-        ::open(QFile::encodeName(QFileInfo(absolute).absolutePath()).constData(), O_DIRECTORY | O_RDONLY | O_CLOEXEC));
-    if (!folder.isOpen())
-        throw refusal(absolute, QStringLiteral("la carpeta no existe o no se puede abrir"));
-    return folder;
+    try {
+        return rtl::openFolderPath(QFileInfo(absolute).absolutePath());
+    } catch (const rtl::Exception& error) {
+        throw ReportError(QStringLiteral("No se pudo escribir el archivo %1. %2").arg(absolute, error.message()));
+    }
 }
 
-// The permission bits of the file that takes the place of whatever is at
-// `name`; raises when that may not be replaced.
-mode_t replacementMode(int folderFd, const QByteArray& name, const QString& path)
+// What the new file takes over from the one it replaces.
+struct Replacement {
+    mode_t mode = kNewFileMode;
+    gid_t group = gid_t(-1);   // the replaced file's, when its bits are kept
+};
+
+// What the file that takes the place of whatever is at `name` keeps of it;
+// raises when that may not be replaced.
+Replacement replacementFor(int folderFd, const QByteArray& name, const QString& path)
 {
     if (name.isEmpty() || name == "." || name == "..")
         throw refusal(path, QStringLiteral("no es un nombre de archivo"));
     struct stat entry {};
     if (::fstatat(folderFd, name.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT)
-            return kNewFileMode;
+            return {};
         throw refusal(path, systemReason());
     }
     struct stat folder {};
@@ -73,14 +81,32 @@ mode_t replacementMode(int folderFd, const QByteArray& name, const QString& path
                                                    : QStringLiteral("es un archivo de otro usuario en una carpeta compartida; "
                                                                     "no se reemplaza"));
     if (S_ISLNK(entry.st_mode))
-        return kNewFileMode;
+        return {};
     if (S_ISDIR(entry.st_mode))
         throw refusal(path, QStringLiteral("es una carpeta"));
     if (!S_ISREG(entry.st_mode))
         throw refusal(path, QStringLiteral("no es un archivo común"));
     if (::faccessat(folderFd, name.constData(), W_OK, AT_EACCESS) != 0)
         throw refusal(path, QStringLiteral("el archivo existente es de solo lectura"));
-    return ours ? entry.st_mode & 0777 : kNewFileMode;
+    // A file with other names (a hard link someone made to it, perhaps in
+    // /tmp) had its bits chosen for those: the new file is a new one.
+    if (!ours || entry.st_nlink > 1)
+        return {};
+    return {entry.st_mode & 0777, entry.st_gid};
+}
+
+// The replaced file's bits with its group. Where the file cannot be given
+// that group, it gets no group bits: they were meant for that group only.
+mode_t modeWithGroup(int fd, const Replacement& replacement)
+{
+    if (!(replacement.mode & 070))
+        return replacement.mode;
+    struct stat made {};
+    if (::fstat(fd, &made) == 0 && made.st_gid == replacement.group)
+        return replacement.mode;
+    if (::fchown(fd, uid_t(-1), replacement.group) == 0)
+        return replacement.mode;
+    return replacement.mode & ~mode_t(070);
 }
 
 QByteArray hiddenName(const QByteArray& name)
@@ -99,14 +125,14 @@ void refuseProtectedFile(const QString& path)
 void refuseUnreplaceable(const QString& path)
 {
     const QString absolute = absoluteDestination(path);
-    replacementMode(openFolder(absolute).get(), lastPart(absolute), absolute);
+    replacementFor(openFolder(absolute).get(), lastPart(absolute), absolute);
 }
 
 ExportFile::ExportFile(const QString& path)
     : path_(absoluteDestination(path)), name_(lastPart(path_)), folder_(openFolder(path_))
 {
     const int folderFd = folder_.get();
-    replacementMode(folderFd, name_, path_);
+    replacementFor(folderFd, name_, path_);
     refuseProtectedFile(path_);
     int fd = ::openat(folderFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, kNewFileMode);
     if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
@@ -139,20 +165,44 @@ void ExportFile::fail(const QString& reason) const
     throw refusal(path_, reason);
 }
 
+// QFile names the first write that fails from its buffer an unknown error;
+// writing what it still holds once more gives the system's reason.
+QString ExportFile::writeFailure()
+{
+    if (file_.error() != QFileDevice::ResourceError)
+        file_.flush();
+    return file_.errorString();
+}
+
 void ExportFile::write(const QByteArray& bytes)
 {
     if (file_.write(bytes) != bytes.size())
-        fail(file_.errorString());
+        fail(writeFailure());
 }
 
-// The name is looked at again: it may have changed while the file was written.
 void ExportFile::commit()
 {
+    prepare();
+    place();
+    syncFolder();
+}
+
+// The name is looked at: it may have changed while the file was written.
+void ExportFile::prepare()
+{
     if (!file_.flush())
-        fail(file_.errorString());
+        fail(writeFailure());
+    if (::fsync(file_.handle()) != 0)
+        fail(systemReason());
+    replacementFor(folder_.get(), name_, path_);
+}
+
+// The name is looked at once more, just before the file takes its place.
+void ExportFile::place()
+{
     const int fd = file_.handle();
     const int folderFd = folder_.get();
-    if (::fchmod(fd, replacementMode(folderFd, name_, path_)) != 0 || ::fsync(fd) != 0)
+    if (::fchmod(fd, modeWithGroup(fd, replacementFor(folderFd, name_, path_))) != 0)
         fail(systemReason());
     QByteArray linked = namedTemporary_;
     if (linked.isEmpty()) {
@@ -168,8 +218,12 @@ void ExportFile::commit()
         fail(reason);
     }
     committed_ = true;
-    ::fsync(folderFd);
     file_.close();
+}
+
+void ExportFile::syncFolder()
+{
+    ::fsync(folder_.get());
 }
 
 } // namespace report

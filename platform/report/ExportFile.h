@@ -6,9 +6,9 @@
 // formats, the grid's, the host's screenshot) opens its file here, so that
 // all treat the destination alike:
 //   1. The name is replaced, never written through: a symbolic link there is
-//      replaced by the new file and its target is left as it was. No link is
-//      resolved here; the folder is reached through the kernel, whose rules
-//      on links in shared folders apply.
+//      replaced by the new file and its target is left as it was. A link on
+//      the way to the folder is followed only where the kernel's rule for
+//      links in shared folders allows it, whatever the machine's sysctl.
 //   2. A link or file at the name that another user owns, in a sticky folder
 //      such as /tmp, is refused and left as it is (the kernel's rule for
 //      following a link there, applied to replacing any entry).
@@ -16,7 +16,9 @@
 //      a device or pipe, and an existing file this process may not write.
 //   4. A new file is the owner's only (0600) whatever the umask: exports hold
 //      payroll data. A replaced file of this user's keeps its permission
-//      bits; one of another user's, in a folder this user may write, does not.
+//      bits and its group (or, where it cannot have that group, loses the
+//      group's bits); one of another user's, in a folder this user may
+//      write, does not, nor one with other names (hard links).
 
 #include "platform/rtl/FileDescriptor.h"
 
@@ -44,8 +46,20 @@ public:
     QIODevice& device() { return file_; }
     void write(const QByteArray& bytes);
 
-    // The complete file in place of the destination, on disk before it returns.
+    // Why writing to device() failed, in the system's words (a full disk, a
+    // file too large), after a write through it has failed.
+    QString writeFailure();
+
+    // The complete file in place of the destination, on disk before it returns:
+    // prepare, place and syncFolder.
     void commit();
+
+    // The steps of commit, for a set of files put in place together: each is
+    // prepared (written to disk, its name checked) before any is placed, and
+    // the folder synced once after the last.
+    void prepare();
+    void place();
+    void syncFolder();
 
     const QString& path() const { return path_; }
 

@@ -4,15 +4,18 @@
 #include "platform/rtl/PrivateFiles.h"
 
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/FolderPath.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace rtl {
@@ -49,6 +52,37 @@ void checkOwnFolder(int fd, const QString& folder, const FileSharing& sharing)
                             .arg(folder, sharing.groupName()));
 }
 
+// A folder on the way to a database: whoever else may rename its entries
+// could put another folder, or a link, in place of the next part at any
+// time. A sticky folder (such as /tmp) lets nobody rename another's entry.
+void checkFolderOnTheWay(int fd, const QString& folder, const FileSharing& sharing)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        throw Exception(QStringLiteral("No se pudo examinar la carpeta %1: %2").arg(folder, systemReason()));
+    if (info.st_uid != ::geteuid() && info.st_uid != 0)
+        throw Exception(QStringLiteral("La carpeta %1, en el camino a la base de datos, es de otro usuario: la base de "
+                                       "datos no se crea ni se abre allí")
+                            .arg(folder));
+    const bool sharedGroupWrites = sharing.isShared() && info.st_gid == sharing.group();
+    const bool othersWrite = (info.st_mode & S_IWOTH) || ((info.st_mode & S_IWGRP) && !sharedGroupWrites);
+    if (othersWrite && !(info.st_mode & S_ISVTX))
+        throw Exception(QStringLiteral("Otros usuarios pueden modificar la carpeta %1, en el camino a la base de datos "
+                                       "(permisos %2): la base de datos no se crea ni se abre allí")
+                            .arg(folder, QString::number(info.st_mode & 07777, 8)));
+}
+
+// The folder of a database, reached through folders no other user may
+// change, and itself the user's own.
+FileDescriptor openDatabaseFolder(const QString& folder, const FileSharing& sharing, const MakeFolder& makeFolder = {})
+{
+    FileDescriptor fd = openFolderPath(folder, makeFolder, [&sharing](int on, const QString& shown) {
+        checkFolderOnTheWay(on, shown, sharing);
+    });
+    checkOwnFolder(fd.get(), folder, sharing);
+    return fd;
+}
+
 // The mode, and the group when shared, of a folder or file just made.
 void applySharing(int fd, const QString& what, mode_t mode, const FileSharing& sharing)
 {
@@ -59,34 +93,32 @@ void applySharing(int fd, const QString& what, mode_t mode, const FileSharing& s
         throw Exception(QStringLiteral("No se pudieron fijar los permisos de %1: %2").arg(what, systemReason()));
 }
 
-// `folder` opened, made first with its missing parents where needed.
-FileDescriptor openMakingFolders(const QString& folder, const FileSharing& sharing)
+// A missing folder on the way to a database, made with the sharing's mode
+// and group. One that appeared at the name meanwhile is looked at by the walk.
+void makeSharedFolder(int parent, const QByteArray& name, const QString& shown, const FileSharing& sharing)
 {
-    FileDescriptor current(::open("/", O_DIRECTORY | O_RDONLY | O_CLOEXEC));
-    int failure = errno;
-    QString reached = QStringLiteral("/");
-    const QStringList parts = absoluteClean(folder).split(u'/', Qt::SkipEmptyParts);
-    for (auto part = parts.cbegin(); current.isOpen() && part != parts.cend(); ++part) {
-        reached = QDir(reached).filePath(*part);
-        const QByteArray name = QFile::encodeName(*part);
-        FileDescriptor next(::openat(current.get(), name.constData(), O_DIRECTORY | O_RDONLY | O_CLOEXEC));
-        if (!next.isOpen() && errno == ENOENT) {
-            if (::mkdirat(current.get(), name.constData(), 0700) == 0) {
-                // Made here: no link can be at the name but one put there since.
-                next = FileDescriptor(::openat(current.get(), name.constData(), O_DIRECTORY | O_NOFOLLOW | O_RDONLY | O_CLOEXEC));
-                if (next.isOpen())
-                    applySharing(next.get(), QStringLiteral("la carpeta %1").arg(reached), sharing.folderMode(), sharing);
-            } else if (errno == EEXIST) {
-                next = FileDescriptor(::openat(current.get(), name.constData(), O_DIRECTORY | O_RDONLY | O_CLOEXEC));
-            }
-        }
-        failure = errno;
-        current = std::move(next);
+    if (::mkdirat(parent, name.constData(), 0700) != 0) {
+        if (errno == EEXIST)
+            return;
+        throw Exception(QStringLiteral("No se pudo crear la carpeta %1: %2").arg(shown, systemReason()));
     }
-    if (!current.isOpen())
-        throw Exception(QStringLiteral("No se pudo abrir ni crear la carpeta %1: %2")
-                            .arg(reached, QString::fromLocal8Bit(std::strerror(failure))));
-    return current;
+    // Made here: no link can be at the name but one put there since.
+    const FileDescriptor made(::openat(parent, name.constData(), O_DIRECTORY | O_NOFOLLOW | O_RDONLY | O_CLOEXEC));
+    if (!made.isOpen())
+        throw Exception(QStringLiteral("No se pudo abrir la carpeta %1: %2").arg(shown, systemReason()));
+    applySharing(made.get(), QStringLiteral("la carpeta %1").arg(shown), sharing.folderMode(), sharing);
+}
+
+// Whether this process may give its files to `group`.
+bool isMemberOf(gid_t group)
+{
+    if (::geteuid() == 0 || ::getegid() == group)
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(size_t(std::max(count, 0)));
+    if (count <= 0 || ::getgroups(count, groups.data()) != count)
+        return false;
+    return std::find(groups.cbegin(), groups.cend(), group) != groups.cend();
 }
 
 } // namespace
@@ -99,6 +131,9 @@ FileSharing FileSharing::withGroup(const QString& name)
     struct group* found = nullptr;
     if (::getgrnam_r(local.constData(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
         throw Exception(QStringLiteral("No existe el grupo %1").arg(name));
+    if (!isMemberOf(found->gr_gid))
+        throw Exception(QStringLiteral("No pertenece al grupo %1: solo un miembro del grupo (o root) comparte con él la "
+                                       "base de datos").arg(name));
     FileSharing sharing;
     sharing.groupName_ = name;
     sharing.group_ = found->gr_gid;
@@ -107,19 +142,17 @@ FileSharing FileSharing::withGroup(const QString& name)
 
 void requireOwnFolder(const QString& folder, const FileSharing& sharing)
 {
-    const FileDescriptor fd(::open(QFile::encodeName(folder).constData(), O_DIRECTORY | O_RDONLY | O_CLOEXEC));
-    if (!fd.isOpen() && errno == ENOENT)
+    if (!QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink())
         return;
-    if (!fd.isOpen())
-        throw Exception(QStringLiteral("No se pudo abrir la carpeta %1: %2").arg(folder, systemReason()));
-    checkOwnFolder(fd.get(), folder, sharing);
+    openDatabaseFolder(folder, sharing);
 }
 
 NewPrivateFile::NewPrivateFile(const QString& path, const FileSharing& sharing) : path_(absoluteClean(path))
 {
     const QFileInfo info(path_);
-    folder_ = openMakingFolders(info.absolutePath(), sharing);
-    checkOwnFolder(folder_.get(), info.absolutePath(), sharing);
+    folder_ = openDatabaseFolder(info.absolutePath(), sharing, [&sharing](int parent, const QByteArray& name, const QString& shown) {
+        makeSharedFolder(parent, name, shown, sharing);
+    });
     name_ = QFile::encodeName(info.fileName());
     file_ = FileDescriptor(
         ::openat(folder_.get(), name_.constData(), O_CREAT | O_EXCL | O_NOFOLLOW | O_RDWR | O_CLOEXEC, 0600));

@@ -6,8 +6,9 @@
 // beside the database (which take the database file's own permission bits).
 // A folder is trusted only when it is the user's (or root's) and nobody else
 // may write it but the shared group; a shared database's folder must be of
-// that group, with its set-group-ID bit. Nothing here resolves a link: paths go
-// to the kernel, whose rules on links in shared folders apply.
+// that group, with its set-group-ID bit. A link on the way to a folder is
+// followed only where the kernel's rule for links in shared folders allows it
+// (FolderPath.h), whatever the machine's sysctl.
 
 #include "platform/rtl/FileDescriptor.h"
 
@@ -20,7 +21,8 @@ namespace rtl {
 class FileSharing {
 public:
     static FileSharing ownerOnly() { return FileSharing(); }
-    // Raises when there is no group of that name.
+    // Raises when there is no group of that name, or when this user is
+    // neither in it nor root: nothing is made for a group it cannot give.
     static FileSharing withGroup(const QString& name);
 
     bool isShared() const { return !groupName_.isEmpty(); }

@@ -2,7 +2,9 @@
 // file and folder zelvar-db and the host make is the owner's only, or a
 // named group's, under the usual umask 022, SQLite's -wal and -shm files
 // too; and a demo database is made only in the user's own folder, never
-// through a link or in a folder another user owns or may write.
+// through another user's link or in a folder another user owns or may
+// write, and never in the root folder for want of a HOME.
+#include "platform/appserver/ServerFactory.h"
 #include "tests/platform/appserver/ServerTestSupport.h"
 #include "tests/reliability/CaseCount.h"
 #include "tests/reliability/ClerkSession.h"
@@ -16,6 +18,8 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <grp.h>
+#include <optional>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -201,7 +205,9 @@ QString makeFolder(const QString& root, const char* name, mode_t mode)
 
 // The user's own attempts and mistakes: a dangling link left at the demo
 // path, a demo folder others or the group may write, an existing demo
-// database in such a folder, which the host does not open, and a database
+// database in such a folder, which the host does not open, a folder of the
+// user's in a folder others may write (they could put another in its
+// place at any time), and a database
 // shared with a group in a folder that would not give the group its -wal,
 // or with a group that does not exist.
 TEST(DatabaseFilesTest, ADemoDatabaseIsMadeAndOpenedOnlyInAFolderOfTheUsersOwn)
@@ -243,6 +249,13 @@ TEST(DatabaseFilesTest, ADemoDatabaseIsMadeAndOpenedOnlyInAFolderOfTheUsersOwn)
              return Prepared{QDir(makeFolder(root, "privada", 0700)).filePath("demo.sqlite"), true, {"--group", groupToShare()}};
          },
          "debe ser del grupo"},
+        {"a folder others may write on the way to a folder of the user's own",
+         [](const QString& root) {
+             const QString open = makeFolder(root, "abierta", 0777);
+             makeFolder(root, "abierta/propia", 0700);
+             return Prepared{QDir(open).filePath("propia/demo.sqlite"), true};
+         },
+         "Otros usuarios pueden modificar la carpeta [^ ]*/abierta, en el camino a la base de datos"},
         {"a database shared with a group that does not exist",
          [](const QString& root) {
              return Prepared{QDir(makeFolder(root, "privada", 0700)).filePath("demo.sqlite"), true, {"--group", "sin-tal-grupo"}};
@@ -253,8 +266,9 @@ TEST(DatabaseFilesTest, ADemoDatabaseIsMadeAndOpenedOnlyInAFolderOfTheUsersOwn)
 
 // Another local user, nobody, plants with ln -s and chown: a dangling link
 // at the demo path in a shared folder aimed at a file of the clerk's, a link
-// in a shared folder standing for the demo folder and reaching their own,
-// and a demo folder that is theirs.
+// in a shared folder standing for the demo folder and reaching their own, a
+// demo folder that is theirs or in a folder of theirs, and links in a shared
+// folder on the way to a folder of the clerk's.
 TEST(DatabaseFilesTest, ADemoDatabaseIsNeverMadeThroughAnotherUsersLinkOrInTheirFolder)
 {
     if (::geteuid() != 0)
@@ -276,8 +290,8 @@ TEST(DatabaseFilesTest, ADemoDatabaseIsNeverMadeThroughAnotherUsersLinkOrInTheir
              EXPECT_TRUE(asNobody({"ln", "-s", theirs, QDir(shared).filePath("zelvar")}));
              return Prepared{QDir(shared).filePath("zelvar/demo.sqlite")};
          },
-         // The kernel may refuse to follow the link before the owner is seen.
-         "es de otro usuario|No se pudo abrir la carpeta"},
+         // Refused at the link, before the folder's owner is looked at.
+         "enlace simbólico de otro usuario en una carpeta compartida"},
         {"a demo folder of another user",
          [](const QString& root) {
              const QString theirs = makeFolder(root, "ajena", 0755);
@@ -285,7 +299,95 @@ TEST(DatabaseFilesTest, ADemoDatabaseIsNeverMadeThroughAnotherUsersLinkOrInTheir
              return Prepared{QDir(theirs).filePath("demo.sqlite"), true};
          },
          "es de otro usuario"},
+        // The machine may let the kernel follow these (fs.protected_symlinks
+        // 0), and the folder reached is the clerk's own.
+        {"another user's link in a shared folder aimed at a folder of the user's, by zelvar-db",
+         [](const QString& root) {
+             const QString shared = makeFolder(root, "compartida", 01777);
+             const QString own = makeFolder(root, "propia", 0700);
+             EXPECT_TRUE(asNobody({"ln", "-s", own, QDir(shared).filePath("enlace")}));
+             return Prepared{QDir(shared).filePath("enlace/demo.sqlite"), true};
+         },
+         "enlace simbólico de otro usuario en una carpeta compartida"},
+        {"a folder of the user's in another user's folder, by the host",
+         [](const QString& root) {
+             const QString theirs = makeFolder(root, "ajena", 0755);
+             makeFolder(root, "ajena/propia", 0700);
+             EXPECT_TRUE(giveToNobody(theirs));
+             return Prepared{QDir(theirs).filePath("propia/demo.sqlite")};
+         },
+         "[^ ]*/ajena, en el camino a la base de datos, es de otro usuario"},
+        {"another user's link in a shared folder above the demo folder to be made, by the host",
+         [](const QString& root) {
+             const QString shared = makeFolder(root, "compartida", 01777);
+             const QString own = makeFolder(root, "propia", 0700);
+             EXPECT_TRUE(asNobody({"ln", "-s", own, QDir(shared).filePath("datos")}));
+             return Prepared{QDir(shared).filePath("datos/zelvar/demo.sqlite")};
+         },
+         "enlace simbólico de otro usuario en una carpeta compartida"},
     });
+}
+
+// zelvar-db --group run by a user who is not in that group: refused before
+// any folder is made (the group could not be given to it), naming the group.
+TEST(DatabaseFilesTest, AGroupTheUserIsNotInIsRefusedBeforeAnythingIsMade)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can act as another user (runuser, chown); CI runs as root";
+    QTemporaryDir root;
+    ::chmod(root.path().toLocal8Bit().constData(), 0755);
+    const QString folder = makeFolder(root.path(), "de-nobody", 0700);
+    ASSERT_TRUE(giveToNobody(folder));
+    const Finished run = runProgram(QStringLiteral("runuser"), {"-u", "nobody", "--", ZELVAR_DB_PATH, "--server",
+                                                                QDir(folder).filePath("nueva/datos/demo.sqlite"),
+                                                                "--movements", "5", "--group", "root"});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.output.contains(QStringLiteral("No pertenece al grupo root"))) << run.output.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList());
+}
+
+// Where the demo database is looked for when the environment says little:
+// without an absolute HOME the account's own home (Qt would answer the root
+// folder, where root's program would make /.local), a relative
+// XDG_DATA_HOME ignored as the XDG rules say, an absolute one used.
+TEST(DatabaseFilesTest, TheDemoDatabaseIsLookedForInTheUsersOwnHome)
+{
+    const passwd* account = ::getpwuid(::geteuid());
+    ASSERT_NE(account, nullptr);
+    const QString accountHome = QFile::decodeName(account->pw_dir);
+    const char* const kSettings[] = {"HOME", "XDG_DATA_HOME", "ZELVAR_DEMO_DB"};
+    QMap<QByteArray, std::optional<QByteArray>> saved;
+    for (const char* setting : kSettings)
+        saved[setting] = qEnvironmentVariableIsSet(setting) ? std::optional(qgetenv(setting)) : std::nullopt;
+    const std::optional<QByteArray> unset;
+    const struct {
+        std::optional<QByteArray> home;
+        std::optional<QByteArray> dataHome;
+        QString expected;
+    } cases[] = {
+        {unset, unset, accountHome + "/.local/share/zelvar/demo.sqlite"},
+        {QByteArray(""), unset, accountHome + "/.local/share/zelvar/demo.sqlite"},
+        {QByteArray("relativa"), QByteArray(""), accountHome + "/.local/share/zelvar/demo.sqlite"},
+        {QByteArray("/casa/ana"), unset, "/casa/ana/.local/share/zelvar/demo.sqlite"},
+        {QByteArray("/casa/ana"), QByteArray("datos"), "/casa/ana/.local/share/zelvar/demo.sqlite"},
+        {QByteArray("/casa/ana"), QByteArray("/datos/ana"), "/datos/ana/zelvar/demo.sqlite"},
+    };
+    const auto set = [](const char* name, const std::optional<QByteArray>& value) {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    };
+    qunsetenv("ZELVAR_DEMO_DB");
+    for (const auto& kind : cases) {
+        set("HOME", kind.home);
+        set("XDG_DATA_HOME", kind.dataHome);
+        EXPECT_EQ(appserver::demoDatabasePath(), kind.expected)
+            << "HOME " << kind.home.value_or("(unset)").toStdString() << ", XDG_DATA_HOME "
+            << kind.dataHome.value_or("(unset)").toStdString();
+    }
+    for (const char* setting : kSettings)
+        set(setting, saved[setting]);
 }
 
 } // namespace

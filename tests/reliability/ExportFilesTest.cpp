@@ -18,7 +18,12 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
+#include <algorithm>
+#include <clocale>
+#include <csignal>
+#include <cstring>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace servertest;
@@ -95,16 +100,21 @@ QString exportPages(const QString& path, int count)
 }
 
 // The host started on `database` with its company and the demo user, the
-// password in its environment; `options` say what it writes.
-std::unique_ptr<QProcess> startHost(const QString& database, const QStringList& options)
+// password and `settings` in its environment, through the command `wrapper`
+// when given; `options` say what it writes.
+std::unique_ptr<QProcess> startHost(const QString& database, const QStringList& options,
+                                    const QMap<QString, QString>& settings = {}, const QStringList& wrapper = {})
 {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("ZELVAR_PASSWORD"), kPassword);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (auto setting = settings.cbegin(); setting != settings.cend(); ++setting)
+        environment.insert(setting.key(), setting.value());
     process->setProcessEnvironment(environment);
     process->setProcessChannelMode(QProcess::MergedChannels);
-    process->start(QStringLiteral(ZELVAR_HOST_PATH), QStringList{"--server", database, "--user", "demo", "--company", "3"} + options);
+    const QStringList command = wrapper + QStringList{ZELVAR_HOST_PATH, "--server", database, "--user", "demo", "--company", "3"} + options;
+    process->start(command.first(), command.mid(1));
     process->closeWriteChannel();
     return process;
 }
@@ -147,6 +157,47 @@ TEST(ExportFilesTest, AKilledExportLeavesTheOldReportAndNothingElse)
     }
 }
 
+// The host killed at moments spread over the second half of an XLSX export
+// (the first is mostly its start): the temporary folder holds nothing after
+// it, no workbook and no folder of one, and the destination folder holds the
+// old workbook or a complete new one.
+TEST(ExportFilesTest, AKilledXlsxExportLeavesNothingInTheTemporaryFolder)
+{
+    const QString database = Targets::shared().fresh(Kind::Sqlite, 20000).clerk;
+    QTemporaryDir root;
+    const QString temporary = root.filePath(QStringLiteral("tmp"));
+    const QString runtime = root.filePath(QStringLiteral("runtime"));
+    const QString folder = root.filePath(QStringLiteral("destino"));
+    ASSERT_TRUE(QDir().mkpath(temporary) && QDir().mkpath(runtime) && QDir().mkpath(folder));
+    ::chmod(runtime.toLocal8Bit().constData(), 0700);
+    const QMap<QString, QString> settings{{"TMPDIR", temporary}, {"XDG_RUNTIME_DIR", runtime}};
+    const QString workbook = QDir(folder).filePath(QStringLiteral("movimientos.xlsx"));
+    QElapsedTimer clock;
+    clock.start();
+    const auto first = startHost(database, {"--export", workbook}, settings);
+    ASSERT_TRUE(first->waitForFinished(120000) && first->exitCode() == 0) << first->readAll().toStdString();
+    const qint64 fullMs = clock.elapsed();
+    const QByteArray old = contentsOf(workbook);
+    ASSERT_TRUE(old.startsWith("PK"));
+    const auto entries = [](const QString& path) {
+        return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    for (const double fraction : {0.5, 0.65, 0.8, 0.95}) {
+        const auto killed = startHost(database, {"--export", workbook}, settings);
+        QThread::msleep(qint64(fullMs * fraction));
+        killed->kill();
+        killed->waitForFinished(10000);
+        EXPECT_TRUE(entries(temporary).isEmpty())
+            << "killed at " << fraction << " of the export: " << entries(temporary).join(u' ').toStdString();
+        EXPECT_EQ(entries(folder), QStringList{"movimientos.xlsx"}) << "killed at " << fraction << ": "
+                                                                  << entries(folder).join(u' ').toStdString();
+        // The old workbook, or a whole new one: a zip that ends in its directory.
+        const QByteArray now = contentsOf(workbook);
+        EXPECT_TRUE(now == old || (now.startsWith("PK") && now.right(22).startsWith("PK\x05\x06")))
+            << "killed at " << fraction << ": " << now.size() << " bytes";
+    }
+}
+
 // A set of three pages replaced by one: the old second and third pages go.
 // An export stopped before its end leaves the old set as it was.
 TEST(ExportFilesTest, ABmpPageSetIsReplacedWhole)
@@ -166,6 +217,31 @@ TEST(ExportFilesTest, ABmpPageSetIsReplacedWhole)
     ASSERT_EQ(exportPages(path, 1), QString());
     EXPECT_TRUE(cases.count(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden) == QStringList{"paginas.bmp"}))
         << QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+}
+
+// A later page's name that may no longer be replaced when the set is put in
+// place (a folder made there meanwhile): the export is refused and every
+// page of the old set stays as it was, the first ones too.
+TEST(ExportFilesTest, APageRefusedAtTheEndLeavesTheOldSetWhole)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("paginas.bmp"));
+    ASSERT_EQ(exportPages(path, 3), QString());
+    const QString third = report::BmpExporter::pagePath(path, 3);
+    QMap<QString, QByteArray> old = folderContents(folder.path());
+    old.remove(QFileInfo(third).fileName());
+    QString refused;
+    try {
+        report::BmpExporter exporter(path);
+        for (int page = 1; page <= 3; ++page)
+            exporter.addPage(plainPage(QStringLiteral("Nueva %1").arg(page)));
+        ASSERT_TRUE(QFile::remove(third) && QDir().mkdir(third));
+        exporter.commit();
+    } catch (const report::ReportError& error) {
+        refused = error.message();
+    }
+    EXPECT_TRUE(refused.contains(QStringLiteral("es una carpeta"))) << refused.toStdString();
+    EXPECT_TRUE(folderContents(folder.path()) == old) << "the first pages were replaced";
 }
 
 // PDF, RTF and BMP alike: a new file is the owner's only whatever the umask
@@ -209,6 +285,55 @@ TEST(ExportFilesTest, EveryFormatTreatsPermissionsAlike)
     ::umask(previous);
 }
 
+// A replaced file of the clerk's that a group may read keeps that group: the
+// new file would otherwise take the folder's or the clerk's own group, and
+// with it the bits meant for the first (where that group is a shared one
+// such as "users", every user would read the payroll). Where the clerk may
+// not give the new file that group, it gets no group bits at all.
+TEST(ExportFilesTest, AReplacedFileKeepsItsGroupOrLosesTheGroupsBits)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file a group it does not run with; CI runs as root";
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("clerk"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ::chmod(root.path().toLocal8Bit().constData(), 0755);
+    const struct {
+        const char* how;
+        bool asPlainUser;   // nobody exports, and may not give the file group 0
+        gid_t group;        // the replaced file's group
+        mode_t expectedMode;
+        gid_t expectedGroup;
+    } cases[] = {
+        {"root, the file of nogroup", false, nobody->pw_gid, 0640, nobody->pw_gid},
+        {"nobody, the file of group 0", true, 0, 0600, nobody->pw_gid},
+    };
+    for (const auto& kind : cases) {
+        for (const char* name : {"grupo.pdf", "grupo.rtf", "grupo.bmp"}) {
+            const QString path = QDir(folder).filePath(QLatin1String(name));
+            writeFile(path, "anterior");
+            ASSERT_EQ(::chown(path.toLocal8Bit().constData(), kind.asPlainUser ? nobody->pw_uid : 0, kind.group), 0);
+            ASSERT_EQ(::chmod(path.toLocal8Bit().constData(), 0640), 0);
+            QString refused;
+            if (kind.asPlainUser) {
+                ASSERT_EQ(::chown(folder.toLocal8Bit().constData(), nobody->pw_uid, nobody->pw_gid), 0);
+                reliability::PlainUser clerk{QStringList{}};
+                refused = exportPages(path, 1);
+            } else {
+                refused = exportPages(path, 1);
+            }
+            ASSERT_EQ(refused, QString()) << kind.how << ", " << name;
+            struct stat after {};
+            ASSERT_EQ(::lstat(path.toLocal8Bit().constData(), &after), 0);
+            EXPECT_EQ(after.st_mode & 07777, kind.expectedMode) << kind.how << ", " << name << ": " << std::oct << after.st_mode;
+            EXPECT_EQ(after.st_gid, kind.expectedGroup) << kind.how << ", " << name;
+            EXPECT_NE(contentsOf(path), QByteArray("anterior")) << kind.how << ", " << name;
+        }
+    }
+}
+
 // A read-only file, the first page, a later page or a stale page of a set,
 // is never replaced nor removed: the export is refused and the files stay.
 TEST(ExportFilesTest, AReadOnlyFileIsRefusedInEveryFormat)
@@ -243,6 +368,31 @@ TEST(ExportFilesTest, AReadOnlyFileIsRefusedInEveryFormat)
         ::chmod(readOnly.toLocal8Bit().constData(), 0644);
         EXPECT_TRUE(cases.count(refused.contains(QLatin1String("solo lectura")))) << fault.readOnly << ": " << refused.toStdString();
         EXPECT_TRUE(cases.count(folderContents(folder) == before)) << fault.readOnly << ": the files changed";
+    }
+}
+
+// A file that cannot grow (a full disk, a quota, here the process's file
+// size limit) in every report format: the export is refused with the
+// system's reason, not an unknown error, and nothing is left in the folder.
+TEST(ExportFilesTest, AFileThatCannotGrowIsRefusedWithTheSystemsReason)
+{
+    QTemporaryDir folder;
+    const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+    for (const char* name : {"grande.pdf", "grande.rtf", "grande.bmp"}) {
+        QString refused;
+        {
+            const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit previous {};
+            ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+            rlimit small = previous;
+            small.rlim_cur = 2048;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+            refused = exportPages(folder.filePath(QLatin1String(name)), 40);
+            ::setrlimit(RLIMIT_FSIZE, &previous);
+            std::signal(SIGXFSZ, previousSignal);
+        }
+        EXPECT_TRUE(refused.contains(reason)) << name << ": " << refused.toStdString();
+        EXPECT_TRUE(folderContents(folder.path()).isEmpty()) << name;
     }
 }
 
@@ -299,9 +449,9 @@ struct Finished {
     QString output;
 };
 
-Finished runHost(const QString& database, const QStringList& options)
+Finished runHost(const QString& database, const QStringList& options, const QStringList& wrapper = {})
 {
-    const auto process = startHost(database, options);
+    const auto process = startHost(database, options, {}, wrapper);
     if (!process->waitForFinished(120000))
         process->kill();
     process->waitForFinished(10000);
@@ -362,6 +512,88 @@ TEST(ExportFilesTest, AnotherUsersLinkOrFileInASharedFolderIsRefusedInEveryForma
                 << qPrintable(where) << ": the shared folder changed";
             QFile::remove(planted);
         }
+    }
+}
+
+// Where the machine lets a user hard-link a file they cannot write
+// (fs.protected_hardlinks 0), another user links a file of the clerk's that
+// all may read into a shared folder, under the name of the clerk's next
+// report. The report takes that name's place, as the owner's only: it takes
+// no bits from the linked file, which stays as it was.
+TEST(ExportFilesTest, AHardLinkToAFileOfTheClerksGivesTheReportNoneOfItsBits)
+{
+    QTemporaryDir home;
+    QTemporaryDir shared;
+    makeShared(shared.path());
+    for (const char* name : {"informe.pdf", "informe.rtf", "informe.bmp"}) {
+        const QString notes = home.filePath(QStringLiteral("notas-") + QLatin1String(name));
+        writeFile(notes, "notas del contador\n");
+        ASSERT_EQ(::chmod(notes.toLocal8Bit().constData(), 0644), 0);
+        const QString linked = QDir(shared.path()).filePath(QLatin1String(name));
+        ASSERT_EQ(::link(notes.toLocal8Bit().constData(), linked.toLocal8Bit().constData()), 0);
+        ASSERT_EQ(exportPages(linked, 1), QString()) << name;
+        EXPECT_EQ(modeOf(linked) & 07777, mode_t(0600)) << name << ": " << std::oct << modeOf(linked);
+        EXPECT_TRUE(contentsOf(notes) == "notas del contador\n" && (modeOf(notes) & 07777) == 0644) << name;
+    }
+}
+
+// Another local user, nobody, plants in a shared folder with ln -s a link
+// standing for a folder and aimed at the clerk's own, where a file of the
+// output's name is. The machine may let the kernel follow such a link
+// (fs.protected_symlinks 0); the program does not: every output is refused
+// naming the link, and the clerk's folder stays as it was.
+TEST(ExportFilesTest, AnotherUsersLinkOnTheWayToTheFileIsNotFollowedInEveryFormat)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can plant a link as another user (runuser); CI runs as root";
+    const QString database = Targets::shared().fresh(Kind::Sqlite, 20).clerk;
+    QTemporaryDir root;
+    ::chmod(root.path().toLocal8Bit().constData(), 0755);   // nobody reaches the shared folder
+    const QString home = root.filePath(QStringLiteral("clerk"));
+    const QString shared = root.filePath(QStringLiteral("compartida"));
+    ASSERT_TRUE(QDir().mkpath(home) && QDir().mkpath(shared));
+    makeShared(shared);
+    const QString planted = QDir(shared).filePath(QStringLiteral("carpeta"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("runuser"), {"-u", "nobody", "--", "ln", "-s", home, planted}), 0);
+    for (const Output& output : kOutputs)
+        writeFile(QDir(home).filePath(QLatin1String(output.name)), "del contador\n");
+    const QMap<QString, QByteArray> before = folderContents(home);
+    for (const Output& output : kOutputs) {
+        const Finished run = runHost(database, {QLatin1String(output.option), QDir(planted).filePath(QLatin1String(output.name))});
+        EXPECT_NE(run.exitCode, 0) << output.name;
+        EXPECT_TRUE(run.output.contains(planted + QStringLiteral(" es un enlace simbólico de otro usuario")))
+            << output.name << ": " << run.output.toStdString();
+        EXPECT_EQ(folderContents(home), before) << output.name << " was written through the link";
+    }
+}
+
+// A screenshot whose file cannot grow: the host runs under a file size limit
+// that its database's files fit in and the picture does not. The host says
+// why, in the system's words, and leaves nothing.
+TEST(ExportFilesTest, AScreenshotThatCannotGrowIsRefusedWithTheSystemsReason)
+{
+    const QString database = Targets::shared().fresh(Kind::Sqlite, 20).clerk;
+    QTemporaryDir folder;
+    // In this process's words, or in Spanish: the host takes Spanish messages
+    // where the machine has no locale of its own.
+    QStringList reasons{QString::fromLocal8Bit(std::strerror(EFBIG))};
+    for (const char* name : {"es_CO.UTF-8", "es_ES.UTF-8"}) {
+        if (const locale_t spanish = ::newlocale(LC_MESSAGES_MASK, name, locale_t(0))) {
+            reasons << QString::fromUtf8(::strerror_l(EFBIG, spanish));
+            ::freelocale(spanish);
+        }
+    }
+    const QStringList limited{"sh", "-c", "trap '' XFSZ; exec prlimit --fsize=40000 \"$@\"", "sh"};
+    for (const Output& output : kOutputs) {
+        if (QByteArray(output.option) != "--screenshot")
+            continue;
+        const QString path = folder.filePath(QLatin1String(output.name));
+        const Finished run = runHost(database, {QLatin1String(output.option), path}, limited);
+        EXPECT_NE(run.exitCode, 0) << output.name;
+        EXPECT_TRUE(std::any_of(reasons.cbegin(), reasons.cend(), [&](const QString& reason) {
+            return run.output.contains(QStringLiteral("No se pudo guardar la imagen en %1: %2").arg(path, reason));
+        })) << output.name << ": " << run.output.toStdString();
+        EXPECT_TRUE(folderContents(folder.path()).isEmpty()) << output.name;
     }
 }
 

@@ -152,13 +152,15 @@ TEST(SqliteFileTest, AReadOnlyDatabaseIsReadAndReportedButNotSaved)
 {
     reliability::CaseCount cases;
     QTemporaryDir root;
-    ::chmod(root.path().toLocal8Bit().constData(), 0777);
     const QString folder = root.filePath(QStringLiteral("solo-lectura"));
     const QString output = root.filePath(QStringLiteral("salida"));
     ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(output));
-    ::chmod(output.toLocal8Bit().constData(), 0777);
     const QString path = QDir(folder).filePath(QStringLiteral("demo.sqlite"));
+    // Made before the folders are opened to the plain user: no database is
+    // made below a folder others may change.
     createDemo(path, 20);
+    ::chmod(root.path().toLocal8Bit().constData(), 0777);
+    ::chmod(output.toLocal8Bit().constData(), 0777);
     const qint64 rows = countOf(path, QStringLiteral("SELECT count(*) FROM NM_DMOVS WHERE COD_EMPR = 3"));
     const QByteArray before = contentsOf(path);
     ::chmod(path.toLocal8Bit().constData(), 0444);
