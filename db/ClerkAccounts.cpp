@@ -172,6 +172,11 @@ void removeClerk(DatabaseWriter& writer, const QString& user, const Say& sayGive
         throw rtl::Exception(QStringLiteral("%1 no es usuario de esta base de datos; no se cambió nada").arg(user));
     bool keepsLogin = false;
     if (auto* pg = dynamic_cast<PgWriter*>(&writer); pg && roleExists(*pg, user)) {
+        // His open sessions go first: a lock one of them keeps would
+        // otherwise hold the removal.
+        if (const int open = endRoleSessions(*pg, user); open > 0)
+            say(QStringLiteral("Esta conexión no puede terminar las %1 sesiones abiertas de %2: siguen abiertas, "
+                               "sin empresas ni permisos").arg(open).arg(user));
         writer.script(pgClerkRevokes(pg->quotedIdentifier(user)));
         const QString administers = administrationReached(*pg, user);
         keepsLogin = !administers.isEmpty();

@@ -10,16 +10,46 @@
 
 namespace db {
 
+namespace {
+
+constexpr int kBusyMilliseconds = 10000;
+
+} // namespace
+
 SqliteWriter::SqliteWriter(const QString& path, bool create)
 {
     if (create && QFileInfo::exists(path))
         throw rtl::Exception(QStringLiteral("Ya existe el archivo %1; no se sobrescribe").arg(path));
     if (create)
         QDir().mkpath(QFileInfo(path).absolutePath());
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0), nullptr)
-        != SQLITE_OK)
-        fail();
-    script(QStringLiteral("PRAGMA journal_mode=WAL"));
+    const int opened = sqlite3_open_v2(path.toUtf8().constData(), &db_,
+                                       SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0), nullptr);
+    // The destructor does not run for a constructor that throws: the handle is closed here.
+    try {
+        if (opened != SQLITE_OK)
+            fail();
+        // A clerk's session may be saving: wait for it rather than fail at once.
+        sqlite3_busy_timeout(db_, kBusyMilliseconds);
+        if (!create)
+            refuseForeignFile(path);
+        script(QStringLiteral("PRAGMA journal_mode=WAL"));
+    } catch (...) {
+        sqlite3_close_v2(db_);
+        throw;
+    }
+}
+
+void SqliteWriter::refuseForeignFile(const QString& path)
+{
+    sqlite3_stmt* statement = nullptr;
+    const char* const sql = "SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                            "AND name IN ('GN_EMPRE', 'GN_USUAR', 'GN_USEMP')";
+    const bool read = sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW;
+    const bool ours = read && sqlite3_column_int(statement, 0) == 3;
+    sqlite3_finalize(statement);
+    if (!ours)
+        throw rtl::Exception(QStringLiteral("El archivo %1 no es una base de datos de Zelvar; no se cambió nada").arg(path));
 }
 
 SqliteWriter::~SqliteWriter()
@@ -39,7 +69,9 @@ void SqliteWriter::script(const QString& sql)
         fail();
 }
 
-void SqliteWriter::begin() { script(QStringLiteral("BEGIN")); }
+// Immediate: a change that reads and then writes never meets a save made in
+// between by a clerk.
+void SqliteWriter::begin() { script(QStringLiteral("BEGIN IMMEDIATE")); }
 void SqliteWriter::commit() { script(QStringLiteral("COMMIT")); }
 
 void SqliteWriter::startRows(const QString& table, const QStringList& columns)

@@ -10,7 +10,8 @@ namespace db {
 
 class SqliteWriter : public DatabaseWriter {
 public:
-    // `create`: a new file, refusing one that exists; else an existing one.
+    // `create`: a new file, refusing one that exists; else an existing one
+    // of this system, refused and left as it is when it is another file.
     SqliteWriter(const QString& path, bool create);
     ~SqliteWriter() override;
 
@@ -25,6 +26,7 @@ public:
 
 private:
     [[noreturn]] void fail() const;
+    void refuseForeignFile(const QString& path);
     sqlite3* db_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;
 };

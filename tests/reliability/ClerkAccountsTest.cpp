@@ -164,11 +164,8 @@ TEST_P(ClerkAccountsTest, AClerkSeesExactlyTheCompaniesGivenUntilRemoved)
                             == QList<QStringList>{{QStringLiteral("ana")}}))
         << "the audit stamp of the removed clerk: " << stamped.toStdString();
     if (openBefore) {
-        // A session opened before the removal reads nothing afterwards.
-        EXPECT_TRUE(cases.count(openBefore->connected()));
-        EXPECT_TRUE(cases.count(openBefore->column(QStringLiteral("SELECT count(*) FROM nm_dmovs")).value(0, QStringLiteral("0"))
-                                == QLatin1String("0")));
-        EXPECT_TRUE(cases.count(openBefore->column(QStringLiteral("SELECT cod_empr FROM gn_usemp")).isEmpty()));
+        // A session opened before the removal is ended with it.
+        EXPECT_TRUE(cases.count(openBefore->ended()));
     }
     EXPECT_TRUE(cases.count(adminRows(QStringLiteral("SELECT 1 FROM GN_USEMP WHERE USU_CODI = 'ana' "
                                                      "UNION ALL SELECT 1 FROM GN_USUAR WHERE USU_CODI = 'ana'")).isEmpty()));
