@@ -16,9 +16,6 @@ const char* const kReadable[] = {"GN_EMPRE", "GN_USEMP", "GN_PROGR", "GN_NOTAS",
 // ROLE to it, and must still see only his own companies.
 const QString kSignedIn = QStringLiteral("CAST(SESSION_USER AS VARCHAR)");
 
-// The tables whose rows carry the audit stamp of the clerk who last wrote them.
-const char* const kStamped[] = {"NM_DMOVS", "GN_NOTAS"};
-
 QString granted(const char* column)
 {
     return QStringLiteral("%1 IN (SELECT G.COD_EMPR FROM GN_USEMP G WHERE G.USU_CODI = %2)").arg(QLatin1String(column), kSignedIn);
@@ -55,17 +52,6 @@ QString pgSecurityScript()
               << QStringLiteral("CREATE POLICY zelvar_empresas ON %1 USING (%2) WITH CHECK (%2);")
                      .arg(QLatin1String(table.table), granted(table.column));
     }
-    // A row a clerk writes carries his own stamp, whatever he sends; the
-    // tables' owner (and a superuser) writes the stamps as given. Only the
-    // catalog is read, never a table a clerk's temporary one could hide.
-    lines << QStringLiteral(
-        "CREATE FUNCTION zelvar_sello() RETURNS trigger LANGUAGE plpgsql AS $zelvar$ BEGIN\n"
-        "IF NOT pg_has_role(SESSION_USER, (SELECT relowner FROM pg_catalog.pg_class WHERE oid = TG_RELID), 'USAGE') THEN\n"
-        "NEW.ACT_USUA := CAST(SESSION_USER AS VARCHAR(8));\n"
-        "END IF; RETURN NEW; END $zelvar$;");
-    for (const char* table : kStamped)
-        lines << QStringLiteral("CREATE TRIGGER zelvar_sello BEFORE INSERT OR UPDATE ON %1 FOR EACH ROW EXECUTE FUNCTION zelvar_sello();")
-                     .arg(QLatin1String(table));
     return lines.join(QLatin1Char('\n'));
 }
 

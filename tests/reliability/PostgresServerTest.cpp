@@ -292,9 +292,8 @@ TEST_F(PostgresServerTest, RemovingAClerkWhoseRoleAdministersKeepsItsLogin)
 
 // A role that already held privileges on the module's tables keeps none of
 // them as a clerk; a clerk later made a member of another clerk's role sees
-// his own companies only, whatever role he sets; every row a clerk writes
-// carries his own stamp, whatever he sends.
-TEST_F(PostgresServerTest, AClerkActsOnlyAsHimselfWhateverHeHeldOrSets)
+// his own companies only, whatever role he sets.
+TEST_F(PostgresServerTest, AClerkSeesOnlyHisCompaniesWhateverHeHeldOrSets)
 {
     reliability::CaseCount cases;
     const Targets::Target target = Targets::shared().fresh(Kind::Postgres, 20);
@@ -321,31 +320,6 @@ TEST_F(PostgresServerTest, AClerkActsOnlyAsHimselfWhateverHeHeldOrSets)
     ASSERT_EQ(administrator.run(QStringLiteral("GRANT vecina TO previa")), QByteArray());
     EXPECT_TRUE(cases.count(previa.run(QStringLiteral("SET ROLE vecina")).isEmpty()));
     EXPECT_TRUE(cases.count(previa.column(companiesSeen) == QStringList{"3"})) << "previa sees vecina's companies";
-    previa.run(QStringLiteral("RESET ROLE"));
-
-    // Each write in another's name or in none, marked: the stamp it leaves is the clerk's own.
-    const QString firstOfCompany3 = QStringLiteral("(SELECT min(id_dmov) FROM nm_dmovs WHERE cod_empr = 3)");
-    administrator.run(QStringLiteral("UPDATE nm_dmovs SET act_usua = 'vecina' WHERE id_dmov = ") + firstOfCompany3
-                      + QStringLiteral("; INSERT INTO gn_notas (cod_empr, act_usua, not_text) VALUES (3, 'vecina', 'DE VECINA')"));
-    const QList<QPair<QString, QString>> writes{
-        {"UPDATE nm_dmovs SET mov_desc = 'AJENO-1' WHERE id_dmov = " + firstOfCompany3, "nm_dmovs WHERE mov_desc = 'AJENO-1'"},
-        {"UPDATE nm_dmovs SET act_usua = 'vecina', mov_refe = 'AJENO-2' WHERE cod_empr = 3", "nm_dmovs WHERE mov_refe = 'AJENO-2'"},
-        {"INSERT INTO nm_dmovs (cod_empr, act_usua, mov_refe) VALUES (3, 'vecina', 'AJENO-3')", "nm_dmovs WHERE mov_refe = 'AJENO-3'"},
-        {"INSERT INTO nm_dmovs (cod_empr, mov_refe) VALUES (3, 'AJENO-4')", "nm_dmovs WHERE mov_refe = 'AJENO-4'"},
-        {"INSERT INTO gn_notas (cod_empr, act_usua, not_text) VALUES (3, 'vecina', 'AJENO-5')", "gn_notas WHERE not_text = 'AJENO-5'"},
-        {"UPDATE gn_notas SET act_usua = 'demo', not_valo = 'AJENO-6'", "gn_notas WHERE not_valo = 'AJENO-6'"},
-    };
-    // A temporary table of users the clerk makes does not change whose the stamp is.
-    EXPECT_TRUE(cases.count(previa.run(QStringLiteral("CREATE TEMP TABLE gn_usuar (usu_codi varchar(8))")).isEmpty()));
-    for (const auto& [write, written] : writes) {
-        EXPECT_TRUE(cases.count(previa.run(write).isEmpty())) << write.toStdString();
-        const QStringList stamps = administrator.column(QStringLiteral("SELECT DISTINCT rtrim(act_usua) FROM ") + written);
-        EXPECT_TRUE(cases.count(stamps == QStringList{"previa"})) << write.toStdString() << ": " << stamps.join(u',').toStdString();
-    }
-    // The administrator's own writes keep the stamp he gives.
-    administrator.run(QStringLiteral("UPDATE nm_dmovs SET act_usua = 'nomina' WHERE mov_refe = 'AJENO-3'"));
-    EXPECT_TRUE(cases.count(administrator.column(QStringLiteral("SELECT rtrim(act_usua) FROM nm_dmovs WHERE mov_refe = 'AJENO-3'"))
-                            == QStringList{"nomina"}));
 }
 
 // A removed clerk's session that keeps a table locked, his idle timeout
