@@ -14,6 +14,15 @@ namespace {
 // USU_CODI and the audit stamps hold eight characters.
 constexpr int kLongestUserName = 8;
 
+// A character no one sees or can type at the login: control and format
+// characters, line and paragraph separators.
+bool isUnseen(QChar c)
+{
+    const QChar::Category category = c.category();
+    return category == QChar::Other_Control || category == QChar::Other_Format || category == QChar::Separator_Line
+        || category == QChar::Separator_Paragraph;
+}
+
 } // namespace
 
 void refuseUserName(bool postgres, const QString& user)
@@ -21,6 +30,8 @@ void refuseUserName(bool postgres, const QString& user)
     if (user.trimmed().isEmpty() || user != user.trimmed())
         throw rtl::Exception(QStringLiteral("El nombre de usuario «%1» está vacío o lleva espacios al principio o al final")
                                  .arg(user));
+    if (std::any_of(user.cbegin(), user.cend(), isUnseen))
+        throw rtl::Exception(QStringLiteral("El nombre de usuario «%1» lleva caracteres de control o invisibles").arg(user));
     if (user.size() > kLongestUserName)
         throw rtl::Exception(QStringLiteral("El nombre de usuario «%1» tiene más de %2 caracteres").arg(user).arg(kLongestUserName));
     if (postgres)
@@ -172,6 +183,11 @@ void removeClerk(DatabaseWriter& writer, const QString& user, const Say& sayGive
         throw rtl::Exception(QStringLiteral("%1 no es usuario de esta base de datos; no se cambió nada").arg(user));
     bool keepsLogin = false;
     if (auto* pg = dynamic_cast<PgWriter*>(&writer); pg && roleExists(*pg, user)) {
+        // His open sessions go first: a lock one of them keeps would
+        // otherwise hold the removal.
+        if (const int open = endRoleSessions(*pg, user); open > 0)
+            say(QStringLiteral("Esta conexión no puede terminar las %1 sesiones abiertas de %2: siguen abiertas, "
+                               "sin empresas ni permisos").arg(open).arg(user));
         writer.script(pgClerkRevokes(pg->quotedIdentifier(user)));
         const QString administers = administrationReached(*pg, user);
         keepsLogin = !administers.isEmpty();

@@ -12,7 +12,9 @@ namespace {
 
 // Every way a role, or a role it reaches, may act beyond one clerk's
 // companies. Each row: what the role reached has or is, and the reason the
-// message gives. The predefined roles are all refused: each of them
+// message gives. A role reached through a membership may not write the
+// tables of the schema either: the clerk would write with its privileges,
+// the companies granted included. The predefined roles are all refused: each of them
 // administers the server, reads or writes its files or all data, sees or
 // ends the others' sessions, or takes locks and connections from them.
 const char* const kReachQuery = R"sql(
@@ -64,6 +66,18 @@ found(depth, chain, reached, reason) AS (
     SELECT reach.depth, reach.chain, r.rolname, 'puede conceder el rol ' || g.rolname || ' a otros (ADMIN OPTION)'
     FROM reach JOIN pg_roles r ON r.oid = reach.oid
     JOIN pg_auth_members m ON m.member = reach.oid AND m.admin_option JOIN pg_roles g ON g.oid = m.roleid
+  UNION ALL
+    SELECT reach.depth, reach.chain, r.rolname,
+           'tiene el permiso ' || granted.privilege_type || ' sobre la tabla ' || c.relname || ', que un usuario no recibe por otro rol'
+    FROM reach JOIN pg_roles r ON r.oid = reach.oid
+    JOIN pg_class c ON c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema())
+    CROSS JOIN LATERAL (
+        SELECT a.privilege_type FROM aclexplode(c.relacl) a WHERE a.grantee = r.oid
+      UNION ALL
+        SELECT a.privilege_type FROM pg_attribute t CROSS JOIN LATERAL aclexplode(t.attacl) a
+        WHERE t.attrelid = c.oid AND a.grantee = r.oid
+    ) AS granted
+    WHERE reach.depth > 0 AND granted.privilege_type <> 'SELECT'
   UNION ALL
     SELECT reach.depth, reach.chain, r.rolname, 'tiene como miembro a ' || o.rolname || ', que vería sus empresas'
     FROM reach JOIN pg_roles r ON r.oid = reach.oid
@@ -164,6 +178,19 @@ void limitRole(PgWriter& writer, const QString& role, const ClerkLimits& limits)
                       .arg(limits.connections)
                       .arg(limits.tempFileMegabytes)
                       .arg(limits.idleInTransactionSeconds));
+}
+
+int endRoleSessions(PgWriter& writer, const QString& role)
+{
+    const QString others = QStringLiteral("FROM pg_stat_activity WHERE usename = $1 AND pid <> pg_backend_pid()");
+    // The server ends a session only for a superuser, a member of
+    // pg_signal_backend or one who has the privileges of the session's role.
+    const bool mayEnd = holds(writer, QStringLiteral(
+        "SELECT (SELECT rolsuper FROM pg_roles WHERE rolname = current_user) "
+        "OR pg_has_role(current_user, 'pg_signal_backend', 'USAGE') OR pg_has_role(current_user, $1, 'USAGE')"), {role});
+    if (mayEnd)
+        writer.run(QStringLiteral("SELECT pg_terminate_backend(pid) ") + others, {role});
+    return mayEnd ? 0 : writer.run(QStringLiteral("SELECT count(*) ") + others, {role}).value(0).value(0).toInt();
 }
 
 void dropRoleLogin(PgWriter& writer, const QString& role)

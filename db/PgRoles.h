@@ -24,7 +24,8 @@ void refuseReservedRole(const QString& role);
 
 // Refuses a role that is, or reaches through any chain of memberships, a
 // role that administers the server, reads or writes its files or all data,
-// hands roles out, owns this database's objects, or that other roles reach
+// hands roles out, writes the tables of this schema through a membership,
+// owns this database's objects, or that other roles reach
 // (they would see its companies). The message names the role reached and
 // the chain that leads there.
 void refuseAdministeringRole(PgWriter& writer, const QString& role);
@@ -46,6 +47,10 @@ void limitRole(PgWriter& writer, const QString& role, const ClerkLimits& limits)
 // The role keeps existing (its name is in audit stamps and may own things
 // elsewhere) but can no longer sign in anywhere on the server.
 void dropRoleLogin(PgWriter& writer, const QString& role);
+
+// Ends the role's open sessions, and with them the locks they hold; the
+// number left open because this connection may not end them.
+int endRoleSessions(PgWriter& writer, const QString& role);
 
 bool roleExists(PgWriter& writer, const QString& role);
 

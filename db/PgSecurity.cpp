@@ -11,10 +11,14 @@ const char* const kReadable[] = {"GN_EMPRE", "GN_USEMP", "GN_PROGR", "GN_NOTAS",
                                  "NM_BEPRO", "NM_ENTID", "NM_CTACO", "GN_CCOST", "NM_SAPCO", "IC_ARBOL",
                                  "GN_TERCE", "BI_EMPLE", "NM_CONTR", "NM_DMOVS", "NM_MOVSE"};
 
+// The clerk signed in. The session's own role, never the current one: a
+// clerk who is, or is later made, a member of another clerk's role may SET
+// ROLE to it, and must still see only his own companies.
+const QString kSignedIn = QStringLiteral("CAST(SESSION_USER AS VARCHAR)");
+
 QString granted(const char* column)
 {
-    return QStringLiteral("%1 IN (SELECT G.COD_EMPR FROM GN_USEMP G WHERE G.USU_CODI = CAST(CURRENT_USER AS VARCHAR))")
-        .arg(QLatin1String(column));
+    return QStringLiteral("%1 IN (SELECT G.COD_EMPR FROM GN_USEMP G WHERE G.USU_CODI = %2)").arg(QLatin1String(column), kSignedIn);
 }
 
 } // namespace
@@ -37,12 +41,12 @@ QString pgSecurityScript()
     lines << QStringLiteral("REVOKE ALL ON GN_USUAR FROM PUBLIC;");
     // A clerk reads only the code and type of his own user row.
     lines << QStringLiteral("ALTER TABLE GN_USUAR ENABLE ROW LEVEL SECURITY;")
-          << QStringLiteral("CREATE POLICY zelvar_propio ON GN_USUAR USING (USU_CODI = CAST(CURRENT_USER AS VARCHAR));");
+          << QStringLiteral("CREATE POLICY zelvar_propio ON GN_USUAR USING (USU_CODI = %1);").arg(kSignedIn);
     lines << QStringLiteral("ALTER TABLE GN_COLOR ENABLE ROW LEVEL SECURITY;")
-          << QStringLiteral("CREATE POLICY zelvar_propios ON GN_COLOR USING (USU_CODI = CAST(CURRENT_USER AS VARCHAR)) "
-                            "WITH CHECK (USU_CODI = CAST(CURRENT_USER AS VARCHAR));");
+          << QStringLiteral("CREATE POLICY zelvar_propios ON GN_COLOR USING (USU_CODI = %1) WITH CHECK (USU_CODI = %1);")
+                 .arg(kSignedIn);
     lines << QStringLiteral("ALTER TABLE GN_USEMP ENABLE ROW LEVEL SECURITY;")
-          << QStringLiteral("CREATE POLICY zelvar_propias ON GN_USEMP USING (USU_CODI = CAST(CURRENT_USER AS VARCHAR));");
+          << QStringLiteral("CREATE POLICY zelvar_propias ON GN_USEMP USING (USU_CODI = %1);").arg(kSignedIn);
     for (const CompanyTable& table : companyTables()) {
         lines << QStringLiteral("ALTER TABLE %1 ENABLE ROW LEVEL SECURITY;").arg(QLatin1String(table.table))
               << QStringLiteral("CREATE POLICY zelvar_empresas ON %1 USING (%2) WITH CHECK (%2);")
@@ -68,7 +72,7 @@ QString pgClerkGrants(const QString& quotedRole, const QString& roleLiteral)
         writable << QLatin1String(table);
     for (const auto& key : kIdentityKeys)
         keys << QStringLiteral("('%1', '%2')").arg(QString::fromLatin1(key[0]).toLower(), QString::fromLatin1(key[1]).toLower());
-    // Whatever the role held before on the writable tables goes first.
+    // Whatever the role held before on any of the module's tables goes first.
     // INSERT and UPDATE name every column but the key, which the database
     // alone makes: not even OVERRIDING SYSTEM VALUE lets the clerk choose it.
     const QString columnGrants = QStringLiteral(
@@ -78,9 +82,10 @@ QString pgClerkGrants(const QString& quotedRole, const QString& roleLiteral)
         "(SELECT string_agg(quote_ident(column_name), ', ') FROM information_schema.columns "
         "WHERE table_schema = current_schema() AND table_name = t.tab AND column_name <> t.key), t.tab, ")
         + roleLiteral + QStringLiteral(");\nEND LOOP; END $zelvar$;");
-    return QStringLiteral("REVOKE ALL ON %2 FROM %3;\nGRANT SELECT ON %1 TO %3;\nGRANT DELETE ON %2 TO %3;\n"
-                          "GRANT SELECT (USU_CODI, USU_TIPO) ON GN_USUAR TO %3;\n")
-               .arg(readable.join(QStringLiteral(", ")), writable.join(QStringLiteral(", ")), quotedRole)
+    return pgClerkRevokes(quotedRole)
+        + QStringLiteral("\nGRANT SELECT ON %1 TO %3;\nGRANT DELETE ON %2 TO %3;\n"
+                         "GRANT SELECT (USU_CODI, USU_TIPO) ON GN_USUAR TO %3;\n")
+              .arg(readable.join(QStringLiteral(", ")), writable.join(QStringLiteral(", ")), quotedRole)
         + columnGrants;
 }
 

@@ -1,6 +1,7 @@
 // Writing to PostgreSQL as its administrator.
 #include "db/PgWriter.h"
 
+#include "platform/appserver/PgConnectOptions.h"
 #include "platform/rtl/Exception.h"
 
 #include <QStringList>
@@ -41,10 +42,22 @@ PgWriter::PgWriter(const QString& target)
 {
     const QByteArray dbname = target.toUtf8();
     const char* keys[] = {"dbname", "client_encoding", "options", nullptr};
-    const char* values[] = {dbname.constData(), "UTF8", "-c datestyle=ISO,YMD -c client_min_messages=warning", nullptr};
+    // A lock a clerk's session keeps (an open transaction left idle) ends
+    // the administrator's wait with a message instead of holding it.
+    const QByteArray settings = QStringLiteral("-c datestyle=ISO,YMD -c client_min_messages=warning -c lock_timeout=%1s")
+                                    .arg(appserver::lockTimeoutSeconds())
+                                    .toLatin1();
+    const char* values[] = {dbname.constData(), "UTF8", settings.constData(), nullptr};
     conn_ = PQconnectdbParams(keys, values, 1);
-    if (PQstatus(conn_) != CONNECTION_OK)
-        fail();
+    if (PQstatus(conn_) == CONNECTION_OK)
+        return;
+    // The destructor does not run for a constructor that throws: the connection is closed here.
+    try {
+        fail(nullptr);
+    } catch (...) {
+        PQfinish(conn_);
+        throw;
+    }
 }
 
 PgWriter::~PgWriter()
@@ -52,19 +65,24 @@ PgWriter::~PgWriter()
     PQfinish(conn_);
 }
 
-void PgWriter::fail() const
+void PgWriter::fail(PGresult* result) const
 {
-    throw rtl::Exception(QStringLiteral("Error de la base de datos: %1")
-                             .arg(QString::fromUtf8(PQerrorMessage(conn_)).trimmed()));
+    const QByteArray state(result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr);
+    const QString detail = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(conn_)).trimmed();
+    PQclear(result);
+    if (state == "55P03")
+        throw rtl::Exception(QStringLiteral("Otra sesión tiene bloqueada una tabla que este cambio necesita; se esperó %1 s "
+                                            "y no se cambió nada. Intente de nuevo en unos momentos")
+                                 .arg(appserver::lockTimeoutSeconds()));
+    throw rtl::Exception(QStringLiteral("Error de la base de datos: %1").arg(detail));
 }
 
 void PgWriter::script(const QString& sql)
 {
     PGresult* result = PQexec(conn_, sql.toUtf8().constData());
-    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
+    if (PQresultStatus(result) != PGRES_COMMAND_OK && PQresultStatus(result) != PGRES_TUPLES_OK)
+        fail(result);
     PQclear(result);
-    if (!ok)
-        fail();
 }
 
 void PgWriter::begin() { script(QStringLiteral("BEGIN")); }
@@ -81,10 +99,8 @@ QList<QStringList> PgWriter::run(const QString& sql, const QStringList& params)
     PGresult* result = PQexecParams(conn_, sql.toUtf8().constData(), int(values.size()), nullptr, values.data(),
                                     nullptr, nullptr, 0);
     const ExecStatusType status = PQresultStatus(result);
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-        PQclear(result);
-        fail();
-    }
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+        fail(result);
     QList<QStringList> rows;
     for (int row = 0; row < PQntuples(result); ++row) {
         QStringList cells;
@@ -101,7 +117,7 @@ QString PgWriter::quotedIdentifier(const QString& name) const
     const QByteArray bytes = name.toUtf8();
     char* quoted = PQescapeIdentifier(conn_, bytes.constData(), size_t(bytes.size()));
     if (!quoted)
-        fail();
+        fail(nullptr);
     const QString text = QString::fromUtf8(quoted);
     PQfreemem(quoted);
     return text;
@@ -111,7 +127,7 @@ QString PgWriter::quotedLiteral(const QByteArray& text) const
 {
     char* quoted = PQescapeLiteral(conn_, text.constData(), size_t(text.size()));
     if (!quoted)
-        fail();
+        fail(nullptr);
     const QString literal = QString::fromUtf8(quoted);
     PQfreemem(quoted);
     return literal;
@@ -123,7 +139,7 @@ QByteArray PgWriter::scramVerifier(const QString& role, const QString& password)
     char* verifier = PQencryptPasswordConn(conn_, clear.constData(), role.toUtf8().constData(), "scram-sha-256");
     sodium_memzero(clear.data(), size_t(clear.size()));
     if (!verifier)
-        fail();
+        fail(nullptr);
     const QByteArray text(verifier);
     PQfreemem(verifier);
     return text;
@@ -133,10 +149,9 @@ void PgWriter::startRows(const QString& table, const QStringList& columns)
 {
     const QByteArray sql = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(QLatin1Char(','))).toUtf8();
     PGresult* result = PQexec(conn_, sql.constData());
-    const bool ok = PQresultStatus(result) == PGRES_COPY_IN;
+    if (PQresultStatus(result) != PGRES_COPY_IN)
+        fail(result);
     PQclear(result);
-    if (!ok)
-        fail();
 }
 
 void PgWriter::row(const QVariantList& values)
@@ -149,7 +164,7 @@ void PgWriter::row(const QVariantList& values)
     pending_ += '\n';
     if (pending_.size() > (1 << 16)) {
         if (PQputCopyData(conn_, pending_.constData(), int(pending_.size())) != 1)
-            fail();
+            fail(nullptr);
         pending_.clear();
     }
 }
@@ -158,15 +173,14 @@ void PgWriter::endRows()
 {
     if ((!pending_.isEmpty() && PQputCopyData(conn_, pending_.constData(), int(pending_.size())) != 1)
         || PQputCopyEnd(conn_, nullptr) != 1)
-        fail();
+        fail(nullptr);
     pending_.clear();
     PGresult* result = PQgetResult(conn_);
-    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
-    PQclear(result);
     while (PGresult* rest = PQgetResult(conn_))
         PQclear(rest);
-    if (!ok)
-        fail();
+    if (PQresultStatus(result) != PGRES_COMMAND_OK)
+        fail(result);
+    PQclear(result);
 }
 
 } // namespace db

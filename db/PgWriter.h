@@ -6,6 +6,7 @@
 #include "db/DatabaseWriter.h"
 
 struct pg_conn;
+struct pg_result;
 
 namespace db {
 
@@ -32,7 +33,8 @@ public:
     QString quotedLiteral(const QByteArray& text) const;
 
 private:
-    [[noreturn]] void fail() const;
+    // Throws the error of the result (freed here), or the connection's when null.
+    [[noreturn]] void fail(pg_result* result) const;
     pg_conn* conn_ = nullptr;
     QByteArray pending_;
 };

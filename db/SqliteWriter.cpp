@@ -12,6 +12,12 @@
 
 namespace db {
 
+namespace {
+
+constexpr int kBusyMilliseconds = 10000;
+
+} // namespace
+
 SqliteWriter::SqliteWriter(const QString& path, bool create, const rtl::FileSharing& sharing)
 {
     try {
@@ -34,8 +40,11 @@ void SqliteWriter::open(const QString& path, bool create, const rtl::FileSharing
     if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
         || !appserver::defendConnection(db_))
         fail();
+    // A clerk's session may be saving: wait for it rather than fail at once.
+    sqlite3_busy_timeout(db_, kBusyMilliseconds);
     // An existing file is written only when its schema is this system's:
-    // another one's triggers would run as its rows are written.
+    // another one's triggers would run as its rows are written, and another
+    // program's file is left as it is.
     if (!create)
         appserver::SqliteSchema::ours().check(db_, path);
     script(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -62,7 +71,9 @@ void SqliteWriter::script(const QString& sql)
         fail();
 }
 
-void SqliteWriter::begin() { script(QStringLiteral("BEGIN")); }
+// Immediate: a change that reads and then writes never meets a save made in
+// between by a clerk.
+void SqliteWriter::begin() { script(QStringLiteral("BEGIN IMMEDIATE")); }
 void SqliteWriter::commit() { script(QStringLiteral("COMMIT")); }
 
 void SqliteWriter::startRows(const QString& table, const QStringList& columns)

@@ -9,8 +9,11 @@
 #include "tests/reliability/RawSession.h"
 #include "tests/reliability/SetupTool.h"
 
+#include <QProcess>
 #include <algorithm>
+#include <memory>
 #include <poll.h>
+#include <sqlite3.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -164,11 +167,8 @@ TEST_P(ClerkAccountsTest, AClerkSeesExactlyTheCompaniesGivenUntilRemoved)
                             == QList<QStringList>{{QStringLiteral("ana")}}))
         << "the audit stamp of the removed clerk: " << stamped.toStdString();
     if (openBefore) {
-        // A session opened before the removal reads nothing afterwards.
-        EXPECT_TRUE(cases.count(openBefore->connected()));
-        EXPECT_TRUE(cases.count(openBefore->column(QStringLiteral("SELECT count(*) FROM nm_dmovs")).value(0, QStringLiteral("0"))
-                                == QLatin1String("0")));
-        EXPECT_TRUE(cases.count(openBefore->column(QStringLiteral("SELECT cod_empr FROM gn_usemp")).isEmpty()));
+        // A session opened before the removal is ended with it.
+        EXPECT_TRUE(cases.count(openBefore->ended()));
     }
     EXPECT_TRUE(cases.count(adminRows(QStringLiteral("SELECT 1 FROM GN_USEMP WHERE USU_CODI = 'ana' "
                                                      "UNION ALL SELECT 1 FROM GN_USUAR WHERE USU_CODI = 'ana'")).isEmpty()));
@@ -205,6 +205,9 @@ TEST_P(ClerkAccountsTest, AWrongRequestIsRefusedAndChangesNothing)
         {{"--add-user", "nuevo", "--companies", "3"}, QString(), 1, "vacía", false},
         {{"--add-user", "nuevo"}, kAnaPassword, 1, "Faltan las empresas", false},
         {{"--add-user", "demasiado", "--companies", "3"}, kAnaPassword, 1, "más de 8", false},
+        {{"--add-user", "a\nb", "--companies", "3"}, kAnaPassword, 1, "de control", false},
+        {{"--add-user", "a\tb", "--companies", "3"}, kAnaPassword, 1, "de control", false},
+        {{"--add-user", "an\u200Ba", "--companies", "3"}, kAnaPassword, 1, "invisibles", false},
         {{"--add-user", "ana", "--companies", "5", "--new-password"}, std::nullopt, 1, "Falta la contraseña de ana", false},
         {{"--add-user", "ana", "--remove-user", "ana"}, kAnaPassword, 2, "Uso:", false},
         {{"--remove-user", "ana", "--connection-limit", "3"}, std::nullopt, 2, "Uso:", false},
@@ -264,5 +267,33 @@ TEST_P(ClerkAccountsTest, APasswordTypedAtTheTerminalIsNeverShownAndMustBeTypedT
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ClerkAccountsTest, testing::Values(Kind::Sqlite, Kind::Postgres), kindName);
+
+// A clerk's program saving to the SQLite file while the administrator adds a
+// clerk: the tool waits for the save and then adds the clerk.
+TEST(ClerkAccountsOnSqliteTest, AChangeWaitsForAClerksSaveInProgress)
+{
+    reliability::CaseCount cases;
+    const Targets::Target target = Targets::shared().fresh(Kind::Sqlite, 5);
+    sqlite3* saving = nullptr;
+    ASSERT_EQ(sqlite3_open(target.admin.toUtf8().constData(), &saving), SQLITE_OK);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> owner(saving, sqlite3_close);
+    ASSERT_EQ(sqlite3_exec(saving, "BEGIN IMMEDIATE; UPDATE NM_DMOVS SET MOV_DESC = 'GUARDANDO' WHERE COD_EMPR = 3",
+                           nullptr, nullptr, nullptr), SQLITE_OK);
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZELVAR_PASSWORD"), kAnaPassword);
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(ZELVAR_DB_PATH), {"--server", target.admin, "--add-user", "ana", "--companies", "3"});
+    tool.closeWriteChannel();
+    ASSERT_TRUE(tool.waitForStarted());
+    // Long enough for the tool to reach its first write; the save is still open.
+    EXPECT_TRUE(cases.count(!tool.waitForFinished(1500))) << "the tool did not wait: " << tool.readAllStandardError().toStdString();
+    ASSERT_EQ(sqlite3_exec(saving, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    tool.waitForFinished(30000);
+    const QString output = QString::fromUtf8(tool.readAllStandardError());
+    EXPECT_TRUE(cases.count(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0
+                            && output.contains(QStringLiteral("añadido"))))
+        << output.toStdString();
+}
 
 } // namespace

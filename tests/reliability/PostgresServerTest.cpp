@@ -126,6 +126,10 @@ TEST_F(PostgresServerTest, ARoleThatReachesAdministrationThroughMembershipsIsNoC
         {"p_tabla", "CREATE ROLE p_tabla; CREATE TABLE zp_propia (x integer); ALTER TABLE zp_propia OWNER TO p_tabla"},
         {"p_base", "CREATE ROLE p_base; DO $$ BEGIN EXECUTE format('ALTER DATABASE %I OWNER TO p_base', current_database()); END $$"},
         {"otraofi", ""},
+        // Writing the module's tables through a group: a company granted by
+        // the clerk himself, a movement key chosen.
+        {"p_escribe", "CREATE ROLE p_escribe; GRANT INSERT ON gn_usemp TO p_escribe"},
+        {"p_clave", "CREATE ROLE p_clave; GRANT UPDATE (id_dmov) ON nm_dmovs TO p_clave"},
     };
     for (const QString& predefined : administrator.column(QStringLiteral(
              "SELECT rolname FROM pg_roles WHERE rolname LIKE 'pg\\_%' AND rolname <> 'pg_database_owner' ORDER BY 1")))
@@ -289,6 +293,77 @@ TEST_F(PostgresServerTest, RemovingAClerkWhoseRoleAdministersKeepsItsLogin)
                             == QStringList{"t"}));
     EXPECT_TRUE(cases.count(administrator.column(QStringLiteral(
         "SELECT count(*) FROM gn_usemp WHERE usu_codi = 'jefeadm'")) == QStringList{"0"}));
+}
+
+// A role that already held privileges on the module's tables keeps none of
+// them as a clerk; a clerk later made a member of another clerk's role sees
+// his own companies only, whatever role he sets.
+TEST_F(PostgresServerTest, AClerkSeesOnlyHisCompaniesWhateverHeHeldOrSets)
+{
+    reliability::CaseCount cases;
+    const Targets::Target target = Targets::shared().fresh(Kind::Postgres, 20);
+    RawSession administrator = adminSession(target);
+    ASSERT_EQ(administrator.run(QStringLiteral(
+                  "CREATE ROLE previa LOGIN PASSWORD 'clave de previa'; GRANT INSERT, UPDATE ON gn_usemp TO previa; "
+                  "GRANT TRUNCATE ON nm_dmovs TO previa; GRANT UPDATE ON gn_usuar TO previa")),
+              QByteArray());
+    for (const auto& [clerk, companies] : {std::pair{"previa", "3"}, std::pair{"vecina", "5"}}) {
+        const reliability::ToolRun added = reliability::runSetupTool(
+            {"--server", target.admin, "--add-user", clerk, "--companies", companies}, kPassword);
+        ASSERT_EQ(added.exitCode, 0) << added.output.toStdString();
+    }
+    RawSession previa(target.clerk, QStringLiteral("previa"), QStringLiteral("clave de previa"));
+    ASSERT_TRUE(previa.connected()) << previa.error().toStdString();
+    for (const char* held : {"INSERT INTO gn_usemp VALUES ('previa', 7)", "UPDATE gn_usemp SET cod_empr = 7",
+                             "UPDATE gn_usuar SET usu_tipo = 'A'", "TRUNCATE nm_dmovs"})
+        EXPECT_TRUE(cases.count(previa.run(QLatin1String(held)) == "42501")) << held;
+
+    const QString companiesSeen = QStringLiteral(
+        "SELECT string_agg(DISTINCT c::text, ',') FROM (SELECT cod_empr FROM nm_dmovs UNION ALL SELECT cod_empr FROM gn_usemp "
+        "UNION ALL SELECT cod_empr FROM gn_empre) AS seen(c)");
+    EXPECT_TRUE(cases.count(previa.column(companiesSeen) == QStringList{"3"}));
+    ASSERT_EQ(administrator.run(QStringLiteral("GRANT vecina TO previa")), QByteArray());
+    EXPECT_TRUE(cases.count(previa.run(QStringLiteral("SET ROLE vecina")).isEmpty()));
+    EXPECT_TRUE(cases.count(previa.column(companiesSeen) == QStringList{"3"})) << "previa sees vecina's companies";
+}
+
+// A removed clerk's session that keeps a table locked, his idle timeout
+// turned off, never holds the removal: an administrator who may end sessions
+// ends it, and one who may not is told after the lock timeout, with nothing
+// changed.
+TEST_F(PostgresServerTest, ARemovedClerksLockNeverHoldsTheRemoval)
+{
+    reliability::CaseCount cases;
+    const Targets::Target target = Targets::shared().fresh(Kind::Postgres, 5);
+    RawSession administrator = adminSession(target);
+    ASSERT_EQ(administrator.run(QStringLiteral(
+                  "CREATE ROLE jefarol LOGIN CREATEROLE; DO $$ DECLARE t record; BEGIN FOR t IN SELECT tablename FROM pg_tables "
+                  "WHERE schemaname = current_schema() LOOP EXECUTE format('ALTER TABLE %I OWNER TO jefarol', t.tablename); "
+                  "END LOOP; END $$")),
+              QByteArray());
+    const QString asRoleMaker = QString(target.admin).replace(QStringLiteral("user=postgres"), QStringLiteral("user=jefarol"));
+    // Each administrator: whether he may end the clerk's sessions.
+    for (const auto& [admin, mayEnd] : {std::pair{target.admin, true}, std::pair{asRoleMaker, false}}) {
+        const QString clerk = mayEnd ? QStringLiteral("tenaz1") : QStringLiteral("tenaz2");
+        ASSERT_EQ(reliability::runSetupTool({"--server", target.admin, "--add-user", clerk, "--companies", "3"}, kPassword).exitCode, 0);
+        RawSession holder(target.clerk, clerk, kPassword);
+        ASSERT_TRUE(holder.connected()) << holder.error().toStdString();
+        for (const char* hold : {"SET idle_in_transaction_session_timeout = 0", "BEGIN", "LOCK TABLE gn_color"})
+            ASSERT_EQ(holder.run(QLatin1String(hold)), QByteArray()) << hold;
+        qputenv("ZELVAR_PG_LOCK_TIMEOUT", "1");
+        const reliability::ToolRun removed = reliability::runSetupTool({"--server", admin, "--remove-user", clerk});
+        qunsetenv("ZELVAR_PG_LOCK_TIMEOUT");
+        const QStringList rowsLeft = administrator.column(
+            QStringLiteral("SELECT count(*) FROM gn_usuar WHERE usu_codi = '%1'").arg(clerk));
+        if (mayEnd) {
+            EXPECT_TRUE(cases.count(removed.exitCode == 0 && rowsLeft == QStringList{"0"})) << removed.output.toStdString();
+            EXPECT_TRUE(cases.count(holder.ended())) << "the removed clerk's session is open";
+        } else {
+            EXPECT_TRUE(cases.count(removed.exitCode == 1 && removed.output.contains(QStringLiteral("bloqueada"))
+                                    && !removed.output.contains(QLatin1String("retirado")) && rowsLeft == QStringList{"1"}))
+                << removed.output.toStdString();
+        }
+    }
 }
 
 // A clerk holding the movements locked in a session of his own: the others'

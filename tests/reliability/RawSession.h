@@ -40,6 +40,14 @@ public:
         return state;
     }
 
+    // Whether the server has ended the session: the next statement finds
+    // it gone, or told that it was terminated.
+    bool ended()
+    {
+        const QByteArray state = run(QStringLiteral("SELECT 1"));
+        return state == "lost" || state.startsWith("57P");
+    }
+
     // The first column of every row, or nothing when the statement failed.
     QStringList column(const QString& sql)
     {
