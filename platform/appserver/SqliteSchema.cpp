@@ -5,6 +5,7 @@
 
 #include "platform/appserver/BackendErrors.h"
 #include "platform/appserver/SchemaText.h"
+#include "platform/appserver/SqlLayout.h"
 #include "platform/appserver/SqliteConnection.h"
 
 #include <QList>
@@ -85,12 +86,21 @@ const SchemaObject* findNamed(const QList<SchemaObject>& objects, const QString&
     return nullptr;
 }
 
+// Definitions are compared without their layout, which SQLite keeps as the
+// author wrote it.
+std::optional<QString> definition(std::optional<QString> sql)
+{
+    if (sql)
+        *sql = withoutLayout(*sql);
+    return sql;
+}
+
 QList<SchemaObject> objectsOf(sqlite3* db)
 {
     QList<SchemaObject> objects;
     Query query(db, "SELECT type, name, tbl_name, sql FROM main.sqlite_schema ORDER BY rowid");
     while (query.next())
-        objects.append({query.text(0), query.text(1), query.text(2), query.optionalText(3), {}});
+        objects.append({query.text(0), query.text(1), query.text(2), definition(query.optionalText(3)), {}});
     return objects;
 }
 
@@ -100,8 +110,8 @@ QList<Column> columnsOf(sqlite3* db, const QString& table)
     Query query(db, "SELECT name, type, dflt_value, \"notnull\", pk, hidden FROM pragma_table_xinfo(?1, 'main')");
     query.bind(1, table);
     while (query.next())
-        columns.append({query.text(0), query.text(1), query.optionalText(2), query.integer(3), query.integer(4),
-                        query.integer(5)});
+        columns.append({query.text(0), withoutLayout(query.text(1)), definition(query.optionalText(2)), query.integer(3),
+                        query.integer(4), query.integer(5)});
     return columns;
 }
 

@@ -9,6 +9,8 @@
 //  2. The columns of each table, hidden and generated ones included, are
 //     the schema text's, in its order, with its types, defaults, NOT NULL
 //     and keys.
+//  Definitions, types and defaults are compared without their layout
+//  (blanks and comments), as another tool may write them out again.
 //  3. Each object of the schema text is in the file, except the objects
 //     later versions added, which a file of an earlier version lacks.
 

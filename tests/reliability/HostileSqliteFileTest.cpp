@@ -331,6 +331,12 @@ TEST(HostileSqliteFileTest, FilesThisSystemMadeOpenAndSaveAsBefore)
              runSql(path, "PRAGMA journal_mode=DELETE");
              return path;
          }},
+        {"a database whose definitions another tool wrote out again", [](const QString& folder) {
+             const QString path = demoCopyIn(folder);
+             runSql(path, redefined("IX_NM_DMOVS_EMPRESA", "(COD_EMPR)", "(\n  COD_EMPR -- la empresa\n)").c_str());
+             runSql(path, redefined("NM_DMOVS", "MOV_DESC CHAR(40)", "MOV_DESC CHAR ( 40 ) /* texto */").c_str());
+             return path;
+         }},
         {"a vacuumed database", [](const QString& folder) {
              const QString path = demoCopyIn(folder);
              runSql(path, "VACUUM");
