@@ -1,6 +1,7 @@
 // Writing a new SQLite file, or an existing one of this system.
 #include "db/SqliteWriter.h"
 
+#include "platform/appserver/SqliteConnection.h"
 #include "platform/appserver/SqliteDefenses.h"
 #include "platform/appserver/SqliteSchema.h"
 #include "platform/rtl/Exception.h"
@@ -22,6 +23,16 @@ SqliteWriter::SqliteWriter(const QString& path, bool create, const rtl::FileShar
     }
 }
 
+// An existing file is checked as the server checks it, read-only first:
+// opened to write, SQLite would roll back a journal left beside it or fold
+// its WAL into it before the check could refuse it.
+namespace {
+void inspect(const QString& path)
+{
+    const appserver::SqliteConnection inspected(path, appserver::SqliteConnection::Mode::Inspect, 0);
+}
+} // namespace
+
 // SQLite opens the new file by its name, which must still reach the file
 // made here: the journal mode written into it shows that it does.
 void SqliteWriter::open(const QString& path, bool create, const rtl::FileSharing& sharing)
@@ -31,6 +42,8 @@ void SqliteWriter::open(const QString& path, bool create, const rtl::FileSharing
         made.emplace(path, sharing);
     else if (!QFileInfo(path).isFile())   // a pipe would hold the open for ever
         throw rtl::Exception(QStringLiteral("%1 no es un archivo de base de datos").arg(path));
+    else
+        inspect(path);
     if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
         || !appserver::defendConnection(db_))
         fail();

@@ -237,6 +237,11 @@ void raiseSqliteError(sqlite3* db, int code)
     case SQLITE_CORRUPT:
         throw EDatabaseUnavailable(QStringLiteral("No se puede acceder a la base de datos: %1").arg(detail));
     case SQLITE_READONLY:
+        if (code == SQLITE_READONLY_ROLLBACK)
+            throw EDatabaseUnavailable(
+                QStringLiteral("No se abre la base de datos %1: a su lado quedó el diario de una transacción que otro "
+                               "programa no terminó (%1-journal), y deshacerla reescribiría el archivo antes de revisarlo")
+                    .arg(QString::fromUtf8(sqlite3_db_filename(db, "main"))));
         throw EDatabaseUnavailable(QStringLiteral("La base de datos es de solo lectura; no se guardó ningún cambio"));
     case SQLITE_AUTH:
         throw EStatementRefused();

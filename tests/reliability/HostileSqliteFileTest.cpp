@@ -179,6 +179,75 @@ TEST(HostileSqliteFileTest, ARefusedFileStaysAsItWasWithNothingBesideIt)
     }
 }
 
+const char* const kRewritingTrigger = "CREATE TRIGGER reescribe AFTER UPDATE ON NM_DMOVS BEGIN "
+                                      "UPDATE NM_DMOVS SET MOV_DESC = 'REESCRITO' WHERE ID_DMOV = new.ID_DMOV; END";
+
+// Runs `sql` on the file, keeps a copy of the files `kept` names (suffixes
+// of the path) as they are before `last` runs, runs it, closes and puts the
+// copies back: the folder is as another program left it, part way.
+void leaveFilesBefore(const QString& path, const char* sql, const char* last, const QStringList& kept)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    for (const QString& suffix : kept)
+        EXPECT_TRUE(QFile::copy(path + suffix, path + suffix + QStringLiteral(".copia"))) << suffix.toStdString();
+    EXPECT_EQ(sqlite3_exec(db, last, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    for (const QString& suffix : kept) {
+        QFile::remove(path + suffix);
+        EXPECT_TRUE(QFile::rename(path + suffix + QStringLiteral(".copia"), path + suffix));
+    }
+}
+
+// What another program left beside the file would change it as it opens: a
+// journal that rolls back to a trigger, a WAL whose log adds one. Neither
+// the server nor zelvar-db applies it, each says why, and the folder keeps
+// its bytes.
+TEST(HostileSqliteFileTest, ChangesLeftBesideAFileAreNotAppliedByOpeningIt)
+{
+    reliability::CaseCount cases;
+    const std::string journalled = std::string("PRAGMA journal_mode=DELETE; ") + kRewritingTrigger
+        + "; PRAGMA synchronous=OFF; BEGIN IMMEDIATE; DROP TRIGGER reescribe";
+    const struct {
+        const char* what;
+        std::string sql;
+        const char* last;
+        QStringList kept;
+        const char* message;
+    } leftovers[] = {
+        {"an unfinished transaction's journal that puts a trigger back", journalled, "COMMIT",
+         {QStringLiteral("-journal")}, "diario de una transacción que otro programa no terminó"},
+        {"a WAL whose log adds a trigger", std::string("PRAGMA wal_autocheckpoint=0; ") + kRewritingTrigger, "",
+         {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}, "el disparador \"reescribe\""},
+    };
+    for (const auto& leftover : leftovers) {
+        QTemporaryDir folder;
+        const QString path = demoCopyIn(folder.path());
+        leaveFilesBefore(path, leftover.sql.c_str(), leftover.last, leftover.kept);
+        // The WAL index is shared memory that every reader of a WAL rewrites;
+        // the files hold its names, the rest their bytes.
+        const auto lasting = [&] {
+            QMap<QString, QByteArray> files = folderContents(folder.path());
+            for (auto file = files.begin(); file != files.end(); ++file)
+                if (file.key().endsWith(QLatin1String("-shm")))
+                    file->clear();
+            return files;
+        };
+        const QMap<QString, QByteArray> before = lasting();
+        ASSERT_EQ(before.size(), 1 + leftover.kept.size() - (leftover.kept.contains(QString()) ? 1 : 0));
+        const QString message = QString::fromUtf8(leftover.message);
+        const QString opened = messageOf([&] { open(path); });
+        EXPECT_TRUE(cases.count(opened.contains(message))) << leftover.what << ": " << opened.toStdString();
+        const QString written = messageOf([&] {
+            db::grantUser(*db::openWriter(path, false), QStringLiteral("intruso"), kPassword, {3});
+        });
+        EXPECT_TRUE(cases.count(written.contains(message))) << leftover.what << " (zelvar-db): " << written.toStdString();
+        EXPECT_TRUE(cases.count(lasting() == before))
+            << leftover.what << ": the folder holds " << QStringList(folderContents(folder.path()).keys()).join(u' ').toStdString();
+    }
+}
+
 // Another program adds a trigger while the clerk works: the clerk's next
 // save is refused naming it, nothing of the save is written and the trigger
 // never runs; the next sign-in is refused as well.
