@@ -99,6 +99,10 @@ const std::vector<HostileObject>& hostileObjects()
          redefined("NM_DMOVS", "MOV_DESC CHAR(40)", "MOV_DESC CHAR(40) CHECK (length(MOV_DESC) < 5)"),
          "la tabla \"NM_DMOVS\""},
         {"a missing table", "DROP TABLE GN_COLOR", "le falta la tabla \"GN_COLOR\""},
+        {"a table whose rows are the movements' (a colour saved would rewrite them)",
+         "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET rootpage = "
+         "(SELECT rootpage FROM sqlite_schema WHERE name = 'NM_DMOVS') WHERE name = 'GN_COLOR'",
+         "usa las mismas páginas que la tabla \"GN_COLOR\""},
     };
     return objects;
 }

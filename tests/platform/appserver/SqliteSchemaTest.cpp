@@ -3,7 +3,8 @@
 // schema itself and judged against a small model of the expected message;
 // SQLite's own objects as SQLite makes them and only so; a schema text
 // that gains a trigger, expected with no other change; and definitions laid
-// out anew, which pass, while any other change to them does not.
+// out anew, which pass, while any other change to them does not; tables and
+// indexes pointed at another one's pages or past the file's end.
 #include "platform/appserver/SchemaText.h"
 #include "platform/appserver/SqliteSchema.h"
 #include "tests/platform/appserver/ServerTestSupport.h"
@@ -129,9 +130,10 @@ TEST(SqliteSchemaTest, SqlitesOwnTablesPassOnlyAsSqliteMakesThem)
     } cases[] = {
         {"statistics", "ANALYZE", ""},
         {"counters", "CREATE TABLE t (k INTEGER PRIMARY KEY AUTOINCREMENT); DROP TABLE t", ""},
-        {"the richer statistics of another SQLite build",
-         "PRAGMA writable_schema=ON; INSERT INTO sqlite_schema VALUES ('table', 'sqlite_stat4', 'sqlite_stat4', 0, "
-         "'CREATE TABLE sqlite_stat4(tbl,idx,neq,nlt,ndlt,sample)')",
+        {"the richer statistics of another SQLite build, with pages of their own",
+         "CREATE TABLE estadistica (tbl, idx, neq, nlt, ndlt, sample); PRAGMA writable_schema=ON; "
+         "UPDATE sqlite_schema SET name = 'sqlite_stat4', tbl_name = 'sqlite_stat4', "
+         "sql = 'CREATE TABLE sqlite_stat4(tbl,idx,neq,nlt,ndlt,sample)' WHERE name = 'estadistica'",
          ""},
         {"statistics of another shape",
          "PRAGMA writable_schema=ON; INSERT INTO sqlite_schema VALUES ('table', 'sqlite_stat1', 'sqlite_stat1', 0, "
@@ -252,6 +254,33 @@ TEST(SqliteSchemaTest, OnlyTheLayoutOfADefinitionMayChange)
     for (const auto& row : cases) {
         const Database file(others + QString::fromUtf8(row.users));
         EXPECT_EQ(file.refusal(schema), row.refusal.isEmpty() ? QString() : kNotOurs + row.refusal) << row.what;
+    }
+}
+
+// The model: pointing an object at the first page of the one before it (the
+// first at the second's) makes the later of the two share the earlier's
+// pages; a first page past the file's end is one it does not have.
+TEST(SqliteSchemaTest, ATableOrIndexWithoutPagesOfItsOwnIsNamed)
+{
+    const QStringList objects =
+        Database().rows("SELECT type, name, rootpage FROM sqlite_schema WHERE rootpage > 0 ORDER BY rowid");
+    ASSERT_GT(objects.size(), 30);
+    const auto part = [](const QString& row, int i) { return row.section(QLatin1Char('|'), i, i); };
+    const auto named = [&](const QString& row) {
+        return QStringLiteral("%1 \"%2\"").arg(noun(part(row, 0)), part(row, 1));
+    };
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        const qsizetype other = i == 0 ? 1 : i - 1;
+        Database shared;
+        shared.run(QStringLiteral("PRAGMA writable_schema=ON; UPDATE sqlite_schema SET rootpage = %1 WHERE name = '%2'")
+                       .arg(part(objects.at(other), 2), part(objects.at(i), 1)));
+        const QString earlier = named(objects.at(std::min(i, other))), later = named(objects.at(std::max(i, other)));
+        EXPECT_EQ(shared.refusal(), kNotOurs + QStringLiteral(": %1 usa las mismas páginas que %2").arg(later, earlier));
+        Database beyond;
+        beyond.run(QStringLiteral("PRAGMA writable_schema=ON; UPDATE sqlite_schema SET rootpage = 100000 WHERE name = '%1'")
+                       .arg(part(objects.at(i), 1)));
+        EXPECT_EQ(beyond.refusal(),
+                  kNotOurs + QStringLiteral(": %1 empieza en una página que el archivo no tiene").arg(named(objects.at(i))));
     }
 }
 
