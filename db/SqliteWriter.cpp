@@ -3,6 +3,7 @@
 
 #include "platform/appserver/SqliteConnection.h"
 #include "platform/appserver/SqliteDefenses.h"
+#include "platform/appserver/SqlitePages.h"
 #include "platform/appserver/SqliteSchema.h"
 #include "platform/rtl/Exception.h"
 
@@ -47,10 +48,13 @@ void SqliteWriter::open(const QString& path, bool create, const rtl::FileSharing
     if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
         || !appserver::defendConnection(db_))
         fail();
-    // An existing file is written only when its schema is this system's:
-    // another one's triggers would run as its rows are written.
-    if (!create)
+    // An existing file is written only when its schema is this system's and
+    // its pages are sound: another one's triggers would run as its rows are
+    // written, and a page listed free while in use would take them.
+    if (!create) {
         appserver::SqliteSchema::ours().check(db_, path);
+        appserver::checkPagesSound(db_, path);
+    }
     script(QStringLiteral("PRAGMA journal_mode=WAL"));
     if (made && !made->hasContents())
         throw rtl::Exception(QStringLiteral("El archivo %1 cambió mientras se creaba la base de datos; no se usa").arg(path));

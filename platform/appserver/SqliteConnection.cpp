@@ -5,6 +5,7 @@
 #include "platform/appserver/BackendErrors.h"
 #include "platform/appserver/ColumnTypes.h"
 #include "platform/appserver/SqliteDefenses.h"
+#include "platform/appserver/SqlitePages.h"
 #include "platform/appserver/SqliteSchema.h"
 
 #include <QFile>
@@ -156,7 +157,7 @@ SqliteConnection::SqliteConnection(const QString& path, Mode mode, int busyTimeo
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, busyTimeoutMs);
-    checkSchema();
+    checkFile(mode);
     if (mode == Mode::ReadOnly) {
         // Reads map the file instead of copying each page into the cache;
         // only the address space is reserved, not memory.
@@ -190,11 +191,14 @@ void SqliteConnection::open(Mode mode, bool asImmutable)
 }
 
 // On any failure the connection closes here: the constructor does not
-// finish, so the destructor would not run.
-void SqliteConnection::checkSchema()
+// finish, so the destructor would not run. A connection that writes also
+// checks the pages its writes would go to.
+void SqliteConnection::checkFile(Mode mode)
 {
     try {
         SqliteSchema::ours().check(db_, path_);
+        if (mode == Mode::ReadWrite)
+            checkPagesSound(db_, path_);
     } catch (...) {
         sqlite3_close_v2(db_);
         db_ = nullptr;

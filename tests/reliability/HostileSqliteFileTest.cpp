@@ -15,6 +15,7 @@
 #include "tests/reliability/SqliteFileTools.h"
 
 #include <QProcess>
+#include <QtEndian>
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
@@ -250,6 +251,55 @@ TEST(HostileSqliteFileTest, ChangesLeftBesideAFileAreNotAppliedByOpeningIt)
         EXPECT_TRUE(cases.count(lasting() == before))
             << leftover.what << ": the folder holds " << QStringList(folderContents(folder.path()).keys()).join(u' ').toStdString();
     }
+}
+
+// Frees a hundred pages of notes, then lists the page where the movements
+// start in place of each of them: the next page SQLite takes for a write is
+// the movements'.
+void listMovementsPageAsFree(const QString& path)
+{
+    runSql(path, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+                 "INSERT INTO GN_NOTAS (NOT_TEXT) SELECT hex(randomblob(1500)) FROM n; "
+                 "DELETE FROM GN_NOTAS WHERE length(NOT_TEXT) = 3000");
+    const quint32 movements =
+        quint32(countOf(path, QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = 'NM_DMOVS'")));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const auto number = [&](qsizetype at) { return qFromBigEndian<quint32>(bytes.constData() + at); };
+    const qsizetype pageSize = qFromBigEndian<quint16>(bytes.constData() + 16);
+    const qsizetype trunk = (qsizetype(number(32)) - 1) * pageSize;   // the first page of the free list
+    ASSERT_GT(trunk, 0);
+    ASSERT_GT(number(trunk + 4), 50u);
+    for (quint32 leaf = 0; leaf < number(trunk + 4); ++leaf)
+        qToBigEndian(movements, bytes.data() + trunk + 8 + 4 * leaf);
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// A file whose free list names a page of the movements: a save that needs
+// new pages would write over movements, so the clerk's save and zelvar-db
+// are refused, saying the file is damaged, and the file keeps its bytes.
+TEST(HostileSqliteFileTest, APageListedFreeWhileInUseTakesNoSave)
+{
+    reliability::CaseCount cases;
+    QTemporaryDir folder;
+    const QString path = demoCopyIn(folder.path());
+    listMovementsPageAsFree(path);
+    const QByteArray before = reliability::contentsOf(path);
+    const QString damaged = QStringLiteral("está dañado");
+    {
+        reliability::ClerkSession clerk(path, kPassword);
+        const auto movements = clerk.movements();
+        reliability::postBatch(*movements, QStringLiteral("NUEVO"), 0, 60);
+        const QString saved = messageOf([&] { movements->ApplyUpdates(0); });
+        EXPECT_TRUE(cases.count(saved.contains(damaged))) << saved.toStdString();
+    }
+    const QString written = messageOf([&] {
+        db::grantUser(*db::openWriter(path, false), QStringLiteral("intruso"), kPassword, {3});
+    });
+    EXPECT_TRUE(cases.count(written.contains(damaged))) << "zelvar-db: " << written.toStdString();
+    EXPECT_TRUE(cases.count(reliability::contentsOf(path) == before)) << "the file was written";
 }
 
 // Another program adds a trigger while the clerk works: the clerk's next
