@@ -465,6 +465,11 @@ TEST(HostileSqliteFileTest, FilesThisSystemMadeOpenAndSaveAsBefore)
              runSql(path, "VACUUM");
              return path;
          }},
+        {"a database an administrator analysed and vacuumed", [](const QString& folder) {
+             const QString path = demoCopyIn(folder);
+             runSql(path, "ANALYZE; PRAGMA optimize; VACUUM");
+             return path;
+         }},
     };
     for (const auto& file : files) {
         QTemporaryDir folder;
