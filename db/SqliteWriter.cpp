@@ -1,7 +1,9 @@
 // Writing a new SQLite file, or an existing one of this system.
 #include "db/SqliteWriter.h"
 
+#include "platform/appserver/SqliteConnection.h"
 #include "platform/appserver/SqliteDefenses.h"
+#include "platform/appserver/SqlitePages.h"
 #include "platform/appserver/SqliteSchema.h"
 #include "platform/rtl/Exception.h"
 
@@ -15,6 +17,14 @@ namespace db {
 namespace {
 
 constexpr int kBusyMilliseconds = 10000;
+
+// An existing file is checked as the server checks it, read-only first:
+// opened to write, SQLite would roll back a journal left beside it or fold
+// its WAL into it before the check could refuse it.
+void inspect(const QString& path)
+{
+    const appserver::SqliteConnection inspected(path, appserver::SqliteConnection::Mode::Inspect, 0);
+}
 
 } // namespace
 
@@ -37,16 +47,21 @@ void SqliteWriter::open(const QString& path, bool create, const rtl::FileSharing
         made.emplace(path, sharing);
     else if (!QFileInfo(path).isFile())   // a pipe would hold the open for ever
         throw rtl::Exception(QStringLiteral("%1 no es un archivo de base de datos").arg(path));
+    else
+        inspect(path);
     if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
         || !appserver::defendConnection(db_))
         fail();
     // A clerk's session may be saving: wait for it rather than fail at once.
     sqlite3_busy_timeout(db_, kBusyMilliseconds);
-    // An existing file is written only when its schema is this system's:
-    // another one's triggers would run as its rows are written, and another
+    // An existing file is written only when its schema is this system's and
+    // its pages are sound: another one's triggers would run as its rows are
+    // written, a page listed free while in use would take them, and another
     // program's file is left as it is.
-    if (!create)
+    if (!create) {
         appserver::SqliteSchema::ours().check(db_, path);
+        appserver::checkPagesSound(db_, path);
+    }
     script(QStringLiteral("PRAGMA journal_mode=WAL"));
     if (made && !made->hasContents())
         throw rtl::Exception(QStringLiteral("El archivo %1 cambió mientras se creaba la base de datos; no se usa").arg(path));

@@ -6,6 +6,7 @@
 #include "platform/appserver/ColumnTypes.h"
 #include "platform/appserver/SqliteDefenses.h"
 #include "platform/appserver/SqliteFunctions.h"
+#include "platform/appserver/SqlitePages.h"
 #include "platform/appserver/SqliteSchema.h"
 
 #include <QFile>
@@ -164,7 +165,7 @@ SqliteConnection::SqliteConnection(const QString& path, Mode mode, int busyTimeo
         throw;
     }
     sqlite3_busy_timeout(db_, busyTimeoutMs);
-    checkSchema();
+    checkFile(mode);
     if (mode == Mode::ReadOnly) {
         // Reads map the file instead of copying each page into the cache;
         // only the address space is reserved, not memory.
@@ -198,11 +199,14 @@ void SqliteConnection::open(Mode mode, bool asImmutable)
 }
 
 // On any failure the connection closes here: the constructor does not
-// finish, so the destructor would not run.
-void SqliteConnection::checkSchema()
+// finish, so the destructor would not run. A connection that writes also
+// checks the pages its writes would go to.
+void SqliteConnection::checkFile(Mode mode)
 {
     try {
         SqliteSchema::ours().check(db_, path_);
+        if (mode == Mode::ReadWrite)
+            checkPagesSound(db_, path_);
     } catch (...) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -245,6 +249,11 @@ void raiseSqliteError(sqlite3* db, int code)
     case SQLITE_CORRUPT:
         throw EDatabaseUnavailable(QStringLiteral("No se puede acceder a la base de datos: %1").arg(detail));
     case SQLITE_READONLY:
+        if (code == SQLITE_READONLY_ROLLBACK)
+            throw EDatabaseUnavailable(
+                QStringLiteral("No se abre la base de datos %1: a su lado quedó el diario de una transacción que otro "
+                               "programa no terminó (%1-journal), y deshacerla reescribiría el archivo antes de revisarlo")
+                    .arg(QString::fromUtf8(sqlite3_db_filename(db, "main"))));
         throw EDatabaseUnavailable(QStringLiteral("La base de datos es de solo lectura; no se guardó ningún cambio"));
     case SQLITE_AUTH:
         throw EStatementRefused();

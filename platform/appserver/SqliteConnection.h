@@ -21,7 +21,8 @@ public:
     // the server itself (the schema, the login), writes nothing either and
     // adds nothing beside the file. Every connection checks the file's
     // schema as it opens and raises EDatabaseUnavailable for a file whose
-    // schema is not this system's.
+    // schema is not this system's; a ReadWrite one also for a file whose
+    // pages are not sound.
     enum class Mode { ReadOnly, Inspect, ReadWrite };
     SqliteConnection(const QString& path, Mode mode, int busyTimeoutMs);
     ~SqliteConnection();
@@ -66,7 +67,7 @@ private:
     sqlite3_stmt* cached(const QString& sql, bool guarded);
     sqlite3_stmt* prepare(const QString& sql, bool guarded);
     void open(Mode mode, bool asImmutable);
-    void checkSchema();
+    void checkFile(Mode mode);
     QString path_;
     sqlite3* db_ = nullptr;
     bool immutable_ = false;

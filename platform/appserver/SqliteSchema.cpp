@@ -5,8 +5,10 @@
 
 #include "platform/appserver/BackendErrors.h"
 #include "platform/appserver/SchemaText.h"
+#include "platform/appserver/SqlLayout.h"
 #include "platform/appserver/SqliteConnection.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <sqlite3.h>
@@ -64,6 +66,7 @@ public:
     }
     QString text(int i) const { return optionalText(i).value_or(QString()); }
     int integer(int i) const { return sqlite3_column_int(stmt_, i); }
+    qint64 integer64(int i) const { return sqlite3_column_int64(stmt_, i); }
 
 private:
     [[noreturn]] void raise(int code) const { raiseSqliteError(db_, code); }
@@ -85,12 +88,22 @@ const SchemaObject* findNamed(const QList<SchemaObject>& objects, const QString&
     return nullptr;
 }
 
+// Definitions are compared without their layout, which SQLite keeps as the
+// author wrote it.
+std::optional<QString> definition(std::optional<QString> sql)
+{
+    if (sql)
+        *sql = withoutLayout(*sql);
+    return sql;
+}
+
 QList<SchemaObject> objectsOf(sqlite3* db)
 {
     QList<SchemaObject> objects;
-    Query query(db, "SELECT type, name, tbl_name, sql FROM main.sqlite_schema ORDER BY rowid");
+    Query query(db, "SELECT type, name, tbl_name, sql, rootpage FROM main.sqlite_schema ORDER BY rowid");
     while (query.next())
-        objects.append({query.text(0), query.text(1), query.text(2), query.optionalText(3), {}});
+        objects.append({query.text(0), query.text(1), query.text(2), definition(query.optionalText(3)), {},
+                        query.integer64(4)});
     return objects;
 }
 
@@ -100,8 +113,8 @@ QList<Column> columnsOf(sqlite3* db, const QString& table)
     Query query(db, "SELECT name, type, dflt_value, \"notnull\", pk, hidden FROM pragma_table_xinfo(?1, 'main')");
     query.bind(1, table);
     while (query.next())
-        columns.append({query.text(0), query.text(1), query.optionalText(2), query.integer(3), query.integer(4),
-                        query.integer(5)});
+        columns.append({query.text(0), withoutLayout(query.text(1)), definition(query.optionalText(2)), query.integer(3),
+                        query.integer(4), query.integer(5)});
     return columns;
 }
 
@@ -234,6 +247,27 @@ bool lackedByEarlierVersion(const SchemaObject& missing, const QList<SchemaObjec
     return true;
 }
 
+// Tables and indexes each start at a page of the file no other one starts
+// at; the schema's own first page is no object's.
+void checkRootPages(sqlite3* db, const QString& path, const QList<SchemaObject>& found)
+{
+    Query count(db, "PRAGMA main.page_count");
+    const qint64 pages = count.next() ? count.integer64(0) : 0;
+    QHash<qint64, const SchemaObject*> starting;
+    for (const SchemaObject& object : found) {
+        if (object.type != QLatin1String("table") && object.type != QLatin1String("index"))
+            continue;
+        if (object.rootPage < 2 || object.rootPage > pages)
+            refuse(path, QStringLiteral("%1 empieza en una página que el archivo no tiene")
+                             .arg(described(object.type, object.name)));
+        const SchemaObject* other = starting.value(object.rootPage);
+        if (other)
+            refuse(path, QStringLiteral("%1 usa las mismas páginas que %2")
+                             .arg(described(object.type, object.name), described(other->type, other->name)));
+        starting.insert(object.rootPage, &object);
+    }
+}
+
 bool holdsCoreTables(const QList<SchemaObject>& found)
 {
     for (const char* name : kCoreTables) {
@@ -305,6 +339,7 @@ void SqliteSchema::check(sqlite3* db, const QString& path) const
     for (const SchemaObject& ours : ours_)
         if (!findNamed(found, ours.name) && !lackedByEarlierVersion(ours, found))
             refuseMissing(path, ours.type, ours.name);
+    checkRootPages(db, path, found);
 }
 
 int sqliteSchemaVersion(sqlite3* db)

@@ -9,8 +9,12 @@
 //  2. The columns of each table, hidden and generated ones included, are
 //     the schema text's, in its order, with its types, defaults, NOT NULL
 //     and keys.
+//  Definitions, types and defaults are compared without their layout
+//  (blanks and comments), as another tool may write them out again.
 //  3. Each object of the schema text is in the file, except the objects
 //     later versions added, which a file of an earlier version lacks.
+//  4. Each table and index starts at a page of its own in the file: two
+//     sharing one would write one's rows into the other.
 
 #include <QList>
 #include <QString>
@@ -50,6 +54,7 @@ public:
         QString table;
         std::optional<QString> sql;   // none for SQLite's own indexes of a table
         QList<Column> columns;
+        qint64 rootPage = 0;   // the first page of its rows, 0 for a view or trigger
     };
 
 private:

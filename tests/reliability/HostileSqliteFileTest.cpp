@@ -15,6 +15,7 @@
 #include "tests/reliability/SqliteFileTools.h"
 
 #include <QProcess>
+#include <QtEndian>
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
@@ -99,6 +100,10 @@ const std::vector<HostileObject>& hostileObjects()
          redefined("NM_DMOVS", "MOV_DESC CHAR(40)", "MOV_DESC CHAR(40) CHECK (length(MOV_DESC) < 5)"),
          "la tabla \"NM_DMOVS\""},
         {"a missing table", "DROP TABLE GN_COLOR", "le falta la tabla \"GN_COLOR\""},
+        {"a table whose rows are the movements' (a colour saved would rewrite them)",
+         "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET rootpage = "
+         "(SELECT rootpage FROM sqlite_schema WHERE name = 'NM_DMOVS') WHERE name = 'GN_COLOR'",
+         "usa las mismas páginas que la tabla \"GN_COLOR\""},
     };
     return objects;
 }
@@ -177,6 +182,124 @@ TEST(HostileSqliteFileTest, ARefusedFileStaysAsItWasWithNothingBesideIt)
             << refusal.what << ": the file changed or has a file beside it: "
             << QStringList(folderContents(folder).keys()).join(QLatin1Char(' ')).toStdString();
     }
+}
+
+const char* const kRewritingTrigger = "CREATE TRIGGER reescribe AFTER UPDATE ON NM_DMOVS BEGIN "
+                                      "UPDATE NM_DMOVS SET MOV_DESC = 'REESCRITO' WHERE ID_DMOV = new.ID_DMOV; END";
+
+// Runs `sql` on the file, keeps a copy of the files `kept` names (suffixes
+// of the path) as they are before `last` runs, runs it, closes and puts the
+// copies back: the folder is as another program left it, part way.
+void leaveFilesBefore(const QString& path, const char* sql, const char* last, const QStringList& kept)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    for (const QString& suffix : kept)
+        EXPECT_TRUE(QFile::copy(path + suffix, path + suffix + QStringLiteral(".copia"))) << suffix.toStdString();
+    EXPECT_EQ(sqlite3_exec(db, last, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    for (const QString& suffix : kept) {
+        QFile::remove(path + suffix);
+        EXPECT_TRUE(QFile::rename(path + suffix + QStringLiteral(".copia"), path + suffix));
+    }
+}
+
+// What another program left beside the file would change it as it opens: a
+// journal that rolls back to a trigger, a WAL whose log adds one. Neither
+// the server nor zelvar-db applies it, each says why, and the folder keeps
+// its bytes.
+TEST(HostileSqliteFileTest, ChangesLeftBesideAFileAreNotAppliedByOpeningIt)
+{
+    reliability::CaseCount cases;
+    const std::string journalled = std::string("PRAGMA journal_mode=DELETE; ") + kRewritingTrigger
+        + "; PRAGMA synchronous=OFF; BEGIN IMMEDIATE; DROP TRIGGER reescribe";
+    const struct {
+        const char* what;
+        std::string sql;
+        const char* last;
+        QStringList kept;
+        const char* message;
+    } leftovers[] = {
+        {"an unfinished transaction's journal that puts a trigger back", journalled, "COMMIT",
+         {QStringLiteral("-journal")}, "diario de una transacción que otro programa no terminó"},
+        {"a WAL whose log adds a trigger", std::string("PRAGMA wal_autocheckpoint=0; ") + kRewritingTrigger, "",
+         {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}, "el disparador \"reescribe\""},
+    };
+    for (const auto& leftover : leftovers) {
+        QTemporaryDir folder;
+        const QString path = demoCopyIn(folder.path());
+        leaveFilesBefore(path, leftover.sql.c_str(), leftover.last, leftover.kept);
+        // The WAL index is shared memory that every reader of a WAL rewrites;
+        // the files hold its names, the rest their bytes.
+        const auto lasting = [&] {
+            QMap<QString, QByteArray> files = folderContents(folder.path());
+            for (auto file = files.begin(); file != files.end(); ++file)
+                if (file.key().endsWith(QLatin1String("-shm")))
+                    file->clear();
+            return files;
+        };
+        const QMap<QString, QByteArray> before = lasting();
+        ASSERT_EQ(before.size(), 1 + leftover.kept.size() - (leftover.kept.contains(QString()) ? 1 : 0));
+        const QString message = QString::fromUtf8(leftover.message);
+        const QString opened = messageOf([&] { open(path); });
+        EXPECT_TRUE(cases.count(opened.contains(message))) << leftover.what << ": " << opened.toStdString();
+        const QString written = messageOf([&] {
+            db::grantUser(*db::openWriter(path, false), QStringLiteral("intruso"), kPassword, {3});
+        });
+        EXPECT_TRUE(cases.count(written.contains(message))) << leftover.what << " (zelvar-db): " << written.toStdString();
+        EXPECT_TRUE(cases.count(lasting() == before))
+            << leftover.what << ": the folder holds " << QStringList(folderContents(folder.path()).keys()).join(u' ').toStdString();
+    }
+}
+
+// Frees a hundred pages of notes, then lists the page where the movements
+// start in place of each of them: the next page SQLite takes for a write is
+// the movements'.
+void listMovementsPageAsFree(const QString& path)
+{
+    runSql(path, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+                 "INSERT INTO GN_NOTAS (NOT_TEXT) SELECT hex(randomblob(1500)) FROM n; "
+                 "DELETE FROM GN_NOTAS WHERE length(NOT_TEXT) = 3000");
+    const quint32 movements =
+        quint32(countOf(path, QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = 'NM_DMOVS'")));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const auto number = [&](qsizetype at) { return qFromBigEndian<quint32>(bytes.constData() + at); };
+    const qsizetype pageSize = qFromBigEndian<quint16>(bytes.constData() + 16);
+    const qsizetype trunk = (qsizetype(number(32)) - 1) * pageSize;   // the first page of the free list
+    ASSERT_GT(trunk, 0);
+    ASSERT_GT(number(trunk + 4), 50u);
+    for (quint32 leaf = 0; leaf < number(trunk + 4); ++leaf)
+        qToBigEndian(movements, bytes.data() + trunk + 8 + 4 * leaf);
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// A file whose free list names a page of the movements: a save that needs
+// new pages would write over movements, so the clerk's save and zelvar-db
+// are refused, saying the file is damaged, and the file keeps its bytes.
+TEST(HostileSqliteFileTest, APageListedFreeWhileInUseTakesNoSave)
+{
+    reliability::CaseCount cases;
+    QTemporaryDir folder;
+    const QString path = demoCopyIn(folder.path());
+    listMovementsPageAsFree(path);
+    const QByteArray before = reliability::contentsOf(path);
+    const QString damaged = QStringLiteral("está dañado");
+    {
+        reliability::ClerkSession clerk(path, kPassword);
+        const auto movements = clerk.movements();
+        reliability::postBatch(*movements, QStringLiteral("NUEVO"), 0, 60);
+        const QString saved = messageOf([&] { movements->ApplyUpdates(0); });
+        EXPECT_TRUE(cases.count(saved.contains(damaged))) << saved.toStdString();
+    }
+    const QString written = messageOf([&] {
+        db::grantUser(*db::openWriter(path, false), QStringLiteral("intruso"), kPassword, {3});
+    });
+    EXPECT_TRUE(cases.count(written.contains(damaged))) << "zelvar-db: " << written.toStdString();
+    EXPECT_TRUE(cases.count(reliability::contentsOf(path) == before)) << "the file was written";
 }
 
 // Another program adds a trigger while the clerk works: the clerk's next
@@ -331,9 +454,20 @@ TEST(HostileSqliteFileTest, FilesThisSystemMadeOpenAndSaveAsBefore)
              runSql(path, "PRAGMA journal_mode=DELETE");
              return path;
          }},
+        {"a database whose definitions another tool wrote out again", [](const QString& folder) {
+             const QString path = demoCopyIn(folder);
+             runSql(path, redefined("IX_NM_DMOVS_EMPRESA", "(COD_EMPR)", "(\n  COD_EMPR -- la empresa\n)").c_str());
+             runSql(path, redefined("NM_DMOVS", "MOV_DESC CHAR(40)", "MOV_DESC CHAR ( 40 ) /* texto */").c_str());
+             return path;
+         }},
         {"a vacuumed database", [](const QString& folder) {
              const QString path = demoCopyIn(folder);
              runSql(path, "VACUUM");
+             return path;
+         }},
+        {"a database an administrator analysed and vacuumed", [](const QString& folder) {
+             const QString path = demoCopyIn(folder);
+             runSql(path, "ANALYZE; PRAGMA optimize; VACUUM");
              return path;
          }},
     };

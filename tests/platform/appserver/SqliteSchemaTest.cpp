@@ -1,13 +1,16 @@
 // The schema check on databases in memory: every object of the schema text
 // missing and every column of it renamed or added, each generated from the
 // schema itself and judged against a small model of the expected message;
-// SQLite's own objects as SQLite makes them and only so; and a schema text
-// that gains a trigger, expected with no other change.
+// SQLite's own objects as SQLite makes them and only so; a schema text
+// that gains a trigger, expected with no other change; and definitions laid
+// out anew, which pass, while any other change to them does not; tables and
+// indexes pointed at another one's pages or past the file's end.
 #include "platform/appserver/SchemaText.h"
 #include "platform/appserver/SqliteSchema.h"
 #include "tests/platform/appserver/ServerTestSupport.h"
 
 #include <QStringList>
+#include <random>
 #include <sqlite3.h>
 
 using servertest::messageOf;
@@ -127,9 +130,10 @@ TEST(SqliteSchemaTest, SqlitesOwnTablesPassOnlyAsSqliteMakesThem)
     } cases[] = {
         {"statistics", "ANALYZE", ""},
         {"counters", "CREATE TABLE t (k INTEGER PRIMARY KEY AUTOINCREMENT); DROP TABLE t", ""},
-        {"the richer statistics of another SQLite build",
-         "PRAGMA writable_schema=ON; INSERT INTO sqlite_schema VALUES ('table', 'sqlite_stat4', 'sqlite_stat4', 0, "
-         "'CREATE TABLE sqlite_stat4(tbl,idx,neq,nlt,ndlt,sample)')",
+        {"the richer statistics of another SQLite build, with pages of their own",
+         "CREATE TABLE estadistica (tbl, idx, neq, nlt, ndlt, sample); PRAGMA writable_schema=ON; "
+         "UPDATE sqlite_schema SET name = 'sqlite_stat4', tbl_name = 'sqlite_stat4', "
+         "sql = 'CREATE TABLE sqlite_stat4(tbl,idx,neq,nlt,ndlt,sample)' WHERE name = 'estadistica'",
          ""},
         {"statistics of another shape",
          "PRAGMA writable_schema=ON; INSERT INTO sqlite_schema VALUES ('table', 'sqlite_stat1', 'sqlite_stat1', 0, "
@@ -166,6 +170,118 @@ TEST(SqliteSchemaTest, ATriggerInTheSchemaTextIsExpectedWithNoOtherChange)
     EXPECT_EQ(otherBody.refusal(withTrigger),
               kNotOurs + QStringLiteral(": la definición del disparador \"TR_NM_DMOVS_HISTORIA\" no es la que crea Zelvar"));
     EXPECT_EQ(Database(text).refusal(), kNotOurs + QStringLiteral(": contiene %1, que Zelvar no crea").arg(named));
+}
+
+// The schema's definitions as another tool may write them out: each blank
+// run replaced, and blanks added beside parentheses and commas, with
+// spaces, line breaks or comments.
+QString laidOutAnew(const QString& sql, std::mt19937& random)
+{
+    static const QStringList layouts{QStringLiteral(" "), QStringLiteral("   "), QStringLiteral("\n  "),
+                                     QStringLiteral("\t"), QStringLiteral(" /* nota */ "),
+                                     QStringLiteral(" -- nota\n"), QStringLiteral("/**/")};
+    const auto layout = [&] { return layouts.at(qsizetype(random() % layouts.size())); };
+    QString text;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (c.isSpace()) {
+            while (i + 1 < sql.size() && sql.at(i + 1).isSpace())
+                ++i;
+            text += layout();
+        } else if (c == u'(' || c == u')' || c == u',') {
+            text += (random() % 2 ? layout() : QString()) + c + (random() % 2 ? layout() : QString());
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+TEST(SqliteSchemaTest, DefinitionsLaidOutAnewPass)
+{
+    const QStringList definitions = Database().rows("SELECT sql FROM sqlite_schema WHERE sql IS NOT NULL ORDER BY rowid");
+    std::mt19937 random(20270103);
+    for (int round = 0; round < 25; ++round) {
+        QStringList statements;
+        for (const QString& definition : definitions)
+            statements << laidOutAnew(definition, random);
+        const QString text = statements.join(QStringLiteral(";\n"));
+        EXPECT_EQ(Database(text).refusal(), QString()) << text.toStdString();
+    }
+}
+
+// Blanks and comments are the only freedom: inside a literal or a quoted
+// name, in a keyword's case, the definition is another one.
+TEST(SqliteSchemaTest, OnlyTheLayoutOfADefinitionMayChange)
+{
+    const QString others = QStringLiteral("CREATE TABLE GN_USEMP (USU_CODI VARCHAR(8) NOT NULL, COD_EMPR SMALLINT NOT NULL);"
+                                          "CREATE TABLE NM_DMOVS (ID_DMOV INTEGER PRIMARY KEY, VAL_TRAN DOUBLE PRECISION DEFAULT -1);");
+    const QString users = QStringLiteral("CREATE TABLE GN_USUAR (USU_CODI VARCHAR(8) NOT NULL PRIMARY KEY, "
+                                         "USU_CLAV VARCHAR(255) DEFAULT 'sin clave', "
+                                         "CHECK (USU_CODI <> 'a b' AND length(USU_CODI) >= 1))");
+    const appserver::SqliteSchema schema(others + users);
+    const QString table = QStringLiteral(": la definición de la tabla \"GN_USUAR\" no es la que crea Zelvar");
+    const QString column = QStringLiteral(": la definición de la columna \"GN_USUAR.USU_CLAV\" no es la que crea Zelvar");
+    const struct {
+        const char* what;
+        const char* users;
+        const QString& refusal;   // empty: accepted
+    } cases[] = {
+        {"blanks, line breaks and comments",
+         "CREATE TABLE GN_USUAR(\n  USU_CODI VARCHAR ( 8 ) NOT\tNULL PRIMARY KEY,-- la clave\n"
+         "  USU_CLAV VARCHAR(255) /* el hash */ DEFAULT 'sin clave' ,\n"
+         "  CHECK(USU_CODI<>'a b' AND length ( USU_CODI )>=1)\n)",
+         QString()},
+        {"a comment in place of a blank", "CREATE TABLE GN_USUAR (USU_CODI/**/VARCHAR(8) NOT NULL PRIMARY KEY, "
+         "USU_CLAV VARCHAR(255) DEFAULT 'sin clave', CHECK (USU_CODI <> 'a b' AND length(USU_CODI) >= 1))",
+         QString()},
+        {"a blank more inside the default's text", "CREATE TABLE GN_USUAR (USU_CODI VARCHAR(8) NOT NULL PRIMARY KEY, "
+         "USU_CLAV VARCHAR(255) DEFAULT 'sin  clave', CHECK (USU_CODI <> 'a b' AND length(USU_CODI) >= 1))",
+         column},
+        {"a comment inside the check's text", "CREATE TABLE GN_USUAR (USU_CODI VARCHAR(8) NOT NULL PRIMARY KEY, "
+         "USU_CLAV VARCHAR(255) DEFAULT 'sin clave', CHECK (USU_CODI <> 'a/**/b' AND length(USU_CODI) >= 1))",
+         table},
+        {"a keyword in another case", "CREATE TABLE GN_USUAR (USU_CODI VARCHAR(8) not null PRIMARY KEY, "
+         "USU_CLAV VARCHAR(255) DEFAULT 'sin clave', CHECK (USU_CODI <> 'a b' AND length(USU_CODI) >= 1))",
+         table},
+        {"a name in brackets", "CREATE TABLE GN_USUAR ([USU_CODI] VARCHAR(8) NOT NULL PRIMARY KEY, "
+         "USU_CLAV VARCHAR(255) DEFAULT 'sin clave', CHECK (USU_CODI <> 'a b' AND length(USU_CODI) >= 1))",
+         table},
+        {"another operator", "CREATE TABLE GN_USUAR (USU_CODI VARCHAR(8) NOT NULL PRIMARY KEY, "
+         "USU_CLAV VARCHAR(255) DEFAULT 'sin clave', CHECK (USU_CODI <> 'a b' AND length(USU_CODI) > 1))",
+         table},
+    };
+    for (const auto& row : cases) {
+        const Database file(others + QString::fromUtf8(row.users));
+        EXPECT_EQ(file.refusal(schema), row.refusal.isEmpty() ? QString() : kNotOurs + row.refusal) << row.what;
+    }
+}
+
+// The model: pointing an object at the first page of the one before it (the
+// first at the second's) makes the later of the two share the earlier's
+// pages; a first page past the file's end is one it does not have.
+TEST(SqliteSchemaTest, ATableOrIndexWithoutPagesOfItsOwnIsNamed)
+{
+    const QStringList objects =
+        Database().rows("SELECT type, name, rootpage FROM sqlite_schema WHERE rootpage > 0 ORDER BY rowid");
+    ASSERT_GT(objects.size(), 30);
+    const auto part = [](const QString& row, int i) { return row.section(QLatin1Char('|'), i, i); };
+    const auto named = [&](const QString& row) {
+        return QStringLiteral("%1 \"%2\"").arg(noun(part(row, 0)), part(row, 1));
+    };
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        const qsizetype other = i == 0 ? 1 : i - 1;
+        Database shared;
+        shared.run(QStringLiteral("PRAGMA writable_schema=ON; UPDATE sqlite_schema SET rootpage = %1 WHERE name = '%2'")
+                       .arg(part(objects.at(other), 2), part(objects.at(i), 1)));
+        const QString earlier = named(objects.at(std::min(i, other))), later = named(objects.at(std::max(i, other)));
+        EXPECT_EQ(shared.refusal(), kNotOurs + QStringLiteral(": %1 usa las mismas páginas que %2").arg(later, earlier));
+        Database beyond;
+        beyond.run(QStringLiteral("PRAGMA writable_schema=ON; UPDATE sqlite_schema SET rootpage = 100000 WHERE name = '%1'")
+                       .arg(part(objects.at(i), 1)));
+        EXPECT_EQ(beyond.refusal(),
+                  kNotOurs + QStringLiteral(": %1 empieza en una página que el archivo no tiene").arg(named(objects.at(i))));
+    }
 }
 
 } // namespace
