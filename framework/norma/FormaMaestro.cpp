@@ -171,13 +171,20 @@ void TfrmFormaMaestro::applyPendingChanges()
 void TfrmFormaMaestro::discardPendingChanges()
 {
     const int waiting = dtsFrm->DataSet() ? dtsFrm->DataSet()->ChangeCount() : 0;
-    const auto answer = QMessageBox::question(
-        this, QStringLiteral("Descartar cambios"),
-        QStringLiteral("Se perderán %1 cambio(s) sin aplicar y los movimientos volverán a mostrar lo que hay en la "
-                       "base de datos. ¿Desea descartarlos?").arg(waiting),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer == QMessageBox::Yes)
-        kit::guarded([this] { session_.discardPendingChanges(); });
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Descartar cambios"),
+                    QStringLiteral("Se perderán %1 cambio(s) sin aplicar y los movimientos volverán a mostrar lo que "
+                                   "hay en la base de datos. ¿Desea descartarlos?").arg(waiting),
+                    QMessageBox::NoButton, this);
+    QPushButton* discard = box.addButton(QStringLiteral("&Descartar"), QMessageBox::DestructiveRole);
+    QPushButton* keep = box.addButton(QStringLiteral("&Cancelar"), QMessageBox::RejectRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    if (box.clickedButton() == discard)
+        kit::guarded([this] {
+            session_.discardPendingChanges();
+            session_.refreshMovements();
+        });
     updatePendingChanges();
 }
 
