@@ -101,10 +101,15 @@ QString Reconciliation::summaryOf(const QVariantList& values) const
 void Reconciliation::choose(const RefusedChange& change, ReconcileChoice choice)
 {
     switch (choice) {
-    case ReconcileChoice::KeepMine:
+    case ReconcileChoice::KeepMine: {
+        // Redoing the change moves to its record; the clerk stays on theirs.
+        const Bookmark here = data_.GetBookmark();
         data_.RedoOnStored(change.index, change.stored, false);
+        if (here.isValid() && here.row != change.row)
+            data_.GotoBookmark(here);
         apply_();
         break;
+    }
     case ReconcileChoice::TakeTheirs:
         data_.TakeStored(change.index, change.stored);
         break;

@@ -484,6 +484,26 @@ TEST_P(ClerkSessionTest, TheStopDropsThePendingWorkWithoutAsking)
     EXPECT_FALSE(storedDescriptions(marked).contains(QStringLiteral("SIN APLICAR")));
 }
 
+// A change left for later and kept afterwards, from another movement, is
+// applied without taking the clerk away from the movement they are on.
+TEST_P(ClerkSessionTest, KeepingARefusedChangeFromAnotherMovementLeavesTheClerkWhereTheyWere)
+{
+    clerk.changeCompany(3);
+    const QString marked = markPendingMovement(QStringLiteral("LEJOS"));
+    refuseMyDescription(marked, QStringLiteral("MIO DE LEJOS"), QStringLiteral("DEL OTRO DE LEJOS"));
+    clerk.reconciliation().choose(clerk.reconciliation().read().value(0), dataset::ReconcileChoice::LeaveForLater);
+    movements().RecNo() > 1 ? movements().First() : movements().Last();
+    const QString where = text("MOV_REFE");
+    const int recNo = movements().RecNo();
+    ASSERT_NE(where, QStringLiteral("LEJOS"));
+
+    clerk.reconciliation().choose(clerk.reconciliation().read().value(0), dataset::ReconcileChoice::KeepMine);
+    EXPECT_EQ(storedDescriptions(marked), QStringList{"MIO DE LEJOS"});
+    EXPECT_FALSE(clerk.hasPendingChanges());
+    EXPECT_EQ(movements().RecNo(), recNo);
+    EXPECT_EQ(text("MOV_REFE"), where);
+}
+
 TEST_P(ClerkSessionTest, EachChoiceOnARefusedChangeLeavesTheDatabaseAndTheLogAsItSays)
 {
     const struct {
