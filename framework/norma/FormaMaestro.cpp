@@ -50,6 +50,11 @@ QString pendingOccasionText(session::PendingOccasion occasion)
     return QStringLiteral("cerrar");
 }
 
+QString pendingCountText(int waiting)
+{
+    return waiting == 1 ? QStringLiteral("1 cambio sin aplicar") : QStringLiteral("%1 cambios sin aplicar").arg(waiting);
+}
+
 } // namespace
 
 TfrmFormaMaestro::TfrmFormaMaestro(session::ClerkSession& session, QWidget* parent)
@@ -118,11 +123,18 @@ void TfrmFormaMaestro::runCompanyChange()
 }
 
 // Whether the change was kept by the clerk, refused or done, the selector
-// names the company the work is on.
+// names the company the work is on, already while an error is shown.
 void TfrmFormaMaestro::chooseCompany()
 {
-    kit::guarded([this] { runCompanyChange(); });
-    cmbEmpresa->SetCodigo(QString::number(Application->Tag));
+    const auto followCurrent = [this] { cmbEmpresa->SetCodigo(QString::number(Application->Tag)); };
+    try {
+        runCompanyChange();
+    } catch (const std::exception& error) {
+        followCurrent();
+        kit::showError(error);
+        return;
+    }
+    followCurrent();
 }
 
 void TfrmFormaMaestro::cmbEmpresaChange(QObject* /*Sender*/)
@@ -155,8 +167,7 @@ void TfrmFormaMaestro::updatePendingChanges()
 {
     const dataset::DataSet* movements = dtsFrm->DataSet();
     const int waiting = movements && movements->Active() ? movements->ChangeCount() : 0;
-    LblPendientes->setText(waiting == 1 ? QStringLiteral("1 cambio sin aplicar")
-                                        : QStringLiteral("%1 cambios sin aplicar").arg(waiting));
+    LblPendientes->setText(pendingCountText(waiting));
     for (QWidget* shown : {static_cast<QWidget*>(LblPendientes), static_cast<QWidget*>(BtnAplicarPendientes),
                            static_cast<QWidget*>(BtnDescartarPendientes)})
         shown->setVisible(waiting > 0);
@@ -172,8 +183,8 @@ void TfrmFormaMaestro::discardPendingChanges()
 {
     const int waiting = dtsFrm->DataSet() ? dtsFrm->DataSet()->ChangeCount() : 0;
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Descartar cambios"),
-                    QStringLiteral("Se perderán %1 cambio(s) sin aplicar y los movimientos volverán a mostrar lo que "
-                                   "hay en la base de datos. ¿Desea descartarlos?").arg(waiting),
+                    QStringLiteral("¿Desea descartar %1? Los movimientos volverán a mostrar lo que hay en la base "
+                                   "de datos.").arg(pendingCountText(waiting)),
                     QMessageBox::NoButton, this);
     QPushButton* discard = box.addButton(QStringLiteral("&Descartar"), QMessageBox::DestructiveRole);
     QPushButton* keep = box.addButton(QStringLiteral("&Cancelar"), QMessageBox::RejectRole);

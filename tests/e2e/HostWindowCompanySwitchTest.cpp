@@ -15,6 +15,7 @@
 #include "tests/support/HostDriver.h"
 
 #include <QComboBox>
+#include <QMessageBox>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -86,15 +87,24 @@ TEST(HostWindowCompanySwitchTest, ATableAStepReadsRenamedWhileTheHostRunsLeavesE
         ASSERT_EQ(Application->Tag, 3);
         const QString name = QString::fromLatin1(table);
         database.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %1_APARTE").arg(name));
+        QString shown;
+        int selectorWhileShown = -1;
+        host.whenDialog([&](QWidget& dialog) {
+            auto* box = qobject_cast<QMessageBox*>(&dialog);
+            shown = box ? box->text() : dialog.windowTitle();
+            selectorWhileShown = host.find<QComboBox>("cmbEmpresa")->currentIndex();
+            host.screenshot(QStringLiteral("switch-failed-") + name);
+            host.press(Qt::Key_Return);
+        });
         chooseCompanyBelow(host);
-        host.screenshot(QStringLiteral("switch-failed-") + name);
-        ASSERT_EQ(host.messages().size(), 1) << host.messages().join(u'\n').toStdString();
-        EXPECT_TRUE(host.messages().first().contains(QLatin1String("empresa 5"))) << host.messages().first().toStdString();
+        EXPECT_TRUE(shown.contains(QLatin1String("No se pudo cambiar a la empresa 5"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QLatin1String("sigue en la empresa 3"))) << shown.toStdString();
+        EXPECT_EQ(selectorWhileShown, 0) << "the selector names company 3 while the error is shown";
         expectAllOnCompany(host, 3);
 
         database.execute(QStringLiteral("ALTER TABLE %1_APARTE RENAME TO %1").arg(name));
         chooseCompanyBelow(host);
-        EXPECT_EQ(host.messages().size(), 1) << host.messages().join(u'\n').toStdString();
+        EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(u'\n').toStdString();
         expectAllOnCompany(host, 5);
         EXPECT_TRUE(Application->Session()->movements()->Active());
     }
