@@ -9,16 +9,10 @@
 
 namespace dmovs {
 
-bool catalogHolds(const dataset::KeyLocator& search, std::initializer_list<dataset::LocateValue> values)
-{
-    // A catalog left closed by a company change that could not read it holds nothing.
-    return search.dataSet().Active() && search.Locate(values);
-}
-
 std::optional<QString> searchName(const dataset::KeyLocator& search, std::initializer_list<dataset::LocateValue> values,
                                   const dataset::Field& name)
 {
-    if (!catalogHolds(search, values))
+    if (!search.Locate(values))
         return std::nullopt;
     return name.AsString();
 }

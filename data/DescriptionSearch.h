@@ -17,10 +17,6 @@ class KeyLocator;
 
 namespace dmovs {
 
-// Whether the catalog has a row whose keys equal values, which becomes its
-// current row; a closed catalog has none.
-bool catalogHolds(const dataset::KeyLocator& search, std::initializer_list<dataset::LocateValue> values);
-
 // The name, a field of the catalog, of the first row whose keys equal
 // values (one per key field); nothing when there is none. The found row
 // becomes the catalog's current row.

@@ -121,7 +121,7 @@ void TDtmNmDmovs::calcThirdPartyName()
         name.SetAsString(QString());
         return;
     }
-    if (!dmovs::catalogHolds(fields.thirdPartySearch, {code.AsFloat()}))
+    if (!fields.thirdPartySearch.Locate({code.AsFloat()}))
         return;
     const QString first = fields.thirdPartyName.AsUnpaddedString();
     const QString second = fields.thirdPartySurname.AsUnpaddedString();

@@ -136,23 +136,24 @@ int ClerkSession::startingCompany() const
 }
 
 // Each step takes the company it runs for, so that the same steps take a
-// failed change back.
+// failed change back. The screen's steps ask before they show anything, and
+// the company's selection cannot fail: what they had stays when they raise.
 QList<ClerkSession::CompanyStep> ClerkSession::companySteps()
 {
-    QList<CompanyStep> steps{[this](int code) { selectCompany(code); }};
+    QList<CompanyStep> steps{{[this](int code) { selectCompany(code); }, true}};
     if (view_)
-        steps << [this](int) { view_->showRelatedPrograms(); };
-    steps << [this](int code) { reopenCompanyRecord(code); };
+        steps.append({[this](int) { view_->showRelatedPrograms(); }, true});
+    steps.append({[this](int code) { reopenCompanyRecord(code); }, false});
     const auto reload = [](SClientDataSet* lookup) {
-        return [lookup](int code) { sharedQueries().ReConsultar(*lookup, {QVariant(code)}); };
+        return CompanyStep{[lookup](int code) { sharedQueries().ReConsultar(*lookup, {QVariant(code)}); }, false};
     };
     if (!catalog_.isEmpty())
-        steps << reload(catalog_.first());
+        steps.append(reload(catalog_.first()));
     if (view_)
-        steps << [this](int) { view_->registerInformationKeys(); };
+        steps.append({[this](int) { view_->registerInformationKeys(); }, true});
     for (qsizetype i = 1; i < catalog_.size(); ++i)
-        steps << reload(catalog_.at(i));
-    steps << [this](int code) { reopenMovements(code); };
+        steps.append(reload(catalog_.at(i)));
+    steps.append({[this](int code) { reopenMovements(code); }, false});
     return steps;
 }
 
@@ -164,7 +165,7 @@ bool ClerkSession::changeCompany(int code)
     const QList<CompanyStep> steps = companySteps();
     for (qsizetype step = 0; step < steps.size(); ++step) {
         try {
-            steps.at(step)(code);
+            steps.at(step).run(code);
         } catch (const std::exception& error) {
             restoreCompany(steps, step, previous, errorText(error), code);
         }
@@ -173,23 +174,21 @@ bool ClerkSession::changeCompany(int code)
     return true;
 }
 
-// Runs the steps up to the one that failed again for the company before,
-// then raises; the movements close when the way back fails too. The failed
-// step is run again for what it left closed (a dataset it could not
-// reopen); when that fails as well, what it holds is still the company
-// before's, or nothing.
+// Runs the steps done again for the company before, and the failed one when
+// it left a dataset closed, then raises; the movements close when the way
+// back fails too.
 void ClerkSession::restoreCompany(const QList<CompanyStep>& steps, qsizetype reached, int previous,
                                   const QString& reason, int code)
 {
     const QString failed = QStringLiteral("No se pudo cambiar a la empresa %1: %2").arg(code).arg(reason);
     QString back;
     if (previous > 0) {
-        for (qsizetype step = 0; step <= reached && back.isEmpty(); ++step) {
+        const qsizetype last = steps.at(reached).keepsWhatItHadOnFailure ? reached - 1 : reached;
+        for (qsizetype step = 0; step <= last && back.isEmpty(); ++step) {
             try {
-                steps.at(step)(previous);
+                steps.at(step).run(previous);
             } catch (const std::exception& error) {
-                if (step < reached)
-                    back = errorText(error);
+                back = errorText(error);
             }
         }
         if (back.isEmpty())

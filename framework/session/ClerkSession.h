@@ -113,11 +113,12 @@ public:
     // reopened; 8 the first catalog dataset is reloaded; 9 the screen
     // registers its information keys; 10 the rest of the catalog is
     // reloaded; then the movements are reopened for the company. A step that
-    // raises ends the change: the steps done and the failed one are run
-    // again for the company before, so that everything is on that company,
-    // and the error is raised naming both. When going back fails too (or
-    // there was no company before) the movements are closed, so that nothing
-    // is saved over two companies.
+    // raises ends the change: the steps done, and the failed one when it
+    // left a dataset closed, are run again for the company before, so that
+    // everything is on that company, and the error is raised naming both.
+    // When going back fails too (or there was no company before) the
+    // movements are closed, so that nothing is shown or saved over two
+    // companies or over a catalog that could not be read.
     // Work pending is settled first, as before closing: when the clerk keeps
     // it nothing changes and the answer is false; when applying it is
     // refused, the refusal is raised and nothing changes either.
@@ -161,7 +162,10 @@ signals:
     void changesRefused(const QString& reason);
 
 private:
-    using CompanyStep = std::function<void(int code)>;
+    struct CompanyStep {
+        std::function<void(int code)> run;
+        bool keepsWhatItHadOnFailure;   // false: a dataset it closed before it failed
+    };
     QList<CompanyStep> companySteps();
     void restoreCompany(const QList<CompanyStep>& steps, qsizetype reached, int previous, const QString& reason, int code);
     void requireFiltered(const QString& criteria);

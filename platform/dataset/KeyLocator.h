@@ -23,7 +23,6 @@ public:
 
     // One value per key field; false, the cursor unmoved, when no row matches.
     bool Locate(std::initializer_list<LocateValue> values) const;
-    DataSet& dataSet() const { return data_; }
 
 private:
     DataSet& data_;

@@ -2,8 +2,9 @@
 // with the real module: the table each step reads is renamed while the host
 // runs, one at a time, and the clerk chooses company 5 from company 3. The
 // error is shown, and the selector, the globals, the company record, the
-// catalog, the movements and a new movement all stay on company 3; with the
-// table back, the same choice switches.
+// catalog, the movements and a new movement all stay on company 3, or are
+// closed when company 3's could not be read again either; with the table
+// back, the same choice switches.
 
 #include "framework/kit/TZNavegador.h"
 #include "framework/norma/Application.h"
@@ -98,7 +99,11 @@ TEST(HostWindowCompanySwitchTest, ATableAStepReadsRenamedWhileTheHostRunsLeavesE
         });
         chooseCompanyBelow(host);
         EXPECT_TRUE(shown.contains(QLatin1String("No se pudo cambiar a la empresa 5"))) << shown.toStdString();
-        EXPECT_TRUE(shown.contains(QLatin1String("sigue en la empresa 3"))) << shown.toStdString();
+        // A table company 3 needs as well cannot be read again: its movements close rather than
+        // show names from no catalog; the screen's own steps keep what they showed.
+        const bool viewStep = name == QLatin1String("GN_PROGR");
+        EXPECT_EQ(shown.contains(QLatin1String("sigue en la empresa 3")), viewStep) << shown.toStdString();
+        EXPECT_EQ(Application->Session()->movements()->Active(), viewStep);
         EXPECT_EQ(selectorWhileShown, 0) << "the selector names company 3 while the error is shown";
         expectAllOnCompany(host, 3);
 
