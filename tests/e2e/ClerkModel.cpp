@@ -2,6 +2,8 @@
 
 #include "tests/e2e/ClerkModel.h"
 
+#include <algorithm>
+
 namespace clerkmodel {
 
 QString Model::shown() const
@@ -10,6 +12,12 @@ QString Model::shown() const
     if (edit && edit->movement == movement)
         return edit->text;
     return pending.contains(movement) ? pending.value(movement) : read.value(movement);
+}
+
+void Model::anotherUserDeletes(const QString& movement)
+{
+    stored.remove(movement);
+    companyOf.remove(movement);
 }
 
 void Model::readAgain(const QList<QString>& shownOrder)
@@ -29,7 +37,7 @@ QList<QString> Model::post()
     }
     QList<QString> refused;
     for (auto change = pending.begin(); change != pending.end();) {
-        if (read.value(change.key()) != stored.value(change.key())) {
+        if (!stored.contains(change.key()) || read.value(change.key()) != stored.value(change.key())) {
             refused << change.key();
             ++change;
             continue;
@@ -73,8 +81,17 @@ void Model::choose(const QString& movement, Choice choice)
         pending.remove(movement);
         break;
     case Choice::TakeTheirs:
-        read[movement] = stored.value(movement);
         pending.remove(movement);
+        if (stored.contains(movement)) {
+            read[movement] = stored.value(movement);
+            break;
+        }
+        read.remove(movement);
+        if (const int gone = int(order.indexOf(movement)); gone >= 0) {
+            order.removeAt(gone);
+            if (position > gone || position == order.size())
+                position = std::max(0, position - 1);
+        }
         break;
     case Choice::EditAgain:
         edit = Edit{movement, pending.value(movement)};

@@ -50,8 +50,9 @@ struct Model {
     bool settle(Answer answer, QList<QString>* refused);
     // The clerk's choice in the window of refused changes for one of them.
     void choose(const QString& movement, Choice choice);
-    // Another user writes a movement's description.
+    // Another user writes a movement's description, or deletes it.
     void anotherUserWrites(const QString& movement, const QString& text) { stored[movement] = text; }
+    void anotherUserDeletes(const QString& movement);
 };
 
 } // namespace clerkmodel

@@ -1,6 +1,6 @@
 // A clerk's session through the host's window with the real module, as
 // random sequences of actions (edit, post, cancel, next, filter, Refrescar,
-// company change, close, another user's write, each answer to the question
+// company change, close, another user's write or delete, each answer to the question
 // about pending work and each choice in the window of refused changes),
 // checked after every step against a model of what the database and the
 // screen must hold (ClerkModel). Each action is a row of the table in
@@ -82,6 +82,7 @@ protected:
             {"refrescar", [this] { return !model.edit; }, [this] { readAgain(false); }},
             {"cambiar de empresa", [] { return true; }, [this] { changeCompany(); }},
             {"otro usuario escribe", [this] { return !model.order.isEmpty(); }, [this] { anotherUserWrites(); }},
+            {"otro usuario borra", [this] { return model.order.size() > 3; }, [this] { anotherUserDeletes(); }},
             {"cerrar", [] { return true; }, [this] { closeWindow(); }},
         };
     }
@@ -258,11 +259,27 @@ protected:
         for (auto each = model.companyOf.cbegin(); each != model.companyOf.cend(); ++each)
             if (each.value() == model.company)
                 company << each.key();
-        const QString movement = pick(QList<QString>{model.current(), pick(company)});
+        // The current movement as often as any other of the company, while it is stored.
+        const QString movement = model.stored.contains(model.current()) ? pick(QList<QString>{model.current(), pick(company)})
+                                                                        : pick(company);
         const QString text = QStringLiteral("OTRO %1").arg(++typed);
         trace << QStringLiteral("  escribe %1 en %2").arg(text, movement);
         database.execute(QStringLiteral("UPDATE NM_DMOVS SET MOV_DESC = '%1' WHERE MOV_REFE = '%2'").arg(text, movement));
         model.anotherUserWrites(movement, text);
+    }
+    // Another user deletes the current movement or one the clerk changed.
+    void anotherUserDeletes()
+    {
+        QList<QString> among;
+        for (const QString& movement : QList<QString>{model.current()} + model.pending.keys())
+            if (model.stored.contains(movement))
+                among << movement;
+        if (among.isEmpty())
+            return;
+        const QString movement = pick(among);
+        trace << QStringLiteral("  borra %1").arg(movement);
+        database.execute(QStringLiteral("DELETE FROM NM_DMOVS WHERE MOV_REFE = '%1'").arg(movement));
+        model.anotherUserDeletes(movement);
     }
     void closeWindow()
     {

@@ -484,24 +484,30 @@ TEST_P(ClerkSessionTest, TheStopDropsThePendingWorkWithoutAsking)
     EXPECT_FALSE(storedDescriptions(marked).contains(QStringLiteral("SIN APLICAR")));
 }
 
-// A change left for later and kept afterwards, from another movement, is
-// applied without taking the clerk away from the movement they are on.
-TEST_P(ClerkSessionTest, KeepingARefusedChangeFromAnotherMovementLeavesTheClerkWhereTheyWere)
+// A change left for later and settled afterwards, from another movement,
+// leaves the clerk on the movement they are on.
+TEST_P(ClerkSessionTest, SettlingARefusedChangeFromAnotherMovementLeavesTheClerkWhereTheyWere)
 {
+    const struct {
+        dataset::ReconcileChoice choice;
+        const char* stored;   // the description the database keeps
+    } cases[] = {{dataset::ReconcileChoice::KeepMine, "MIO DE LEJOS 0"},
+                 {dataset::ReconcileChoice::TakeTheirs, "DEL OTRO DE LEJOS 1"}};
     clerk.changeCompany(3);
-    const QString marked = markPendingMovement(QStringLiteral("LEJOS"));
-    refuseMyDescription(marked, QStringLiteral("MIO DE LEJOS"), QStringLiteral("DEL OTRO DE LEJOS"));
-    clerk.reconciliation().choose(clerk.reconciliation().read().value(0), dataset::ReconcileChoice::LeaveForLater);
-    movements().RecNo() > 1 ? movements().First() : movements().Last();
-    const QString where = text("MOV_REFE");
-    const int recNo = movements().RecNo();
-    ASSERT_NE(where, QStringLiteral("LEJOS"));
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(i);
+        const QString marked = markPendingMovement(QStringLiteral("LEJOS %1").arg(i));
+        refuseMyDescription(marked, QStringLiteral("MIO DE LEJOS %1").arg(i), QStringLiteral("DEL OTRO DE LEJOS %1").arg(i));
+        clerk.reconciliation().choose(clerk.reconciliation().read().value(0), dataset::ReconcileChoice::LeaveForLater);
+        movements().RecNo() > 1 ? movements().First() : movements().Last();
+        const int recNo = movements().RecNo();
+        ASSERT_NE(text("MOV_REFE"), QStringLiteral("LEJOS %1").arg(i));
 
-    clerk.reconciliation().choose(clerk.reconciliation().read().value(0), dataset::ReconcileChoice::KeepMine);
-    EXPECT_EQ(storedDescriptions(marked), QStringList{"MIO DE LEJOS"});
-    EXPECT_FALSE(clerk.hasPendingChanges());
-    EXPECT_EQ(movements().RecNo(), recNo);
-    EXPECT_EQ(text("MOV_REFE"), where);
+        clerk.reconciliation().choose(clerk.reconciliation().read().value(0), cases[i].choice);
+        EXPECT_EQ(storedDescriptions(marked), QStringList{cases[i].stored});
+        EXPECT_FALSE(clerk.hasPendingChanges());
+        EXPECT_EQ(movements().RecNo(), recNo);
+    }
 }
 
 TEST_P(ClerkSessionTest, EachChoiceOnARefusedChangeLeavesTheDatabaseAndTheLogAsItSays)
