@@ -9,6 +9,8 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 
+#include <QFont>
+
 namespace kit {
 
 DataSetModel::DataSetModel(QObject* owner) : QAbstractTableModel(owner) {}
@@ -107,8 +109,10 @@ void DataSetModel::onDataChanged(dataset::Field* field)
         emit dataChanged(index(current, 0), index(current, columnCount() - 1));
         return;
     }
-    if (rows > 0)
+    if (rows > 0) {
         emit dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
+        emit headerDataChanged(Qt::Vertical, 0, rows - 1);
+    }
     // A record-level change may put another record in front of the clerk
     // (an insert begun, a delete): views follow it.
     emit currentRecordMoved(current);
@@ -144,8 +148,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
     // The record being edited or inserted shows its buffer; rows after an
     // inserted one are the stored rows one place up.
     const bool current = data->State() != dataset::dsBrowse && index.row() == currentRow();
-    const int inserting = data->InsertRow();
-    const int stored = inserting >= 0 && index.row() > inserting ? index.row() - 1 : index.row();
+    const int stored = storedPosition(index.row());
     switch (role) {
     case Qt::DisplayRole:
         return current ? field->DisplayText() : data->RecordDisplayText(stored, *field);
@@ -153,6 +156,9 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
         return current ? field->Text() : field->editTextOf(data->RecordValue(stored, *field));
     case FieldValueRole:
         return current ? field->Value() : data->RecordValue(stored, *field);
+    case Qt::FontRole:
+        return stored >= 0 && data->RecordUpdateStatus(stored) != dataset::usUnmodified ? QVariant(pendingFont())
+                                                                                        : QVariant();
     case Qt::TextAlignmentRole: {
         const auto type = field->DataType();
         const bool numeric = type == dataset::FieldType::Float || type == dataset::FieldType::Integer
@@ -164,9 +170,46 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
     }
 }
 
+// The stored row a grid row shows: rows after an inserted one are the
+// stored rows one place up; the inserted row itself has none (-1).
+int DataSetModel::storedPosition(int row) const
+{
+    const int inserting = dataSet()->InsertRow();
+    if (row == inserting)
+        return -1;
+    return inserting >= 0 && row > inserting ? row - 1 : row;
+}
+
+// Rows whose change waits in the log are set in italics.
+QFont DataSetModel::pendingFont()
+{
+    QFont font;
+    font.setItalic(true);
+    return font;
+}
+
+// A row whose change waits in the log shows a mark by its number, and why
+// the server refused it when it did.
+QVariant DataSetModel::rowHeader(int row, int role) const
+{
+    const int stored = open() && row < rows_ ? storedPosition(row) : -1;
+    const dataset::DataSet* data = dataSet();
+    const bool pending = stored >= 0 && data->RecordUpdateStatus(stored) != dataset::usUnmodified;
+    if (role == Qt::DisplayRole)
+        return pending ? QStringLiteral("*%1").arg(row + 1) : QString::number(row + 1);
+    if (role == Qt::ToolTipRole && pending) {
+        const QString refused = data->RecordUpdateError(stored);
+        return refused.isEmpty() ? QStringLiteral("Cambio sin aplicar")
+                                 : QStringLiteral("Cambio sin aplicar, rechazado: %1").arg(refused);
+    }
+    return QAbstractTableModel::headerData(row, Qt::Vertical, role);
+}
+
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    if (orientation == Qt::Vertical)
+        return rowHeader(section, role);
+    if (role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     const GridColumn* column = columnAt(section);
     if (!column)

@@ -3,7 +3,8 @@
 // a view asks for it (so calculated fields are computed for the rows in
 // view, not for all), takes column titles from display labels, writes edits
 // through the dataset, and follows its data changes, announcing the rows the
-// clerk inserts and deletes. While a record is being inserted it has a row
+// clerk inserts and deletes, and marks the rows whose change is not yet
+// applied (italics, a mark by the row's number). While a record is being inserted it has a row
 // of its own at the place the record will take.
 
 #include <QAbstractTableModel>
@@ -57,6 +58,9 @@ signals:
 private:
     dataset::DataSet* dataSet() const;
     bool open() const;
+    int storedPosition(int row) const;
+    static QFont pendingFont();
+    QVariant rowHeader(int row, int role) const;
     int rowsInView() const;
     void rebuild();
     void onDataChanged(dataset::Field* field);

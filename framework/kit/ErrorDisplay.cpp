@@ -29,6 +29,8 @@ void setErrorDisplay(ErrorDisplay display)
 
 void showError(const std::exception& error)
 {
+    if (dynamic_cast<const rtl::EShownElsewhere*>(&error))
+        return;
     installed(error);
 }
 

@@ -11,6 +11,7 @@ namespace kit {
 using ErrorDisplay = void (*)(const std::exception& error);
 
 void setErrorDisplay(ErrorDisplay display);
+// Shows the error, unless it was shown in a window of its own already.
 void showError(const std::exception& error);
 
 // Runs step; an exception it raises is shown and reported as false.

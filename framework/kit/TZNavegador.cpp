@@ -163,7 +163,8 @@ void TZNavegador::BtnClick(TNavigateBtn which)
             continue;
         if (which == nbDelete && !confirmDelete())
             return;
-        if (kit::guarded([&] { declaration.run(*data); }))
+        const bool ownRefresh = which == nbRefresh && RunRefresh;
+        if (kit::guarded([&] { ownRefresh ? RunRefresh() : declaration.run(*data); }))
             emit clicked(which);
     }
     updateButtons();

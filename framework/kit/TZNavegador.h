@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 class QToolButton;
 #include "platform/dataset/DataSource.h"
@@ -37,6 +38,9 @@ public:
     QStringList Hints() const { return hints_; }
     void SetHints(const QStringList& hints);
     bool ConfirmDelete = true;
+    // What the refresh button does in place of the dataset's Refresh, when
+    // set: the owner settles the work pending before reading again.
+    std::function<void()> RunRefresh;
 
     QToolButton* button(TNavigateBtn which) const;
     void BtnClick(TNavigateBtn which);

@@ -33,7 +33,9 @@ void TZSDBQbe::openEditor()
     dataset::DataSet* dataSet = query_->DataSet();
     if (!dataSet)
         return;
-    dataSet->CheckBrowseMode();
+    // A runner of its own settles the edit in progress once the criteria are chosen.
+    if (!RunCriteria)
+        dataSet->CheckBrowseMode();
     kit::QbeEditor editor(query_->columns(), query_->options(), window());
     editor.setPartialTextSearch(BusquedaParcial);
     if (PermiteFiltro)

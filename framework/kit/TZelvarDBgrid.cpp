@@ -117,10 +117,10 @@ void TZelvarDBgrid::sizeColumns()
     }
 }
 
-// The row numbers take the width of the largest one.
+// The row numbers take the width of the largest one, with the mark of a change not applied.
 void TZelvarDBgrid::sizeRowNumbers()
 {
-    const QString widest = QString::number(qMax(model_->rowCount(), 9));
+    const QString widest = QLatin1Char('*') + QString::number(qMax(model_->rowCount(), 9));
     verticalHeader()->setFixedWidth(verticalHeader()->fontMetrics().horizontalAdvance(widest) + 8);
 }
 

@@ -1,12 +1,14 @@
 // The master form's behaviour: start-up through the session, the company
 // selector and its change handler (run by name, so a screen's own runs),
-// the status line, and the question asked before closing with work pending.
+// the status line with the changes not yet applied, the question asked
+// before work pending is left, and the window of refused changes.
 
 #include "framework/norma/FormaMaestro.h"
 
 #include "framework/kit/ErrorDisplay.h"
 #include "framework/kit/ReconcileWindow.h"
 #include "framework/kit/TZDatasetLog.h"
+#include "framework/kit/TZNavegador.h"
 #include "framework/kit/TZNotas.h"
 #include "framework/kit/TZsCmbCodigo.h"
 #include "framework/norma/Application.h"
@@ -36,6 +38,23 @@ const char* stateName(dataset::TDataSetState state)
     }
 }
 
+// What the clerk was about to do, as the question about pending work says it.
+QString pendingOccasionText(session::PendingOccasion occasion)
+{
+    switch (occasion) {
+    case session::PendingOccasion::CompanyChange: return QStringLiteral("cambiar de empresa");
+    case session::PendingOccasion::Filtering: return QStringLiteral("filtrar los movimientos");
+    case session::PendingOccasion::Refreshing: return QStringLiteral("refrescar los movimientos");
+    case session::PendingOccasion::Closing: break;
+    }
+    return QStringLiteral("cerrar");
+}
+
+QString pendingCountText(int waiting)
+{
+    return waiting == 1 ? QStringLiteral("1 cambio sin aplicar") : QStringLiteral("%1 cambios sin aplicar").arg(waiting);
+}
+
 } // namespace
 
 TfrmFormaMaestro::TfrmFormaMaestro(session::ClerkSession& session, QWidget* parent)
@@ -47,6 +66,10 @@ TfrmFormaMaestro::TfrmFormaMaestro(session::ClerkSession& session, QWidget* pare
     ZDtstLgFrm->setObjectName(QStringLiteral("ZDtstLgFrm"));
     buildFrame();
     session_.setPendingChangesQuestion(this);
+    session_.setRefusedChangesView(this);
+    ZNvgdrFrm->RunRefresh = [this] { session_.refreshMovements(); };
+    connect(BtnAplicarPendientes, &QPushButton::clicked, this, &TfrmFormaMaestro::applyPendingChanges);
+    connect(BtnDescartarPendientes, &QPushButton::clicked, this, &TfrmFormaMaestro::discardPendingChanges);
     connect(cmbEmpresa, &QComboBox::activated, this, &TfrmFormaMaestro::chooseCompany);
     // Salir ends the task as closing its window does: the host's, when embedded.
     connect(Salir1, &QAction::triggered, this, [this] { window()->close(); });
@@ -54,17 +77,20 @@ TfrmFormaMaestro::TfrmFormaMaestro(session::ClerkSession& session, QWidget* pare
     connect(dtsFrm, &dataset::DataSource::recordMoved, this, &TfrmFormaMaestro::updateStatus);
     connect(dtsFrm, &dataset::DataSource::dataChanged, this, &TfrmFormaMaestro::updateStatus);
     connect(&session_, &session::ClerkSession::companySelected, this, &TfrmFormaMaestro::followCompany);
-    connect(&session_, &session::ClerkSession::changesApplied, this,
-            [this] { ZDtstLgFrm->record(QStringLiteral("cambios aplicados")); });
+    connect(&session_, &session::ClerkSession::changesApplied, this, [this] {
+        ZDtstLgFrm->record(QStringLiteral("cambios aplicados"));
+        updatePendingChanges();
+    });
     connect(&session_, &session::ClerkSession::changesRefused, this, [this] {
         ZDtstLgFrm->record(QStringLiteral("aplicación rechazada: %1 cambio(s)").arg(session_.refusedChanges().size()));
-        QTimer::singleShot(0, this, &TfrmFormaMaestro::reconcileRefusedChanges);
+        updatePendingChanges();
     });
 }
 
 TfrmFormaMaestro::~TfrmFormaMaestro()
 {
     session_.setPendingChangesQuestion(nullptr);
+    session_.setRefusedChangesView(nullptr);
 }
 
 void TfrmFormaMaestro::FormCreate(QObject* /*Sender*/)
@@ -97,11 +123,18 @@ void TfrmFormaMaestro::runCompanyChange()
 }
 
 // Whether the change was kept by the clerk, refused or done, the selector
-// names the company the work is on.
+// names the company the work is on, already while an error is shown.
 void TfrmFormaMaestro::chooseCompany()
 {
-    kit::guarded([this] { runCompanyChange(); });
-    cmbEmpresa->SetCodigo(QString::number(Application->Tag));
+    const auto followCurrent = [this] { cmbEmpresa->SetCodigo(QString::number(Application->Tag)); };
+    try {
+        runCompanyChange();
+    } catch (const std::exception& error) {
+        followCurrent();
+        kit::showError(error);
+        return;
+    }
+    followCurrent();
 }
 
 void TfrmFormaMaestro::cmbEmpresaChange(QObject* /*Sender*/)
@@ -125,6 +158,45 @@ void TfrmFormaMaestro::updateStatus()
     LblRegistro->setText(open ? QStringLiteral("Registro %1 de %2").arg(qMax(movements->RecNo(), 0)).arg(movements->RecordCount())
                               : QString());
     LblEstado->setText(QString::fromUtf8(stateName(movements ? movements->State() : dataset::dsInactive)));
+    updatePendingChanges();
+}
+
+// The changes posted and not yet applied (left for later, or refused) are
+// counted on the status line until the clerk applies or discards them.
+void TfrmFormaMaestro::updatePendingChanges()
+{
+    const dataset::DataSet* movements = dtsFrm->DataSet();
+    const int waiting = movements && movements->Active() ? movements->ChangeCount() : 0;
+    LblPendientes->setText(pendingCountText(waiting));
+    for (QWidget* shown : {static_cast<QWidget*>(LblPendientes), static_cast<QWidget*>(BtnAplicarPendientes),
+                           static_cast<QWidget*>(BtnDescartarPendientes)})
+        shown->setVisible(waiting > 0);
+}
+
+void TfrmFormaMaestro::applyPendingChanges()
+{
+    kit::guarded([this] { session_.post(); });
+    updatePendingChanges();
+}
+
+void TfrmFormaMaestro::discardPendingChanges()
+{
+    const int waiting = dtsFrm->DataSet() ? dtsFrm->DataSet()->ChangeCount() : 0;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Descartar cambios"),
+                    QStringLiteral("¿Desea descartar %1? Los movimientos volverán a mostrar lo que hay en la base "
+                                   "de datos.").arg(pendingCountText(waiting)),
+                    QMessageBox::NoButton, this);
+    QPushButton* discard = box.addButton(QStringLiteral("&Descartar"), QMessageBox::DestructiveRole);
+    QPushButton* keep = box.addButton(QStringLiteral("&Cancelar"), QMessageBox::RejectRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    if (box.clickedButton() == discard)
+        kit::guarded([this] {
+            session_.discardPendingChanges();
+            session_.refreshMovements();
+        });
+    updatePendingChanges();
 }
 
 void TfrmFormaMaestro::AcercadeZelvaR1Click(QObject* /*Sender*/)
@@ -141,8 +213,7 @@ void TfrmFormaMaestro::AcercadeZelvaR1Click(QObject* /*Sender*/)
 
 session::PendingAnswer TfrmFormaMaestro::askAboutPendingChanges(session::PendingOccasion occasion)
 {
-    const QString before = occasion == session::PendingOccasion::CompanyChange ? QStringLiteral("cambiar de empresa")
-                                                                               : QStringLiteral("cerrar");
+    const QString before = pendingOccasionText(occasion);
     QMessageBox box(QMessageBox::Question, QStringLiteral("Cambios sin aplicar"),
                     QStringLiteral("Hay cambios sin aplicar. ¿Desea aplicarlos antes de %1?").arg(before),
                     QMessageBox::NoButton, this);
@@ -164,11 +235,18 @@ void TfrmFormaMaestro::closeEvent(QCloseEvent* event)
     event->setAccepted(settled);
 }
 
+// Once the action that was refused has ended, so that the window's choices
+// find the movements at rest.
+void TfrmFormaMaestro::showRefusedChanges()
+{
+    QTimer::singleShot(0, this, &TfrmFormaMaestro::reconcileRefusedChanges);
+}
+
 void TfrmFormaMaestro::reconcileRefusedChanges()
 {
     if (reconcileWindow_ || session_.refusedChanges().isEmpty())
         return;
-    // After the refusal's message, not on top of it.
+    // After a dialog still open (the question that applied), not on top of it.
     if (QWidget* shown = QApplication::activeModalWidget()) {
         connect(shown, &QObject::destroyed, this, &TfrmFormaMaestro::reconcileRefusedChanges, Qt::QueuedConnection);
         return;
@@ -176,6 +254,7 @@ void TfrmFormaMaestro::reconcileRefusedChanges()
     kit::ReconcileWindow window(session_.reconciliation(), this);
     reconcileWindow_ = &window;
     window.exec();
+    updatePendingChanges();
 }
 
 void TfrmFormaMaestro::CambiarTamano(int width, int height)

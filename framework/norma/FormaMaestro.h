@@ -21,6 +21,7 @@ class QColor;
 class QColorDialog;
 class QFileDialog;
 class QFrame;
+class QPushButton;
 class QScrollArea;
 class QToolButton;
 class SClientDataSet;
@@ -38,7 +39,7 @@ class ReconcileWindow;
 }
 namespace session { class ClerkSession; }
 
-class TfrmFormaMaestro : public QWidget, private session::PendingChangesQuestion {
+class TfrmFormaMaestro : public QWidget, private session::PendingChangesQuestion, private session::RefusedChangesView {
     Q_OBJECT
 
 public:
@@ -77,6 +78,9 @@ public:
     QFrame* PnlStatus;
     QLabel* LblRegistro;
     QLabel* LblEstado;
+    QLabel* LblPendientes;             // how many changes wait, with the two buttons to settle them
+    QPushButton* BtnAplicarPendientes;
+    QPushButton* BtnDescartarPendientes;
     QMenuBar* MMnFrm;
     QMenu* Archivo1;
     QAction* Imprimir1;
@@ -101,7 +105,7 @@ public:
     void runCompanyChange();
 
     // The window of the changes the server refused, over the session's
-    // reconcile step; opened after a refused apply, once its error is shown.
+    // reconcile step; opened after a refused apply, in place of an error box.
     void reconcileRefusedChanges();
 
 protected:
@@ -109,6 +113,10 @@ protected:
 
 private:
     session::PendingAnswer askAboutPendingChanges(session::PendingOccasion occasion) override;
+    void showRefusedChanges() override;
+    void updatePendingChanges();
+    void applyPendingChanges();
+    void discardPendingChanges();
     void chooseCompany();
     void buildFrame();
     void fillCompanySelector();

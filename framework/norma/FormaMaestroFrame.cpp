@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -143,9 +144,19 @@ void TfrmFormaMaestro::buildFrame()
     PnlStatus = panel("PnlStatus", Panel2);
     LblRegistro = named<QLabel>("LblRegistro", PnlStatus);
     LblEstado = named<QLabel>("LblEstado", PnlStatus);
+    LblPendientes = named<QLabel>("LblPendientes", PnlStatus);
+    BtnAplicarPendientes = named<QPushButton>("BtnAplicarPendientes", PnlStatus);
+    BtnAplicarPendientes->setText(QStringLiteral("A&plicar"));
+    BtnAplicarPendientes->setToolTip(QStringLiteral("Aplica los cambios que quedaron sin aplicar"));
+    BtnDescartarPendientes = named<QPushButton>("BtnDescartarPendientes", PnlStatus);
+    BtnDescartarPendientes->setText(QStringLiteral("Descar&tar"));
+    BtnDescartarPendientes->setToolTip(QStringLiteral("Descarta los cambios que quedaron sin aplicar"));
     auto* status = row(PnlStatus);
     status->addWidget(LblRegistro);
     status->addStretch();
+    status->addWidget(LblPendientes);
+    status->addWidget(BtnAplicarPendientes);
+    status->addWidget(BtnDescartarPendientes);
     status->addWidget(LblEstado);
     inner->addWidget(PnlFiltQbe);
     inner->addWidget(PnlGrdFrm, 1);

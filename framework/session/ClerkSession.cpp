@@ -33,6 +33,12 @@ std::unique_ptr<SClientDataSet> companyDataSet(const char* name, const char* pro
     return data;
 }
 
+QString errorText(const std::exception& error)
+{
+    const auto* own = dynamic_cast<const rtl::Exception*>(&error);
+    return own ? own->message() : QString::fromLocal8Bit(error.what());
+}
+
 TDtmGnLibre& sharedQueries()
 {
     if (!DtmGnLibre)
@@ -129,24 +135,73 @@ int ClerkSession::startingCompany() const
     return granted.first().code;
 }
 
+// Each step takes the company it runs for, so that the same steps take a
+// failed change back. The screen's steps ask before they show anything, and
+// the company's selection cannot fail: what they had stays when they raise.
+QList<ClerkSession::CompanyStep> ClerkSession::companySteps()
+{
+    QList<CompanyStep> steps{{[this](int code) { selectCompany(code); }, true}};
+    if (view_)
+        steps.append({[this](int) { view_->showRelatedPrograms(); }, true});
+    steps.append({[this](int code) { reopenCompanyRecord(code); }, false});
+    const auto reload = [](SClientDataSet* lookup) {
+        return CompanyStep{[lookup](int code) { sharedQueries().ReConsultar(*lookup, {QVariant(code)}); }, false};
+    };
+    if (!catalog_.isEmpty())
+        steps.append(reload(catalog_.first()));
+    if (view_)
+        steps.append({[this](int) { view_->registerInformationKeys(); }, true});
+    for (qsizetype i = 1; i < catalog_.size(); ++i)
+        steps.append(reload(catalog_.at(i)));
+    steps.append({[this](int code) { reopenMovements(code); }, false});
+    return steps;
+}
+
 bool ClerkSession::changeCompany(int code)
 {
     if (!settlePendingChanges(PendingOccasion::CompanyChange))
         return false;
-    selectCompany(code);
-    if (view_)
-        view_->showRelatedPrograms();
-    reopenCompanyRecord(code);
-    const QVariantList company{QVariant(code)};
-    if (!catalog_.isEmpty())
-        sharedQueries().ReConsultar(*catalog_.first(), company);
-    if (view_)
-        view_->registerInformationKeys();
-    for (qsizetype i = 1; i < catalog_.size(); ++i)
-        sharedQueries().ReConsultar(*catalog_.at(i), company);
-    reopenMovements(code);
+    const int previous = Application->Tag;
+    const QList<CompanyStep> steps = companySteps();
+    for (qsizetype step = 0; step < steps.size(); ++step) {
+        try {
+            steps.at(step).run(code);
+        } catch (const std::exception& error) {
+            restoreCompany(steps, step, previous, errorText(error), code);
+        }
+    }
     emit companyChanged(code);
     return true;
+}
+
+// Runs the steps done again for the company before, and the failed one when
+// it left a dataset closed, then raises; the movements close when the way
+// back fails too.
+void ClerkSession::restoreCompany(const QList<CompanyStep>& steps, qsizetype reached, int previous,
+                                  const QString& reason, int code)
+{
+    const QString failed = QStringLiteral("No se pudo cambiar a la empresa %1: %2").arg(code).arg(reason);
+    QString back;
+    if (previous > 0) {
+        const qsizetype last = steps.at(reached).keepsWhatItHadOnFailure ? reached - 1 : reached;
+        for (qsizetype step = 0; step <= last && back.isEmpty(); ++step) {
+            try {
+                steps.at(step).run(previous);
+            } catch (const std::exception& error) {
+                back = errorText(error);
+            }
+        }
+        if (back.isEmpty())
+            throw rtl::Exception(failed + QStringLiteral("\nLa pantalla sigue en la empresa %1.").arg(previous));
+    }
+    if (movements_)
+        movements_->Close();
+    if (previous > 0)
+        throw rtl::Exception(failed + QStringLiteral("\nTampoco se pudo volver a la empresa %1: %2\n"
+                                                     "Los movimientos se cerraron; elija de nuevo la empresa.")
+                                          .arg(previous)
+                                          .arg(back));
+    throw rtl::Exception(failed);
 }
 
 void ClerkSession::selectCompany(int code)
@@ -194,11 +249,31 @@ QList<kit::QbeCriterion> ClerkSession::movementCriteria(const QString& text) con
     return kit::parseHostCondition(text, columnOf);
 }
 
-void ClerkSession::filterMovements(const QList<kit::QbeCriterion>& criteria)
+bool ClerkSession::filterMovements(const QList<kit::QbeCriterion>& criteria)
 {
-    requireMovements().CheckBrowseMode();
+    requireMovements();
+    if (!settlePendingChanges(PendingOccasion::Filtering))
+        return false;
     filter_->SetCriterios(criteria);
     filter_->Ejecutar();
+    return true;
+}
+
+bool ClerkSession::refreshMovements()
+{
+    dataset::DataSet& movements = requireMovements();
+    if (!settlePendingChanges(PendingOccasion::Refreshing))
+        return false;
+    movements.Refresh();
+    return true;
+}
+
+// The report and the export never run over movements other than those asked for.
+void ClerkSession::requireFiltered(const QString& criteria)
+{
+    if (!criteria.trimmed().isEmpty() && !filterMovements(movementCriteria(criteria)))
+        throw rtl::Exception(QStringLiteral("Hay cambios sin aplicar en los movimientos: aplíquelos o descártelos "
+                                            "antes de filtrar"));
 }
 
 bool ClerkSession::hasPendingChanges() const
@@ -229,6 +304,10 @@ void ClerkSession::applyPosted()
     if (reason.isEmpty())
         reason = QStringLiteral("El servidor rechazó los cambios");
     emit changesRefused(reason);
+    if (refusedView_) {
+        refusedView_->showRefusedChanges();
+        throw rtl::EShownElsewhere(reason);
+    }
     throw rtl::Exception(reason);
 }
 
@@ -294,16 +373,14 @@ report::Report& ClerkSession::report() const
 void ClerkSession::writeReport(const QString& criteria, report::PageExporter& file)
 {
     report::Report& movementReport = report();
-    if (!criteria.trimmed().isEmpty())
-        filterMovements(movementCriteria(criteria));
+    requireFiltered(criteria);
     report::exportReport(movementReport, file);
 }
 
 bool ClerkSession::writeExport(const QString& criteria, kit::GridExportFile& file, const kit::GridProgress& progress)
 {
     dataset::DataSet& movements = requireMovements();
-    if (!criteria.trimmed().isEmpty())
-        filterMovements(movementCriteria(criteria));
+    requireFiltered(criteria);
     dataset::DataSource source;
     source.SetDataSet(&movements);
     kit::DataSetModel grid;

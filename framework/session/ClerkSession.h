@@ -7,11 +7,14 @@
 //   signIn()                 opens the connection with the start globals and
 //                            the user's granted companies
 //   changeCompany(code)      the company change, every step in its order,
-//                            once the work pending is settled
-//   filterMovements(c)       posts the edit in progress, then filters
+//                            once the work pending is settled; a step that
+//                            fails takes every step back to the company before
+//   filterMovements(c)       settles the work pending, then filters
+//   refreshMovements()       settles the work pending, then reads again
 //   post(), applyPosted()    every post and delete of the movements reaches
 //                            the change log and is applied at once; a refusal
-//                            raises with the server's reason and the change
+//                            goes to the RefusedChangesView when there is one,
+//                            raises with the server's reason, and the change
 //                            stays in the log
 //   settlePendingChanges()   asks the PendingChangesQuestion, then applies,
 //                            discards or keeps the work
@@ -41,6 +44,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class SClientDataSet;
@@ -82,6 +86,9 @@ public:
     void setCompanyCatalog(const QList<SClientDataSet*>& catalog) { catalog_ = catalog; }
     void setCompanyView(CompanyView* view) { view_ = view; }
     void setPendingChangesQuestion(PendingChangesQuestion* question) { question_ = question; }
+    // With a view, a refused apply is shown there and raises an
+    // rtl::EShownElsewhere; without one, a plain rtl::Exception.
+    void setRefusedChangesView(RefusedChangesView* view) { refusedView_ = view; }
     void setReport(report::Report* report) { report_ = report; }
     // The movement grid's columns, as the screen declares them for its grid.
     void setExportColumns(const QList<kit::GridColumn>& columns) { exportColumns_ = columns; }
@@ -107,7 +114,12 @@ public:
     // reopened; 8 the first catalog dataset is reloaded; 9 the screen
     // registers its information keys; 10 the rest of the catalog is
     // reloaded; then the movements are reopened for the company. A step that
-    // raises ends the change, the steps after it keep the previous company.
+    // raises ends the change: the steps done, and the failed one when it
+    // left a dataset closed, are run again for the company before, so that
+    // everything is on that company, and the error is raised naming both.
+    // When going back fails too (or there was no company before) the
+    // movements are closed, so that nothing is shown or saved over two
+    // companies or over a catalog that could not be read.
     // Work pending is settled first, as before closing: when the clerk keeps
     // it nothing changes and the answer is false; when applying it is
     // refused, the refusal is raised and nothing changes either.
@@ -115,7 +127,10 @@ public:
 
     // The clerk's criteria over the movements' columns, as the filter bar
     // makes them; the text form is the host condition's ("COL op value [AND ...]").
-    void filterMovements(const QList<kit::QbeCriterion>& criteria);
+    // Both read the movements again once the work pending is settled; false,
+    // and nothing read, when the clerk keeps it.
+    bool filterMovements(const QList<kit::QbeCriterion>& criteria);
+    bool refreshMovements();
     QList<kit::QbeCriterion> movementCriteria(const QString& text) const;
 
     bool hasPendingChanges() const;
@@ -151,6 +166,13 @@ signals:
     void changesRefused(const QString& reason);
 
 private:
+    struct CompanyStep {
+        std::function<void(int code)> run;
+        bool keepsWhatItHadOnFailure;   // false: a dataset it closed before it failed
+    };
+    QList<CompanyStep> companySteps();
+    void restoreCompany(const QList<CompanyStep>& steps, qsizetype reached, int previous, const QString& reason, int code);
+    void requireFiltered(const QString& criteria);
     void selectCompany(int code);
     void reopenCompanyRecord(int code);
     void reopenMovements(int code);
@@ -168,6 +190,7 @@ private:
     QList<SClientDataSet*> catalog_;
     CompanyView* view_ = nullptr;
     PendingChangesQuestion* question_ = nullptr;
+    RefusedChangesView* refusedView_ = nullptr;
     report::Report* report_ = nullptr;
     QList<kit::GridColumn> exportColumns_;
 };

@@ -18,12 +18,22 @@ enum class PendingAnswer {
 enum class PendingOccasion {
     Closing,         // closing the program
     CompanyChange,   // choosing another company
+    Filtering,       // running the filter or the query by example
+    Refreshing,      // reading the movements again
 };
 
 class PendingChangesQuestion {
 public:
     virtual ~PendingChangesQuestion() = default;
     virtual PendingAnswer askAboutPendingChanges(PendingOccasion occasion) = 0;
+};
+
+// Where the changes the server refused are put before the clerk, with the
+// server's reason, for the clerk to settle them.
+class RefusedChangesView {
+public:
+    virtual ~RefusedChangesView() = default;
+    virtual void showRefusedChanges() = 0;
 };
 
 // The company change's steps that belong to the screen, in the order the

@@ -2,6 +2,9 @@
 // comments, literals and quoted names.
 #include "platform/appserver/SqlLayout.h"
 
+#include <QRegularExpression>
+#include <sqlite3.h>
+
 namespace appserver {
 
 namespace {
@@ -89,6 +92,21 @@ bool opensQuoted(QChar c)
     return c == u'\'' || c == u'"' || c == u'`' || c == u'[';
 }
 
+// A quoted name SQLite reads as the same name bare: a plain identifier that
+// is no keyword ("GN_PROGR", as ALTER TABLE ... RENAME writes it). Empty for
+// literals and for any other quoted text, which stay as written.
+QString bareName(QStringView quoted)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (quoted.size() < 3 || quoted.front() == u'\'')
+        return {};
+    const QString name = quoted.mid(1, quoted.size() - 2).toString();
+    if (!plain.match(name).hasMatch())
+        return {};
+    const QByteArray latin = name.toLatin1();
+    return sqlite3_keyword_check(latin.constData(), int(latin.size())) ? QString() : name;
+}
+
 } // namespace
 
 QString withoutLayout(const QString& sql)
@@ -102,9 +120,12 @@ QString withoutLayout(const QString& sql)
         if (separated && blankMatters(text.back(), c))
             text += u' ';
         const qsizetype end = opensQuoted(c) ? pastQuoted(sql, i) : i + 1;
-        text += QStringView(sql).mid(i, end - i);
+        const QString bare = opensQuoted(c) ? bareName(QStringView(sql).mid(i, end - i)) : QString();
+        if (!bare.isEmpty() && !separated && !text.isEmpty() && blankMatters(text.back(), bare.front()))
+            text += u' ';   // the quote kept it apart from the word before
+        text += bare.isEmpty() ? QStringView(sql).mid(i, end - i) : QStringView(bare);
         const qsizetype next = pastLayout(sql, end);
-        separated = next > end;
+        separated = next > end || !bare.isEmpty();
         i = next;
     }
     return text;

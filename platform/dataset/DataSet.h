@@ -159,6 +159,10 @@ public:
     void RevertChange(int index);        // index into PendingChanges()
     TUpdateStatus UpdateStatus() const;  // of the current record
     QString UpdateError() const;         // of the current record
+    // The same of the stored record at a 0-based position in cursor order,
+    // read without moving; unmodified (and no error) outside the rows.
+    TUpdateStatus RecordUpdateStatus(int position) const;
+    QString RecordUpdateError(int position) const;
 
     // Reconciling a change of the log (an index into PendingChanges()) with
     // the row as it is stored now, after another user changed or deleted it.
@@ -266,6 +270,9 @@ private:
     void beginInsert(bool append);
     void postRecord();
     int currentRow() const;
+    int rowAtPosition(int position) const;   // -1 outside the rows
+    TUpdateStatus statusOfRow(int row) const;
+    QString errorOfRow(int row) const;
     void readCurrent();
     void showCurrent(Field* changed, bool moved = false);
     void calculate(const ActiveRecord& record, QVariantList& calculated);

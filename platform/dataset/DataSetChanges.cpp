@@ -187,15 +187,40 @@ QList<PendingChange> DataSet::PendingChanges() const
 
 TUpdateStatus DataSet::UpdateStatus() const
 {
-    const int index = Active() ? log_->indexOf(currentRow()) : -1;
+    return statusOfRow(Active() ? currentRow() : -1);
+}
+
+QString DataSet::UpdateError() const
+{
+    return errorOfRow(Active() ? currentRow() : -1);
+}
+
+TUpdateStatus DataSet::RecordUpdateStatus(int position) const
+{
+    return statusOfRow(rowAtPosition(position));
+}
+
+QString DataSet::RecordUpdateError(int position) const
+{
+    return errorOfRow(rowAtPosition(position));
+}
+
+int DataSet::rowAtPosition(int position) const
+{
+    return Active() && position >= 0 && position < view_->count() ? view_->rowAt(position) : -1;
+}
+
+TUpdateStatus DataSet::statusOfRow(int row) const
+{
+    const int index = row >= 0 ? log_->indexOf(row) : -1;
     if (index < 0)
         return usUnmodified;
     return log_->at(index).kind == ChangeKind::Insert ? usInserted : usModified;
 }
 
-QString DataSet::UpdateError() const
+QString DataSet::errorOfRow(int row) const
 {
-    const int index = Active() ? log_->indexOf(currentRow()) : -1;
+    const int index = row >= 0 ? log_->indexOf(row) : -1;
     return index < 0 ? QString() : log_->at(index).error;
 }
 

@@ -100,13 +100,22 @@ QString Reconciliation::summaryOf(const QVariantList& values) const
 
 void Reconciliation::choose(const RefusedChange& change, ReconcileChoice choice)
 {
+    // Settling a change moves to its record; the clerk stays on theirs, but
+    // for EditAgain, which leaves that record in edit on the screen.
+    const Bookmark here = data_.GetBookmark();
+    const auto backWhereTheClerkWas = [&] {
+        if (here.isValid() && here.row != change.row)
+            data_.GotoBookmark(here);
+    };
     switch (choice) {
     case ReconcileChoice::KeepMine:
         data_.RedoOnStored(change.index, change.stored, false);
+        backWhereTheClerkWas();
         apply_();
         break;
     case ReconcileChoice::TakeTheirs:
         data_.TakeStored(change.index, change.stored);
+        backWhereTheClerkWas();
         break;
     case ReconcileChoice::EditAgain:
         data_.RedoOnStored(change.index, change.stored, true);

@@ -4,7 +4,8 @@
 // stored now and compares, field by field, the value the clerk started
 // from, the clerk's value and the stored one; the clerk then keeps theirs
 // (the change made again over the stored row and applied), takes the stored
-// row, edits again over it, or leaves the change in the log for later.
+// row, edits again over it (the cursor on it, in edit), or leaves the change
+// in the log for later; but for editing again, the cursor stays where it was.
 // Nothing is applied but through the apply it is given, which is the one
 // every other change of the dataset takes.
 

@@ -25,4 +25,12 @@ public:
     using Exception::Exception;
 };
 
+// An error already put before the clerk in a window of its own (the changes
+// the server refused, in the window where the clerk settles them): it still
+// ends the operation, but no error box repeats it.
+class EShownElsewhere : public Exception {
+public:
+    using Exception::Exception;
+};
+
 } // namespace rtl

@@ -1,24 +1,30 @@
 // No work lost, through the host's window with the real module: a company
 // change with an edit in progress asks and each answer does what it says,
 // closing with Cancelar keeps the host and the edit, Salir ends the host as
-// closing its window does, and a change refused because another user wrote
-// the movement first opens the window of refused changes, whose four choices
-// leave the database and the log as they say. The database is read through a
+// closing its window does, a change refused because another user wrote
+// the movement first opens the window of refused changes (no error box before
+// it), whose four choices leave the database and the log as they say, and a
+// change left for later stays, counted and marked, through Filtro, the query
+// by example and Refrescar until the clerk discards it. The database is read through a
 // connection of its own, which also plays the other user.
 
+#include "framework/kit/TZNavegador.h"
 #include "framework/norma/Application.h"
 #include "framework/session/ClerkSession.h"
 #include "tests/support/DemoDatabase.h"
 #include "tests/support/HostDriver.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -85,18 +91,25 @@ protected:
         });
     }
 
-    // The refusal's message, then the window of refused changes, which step answers.
-    void expectRefusalThenReconcile(std::function<void(QWidget& window)> step)
+    // The window of refused changes, with the server's reason, is the first
+    // dialog the refusal opens; step answers it.
+    void expectReconcileFirst(std::function<void(QWidget& window)> step)
     {
-        host->whenDialog([this](QWidget& dialog) {
-            auto* box = qobject_cast<QMessageBox*>(&dialog);
-            refusal = box ? box->text() : dialog.windowTitle();
-            host->press(Qt::Key_Return);
-        });
         host->whenDialog([this, step](QWidget& dialog) {
             reconcileTitle = dialog.windowTitle();
+            refusal.clear();
+            for (QLabel* label : dialog.findChildren<QLabel*>())
+                refusal += label->text();
             step(dialog);
         });
+    }
+    void leaveForLater()
+    {
+        expectReconcileFirst([this](QWidget& dialog) { host->click(buttonNamed(dialog, QStringLiteral("Dejar para después"))); });
+    }
+    bool pendingShown() const
+    {
+        return host->find<QLabel>("LblPendientes")->isVisible() && host->find<QPushButton>("BtnDescartarPendientes")->isVisible();
     }
 
     // Another user writes every movement of company 3 after the clerk read them.
@@ -163,7 +176,7 @@ TEST_F(HostWindowPendingWorkTest, ClosingWithAnApplyTheServerRefusesKeepsTheHost
     anotherUserWritesTheMovements();
     typeDescription(kMine);
     answerQuestion(QStringLiteral("Aplicar"));
-    expectRefusalThenReconcile([this](QWidget&) { host->press(Qt::Key_Escape); });
+    expectReconcileFirst([this](QWidget&) { host->press(Qt::Key_Escape); });
     EXPECT_FALSE(host->window().close());
     host->settle();
     EXPECT_TRUE(host->window().isVisible());
@@ -216,7 +229,7 @@ TEST_F(HostWindowPendingWorkTest, ARefusedChangeOpensTheReconcileWindowAndEachCh
         anotherUserWritesTheMovements();
         typeDescription(kMine);
         QStringList fieldsShown;
-        expectRefusalThenReconcile([&](QWidget& dialog) {
+        expectReconcileFirst([&](QWidget& dialog) {
             auto* table = dialog.findChild<QTableWidget*>();
             for (int row = 0; table && row < table->rowCount(); ++row)
                 if (table->item(row, 0)->font().bold())
@@ -238,9 +251,79 @@ TEST_F(HostWindowPendingWorkTest, ARefusedChangeOpensTheReconcileWindowAndEachCh
             EXPECT_EQ(storedWith(kMine), 1);
         }
         EXPECT_TRUE(host->unexpectedDialogs().isEmpty()) << host->unexpectedDialogs().join(u' ').toStdString();
+        EXPECT_TRUE(host->messages().isEmpty()) << host->messages().join(u'\n').toStdString();
         if (session().hasPendingChanges())
             session().discardPendingChanges();
     }
+}
+
+TEST_F(HostWindowPendingWorkTest, AChangeLeftForLaterStaysThroughFiltroTheQueryByExampleAndRefrescarUntilDiscarded)
+{
+    const int companyThree = database.value(QStringLiteral("SELECT COUNT(*) FROM NM_DMOVS WHERE COD_EMPR = 3")).toInt();
+    anotherUserWritesTheMovements();
+    typeDescription(kMine);
+    leaveForLater();
+    save();
+    host->settle();
+    ASSERT_EQ(session().refusedChanges().size(), 1);
+    EXPECT_TRUE(pendingShown());
+    EXPECT_EQ(host->find<QLabel>("LblPendientes")->text(), QStringLiteral("1 cambio sin aplicar"));
+    auto* grid = host->find<QAbstractItemView>("DBGFrm");
+    const int row = grid->currentIndex().row();
+    EXPECT_TRUE(grid->model()->headerData(row, Qt::Vertical).toString().startsWith(u'*'));
+    host->screenshot(QStringLiteral("left-for-later"));
+
+    const struct {
+        const char* opener;   // what the clerk clicks
+        bool editor;          // it opens the query editor first
+        const char* asked;
+    } readers[] = {{"TBtnFiltro", true, "filtrar los movimientos"},
+                   {"DBQbe1", true, "filtrar los movimientos"},
+                   {"ZNvgdrFrm", false, "refrescar los movimientos"}};
+    for (const auto& reader : readers) {
+        SCOPED_TRACE(reader.opener);
+        if (reader.editor)
+            host->whenDialog([this](QWidget&) { host->press(Qt::Key_Return); });
+        QString asked;
+        answerQuestion(QStringLiteral("Cancelar"), &asked);
+        QWidget* opener = host->find(QString::fromLatin1(reader.opener));
+        if (auto* navigator = qobject_cast<TZNavegador*>(opener))
+            host->click(navigator->button(TZNavegador::nbRefresh));
+        else
+            host->click(opener);
+        host->settle();
+        EXPECT_TRUE(asked.contains(QLatin1String(reader.asked))) << asked.toStdString();
+        EXPECT_EQ(session().refusedChanges().size(), 1) << "kept";
+        EXPECT_EQ(host->find<QLineEdit>("DBEdtMOV_DESC")->text().trimmed(), kMine);
+        EXPECT_TRUE(pendingShown());
+    }
+
+    // Applying it again is refused again: straight to the window, and it stays.
+    answerQuestion(QStringLiteral("Aplicar"));
+    leaveForLater();
+    host->click(host->find<TZNavegador>("ZNvgdrFrm")->button(TZNavegador::nbRefresh));
+    host->settle();
+    EXPECT_EQ(reconcileTitle, QStringLiteral("Cambios rechazados"));
+    EXPECT_TRUE(refusal.contains(QLatin1String("otro usuario"))) << refusal.toStdString();
+    EXPECT_EQ(session().refusedChanges().size(), 1);
+
+    QString asked;
+    answerQuestion(QStringLiteral("Cancelar"), &asked);
+    EXPECT_FALSE(host->window().close()) << "closing asks, and Cancelar keeps the work";
+    EXPECT_TRUE(asked.contains(QLatin1String("cerrar"))) << asked.toStdString();
+    EXPECT_EQ(session().refusedChanges().size(), 1);
+
+    answerQuestion(QStringLiteral("Descartar"));
+    host->click(host->find("BtnDescartarPendientes"));
+    host->settle();
+    EXPECT_FALSE(session().hasPendingChanges());
+    EXPECT_FALSE(pendingShown());
+    EXPECT_EQ(host->find<QLineEdit>("DBEdtMOV_DESC")->text().trimmed(), kTheirs);
+    EXPECT_EQ(storedWith(kMine), 0);
+    EXPECT_EQ(storedWith(kTheirs), companyThree);
+    EXPECT_TRUE(host->messages().isEmpty()) << host->messages().join(u'\n').toStdString();
+    EXPECT_TRUE(host->unexpectedDialogs().isEmpty()) << host->unexpectedDialogs().join(u' ').toStdString();
+    EXPECT_TRUE(host->window().close()) << "nothing pending: closing asks nothing";
 }
 
 } // namespace

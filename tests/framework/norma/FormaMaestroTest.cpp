@@ -32,6 +32,9 @@
 #include <QMessageBox>
 #include <QScrollArea>
 #include <QTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -172,9 +175,30 @@ TEST_F(FormaMaestroTest, ARefusedApplyKeepsTheChangeInTheLogAndTheClerksValuesOn
 
     movements.Edit();
     movements.FieldByName(QStringLiteral("MOV_DESC")).SetAsString(QStringLiteral("Del oficinista"));
+    // The window of refused changes is the first thing the clerk sees of the refusal.
+    QString firstShown, reasonShown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !firstShown.isEmpty())
+            return;
+        firstShown = modal->windowTitle();
+        for (QLabel* label : modal->findChildren<QLabel*>())
+            reasonShown += label->text();
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    watch.start(5);
     form.ZNvgdrFrm->BtnClick(TZNavegador::nbPost);
+    for (int wait = 0; wait < 200 && firstShown.isEmpty(); ++wait)
+        QTest::qWait(5);
 
-    EXPECT_EQ(shownErrors, QStringList{appserver::changedByAnotherUser()});
+    EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join(u'\n').toStdString();
+    EXPECT_EQ(firstShown, QStringLiteral("Cambios rechazados"));
+    EXPECT_TRUE(reasonShown.contains(appserver::changedByAnotherUser())) << reasonShown.toStdString();
+    EXPECT_EQ(form.LblPendientes->text(), QStringLiteral("1 cambio sin aplicar"));
+    EXPECT_FALSE(form.BtnAplicarPendientes->isHidden());
+    EXPECT_EQ(form.DBGFrm->model()->headerData(movements.RecNo() - 1, Qt::Vertical).toString(),
+              QStringLiteral("*%1").arg(movements.RecNo()));
     EXPECT_EQ(movements.ChangeCount(), 1);
     EXPECT_EQ(movements.UpdateError(), appserver::changedByAnotherUser());
     EXPECT_EQ(description->text(), "Del oficinista");

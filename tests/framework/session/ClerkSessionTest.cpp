@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,13 +31,15 @@ using servertest::Kind;
 // of a company change it is asked to show, and the answer it gives.
 struct ScreenStandIn : MovementScreen, session::CompanyView, session::PendingChangesQuestion {
     QString CodiUsua() override { return QStringLiteral("demo"); }
-    void showRelatedPrograms() override
+    void showRelatedPrograms() override { step(QStringLiteral("programas relacionados")); }
+    void registerInformationKeys() override { step(QStringLiteral("llaves de información")); }
+    void step(const QString& name)
     {
-        steps << QStringLiteral("programas relacionados");
-        if (failRelatedPrograms)
-            throw rtl::Exception(QStringLiteral("servidor caído"));
+        steps << name;
+        if (failAt)
+            failAt(name);
+        companiesShown << gStCodiEmpr;
     }
-    void registerInformationKeys() override { steps << QStringLiteral("llaves de información"); }
     session::PendingAnswer askAboutPendingChanges(session::PendingOccasion occasion) override
     {
         ++questions;
@@ -45,7 +48,8 @@ struct ScreenStandIn : MovementScreen, session::CompanyView, session::PendingCha
     }
 
     QStringList steps;
-    bool failRelatedPrograms = false;
+    std::function<void(const QString& step)> failAt;   // raises for the step it is given, or not
+    QStringList companiesShown;                         // the company of each step done
     session::PendingAnswer answer = session::PendingAnswer::Keep;
     int questions = 0;
     session::PendingOccasion asked = session::PendingOccasion::Closing;
@@ -164,15 +168,82 @@ TEST_P(ClerkSessionTest, TheCompanyChangeRunsEveryStepInItsOrderForTheNewCompany
     EXPECT_EQ(clerk.companyRecord().FieldByName(QStringLiteral("COD_EMPR")).AsInteger(), 7);
 }
 
-TEST_P(ClerkSessionTest, AFailingStepEndsTheChangeAndTheMovementsStayOnThePreviousCompany)
+// Every step of the change is made to fail, one at a time, for company 7
+// only: the change raises naming both companies, and the globals, the
+// company record, the catalog, the screen's steps and the movements are all
+// on company 3 again; a new movement gets company 3.
+TEST_P(ClerkSessionTest, AFaultAtEachStepOfTheCompanyChangeLeavesEverythingOnThePreviousCompany)
 {
+    recordOpenings(data.LookupCatalog() << &clerk.companyRecord() << data.QryNmDmovs, screen.steps);
+    clerk.changeCompany(7);
+    const QStringList stepNames = screen.steps;   // every step, in order, as the change runs them
+    ASSERT_EQ(stepNames.size(), 15);
     clerk.changeCompany(3);
     const int companyThreeRows = movements().RecordCount();
-    screen.failRelatedPrograms = true;
-    EXPECT_THROW(clerk.changeCompany(7), rtl::Exception);
-    EXPECT_EQ(movements().RecordCount(), companyThreeRows);
-    EXPECT_EQ(movements().FieldByName(QStringLiteral("COD_EMPR")).AsInteger(), 3);
-    EXPECT_EQ(data.QryNmConce->Params()[0].Value().toInt(), 3) << "the catalog keeps company 3";
+
+    QList<dataset::DataSet*> companyData{&clerk.companyRecord(), data.QryNmDmovs};
+    for (SClientDataSet* lookup : data.LookupCatalog())
+        companyData << lookup;
+    for (const QString& failing : std::as_const(stepNames)) {
+        SCOPED_TRACE(failing.toStdString());
+        const auto faultFor7 = [failing](const QString& step) {
+            if (step == failing && Application->Tag == 7)
+                throw rtl::Exception(QStringLiteral("falla en ") + step);
+        };
+        screen.failAt = faultFor7;
+        for (dataset::DataSet* each : companyData)
+            each->BeforeOpen = [faultFor7](dataset::DataSet& opening) { faultFor7(opening.objectName()); };
+        screen.companiesShown.clear();
+
+        try {
+            clerk.changeCompany(7);
+            ADD_FAILURE() << "the change did not fail";
+        } catch (const rtl::Exception& error) {
+            EXPECT_TRUE(error.message().contains(QLatin1String("empresa 7"))) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QLatin1String("falla en ") + failing)) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QLatin1String("sigue en la empresa 3"))) << error.message().toStdString();
+        }
+        EXPECT_EQ(Application->Tag, 3);
+        EXPECT_EQ(gStCodiEmpr, QStringLiteral("3"));
+        EXPECT_NE(screen.companiesShown.value(screen.companiesShown.size() - 1, QStringLiteral("3")), QStringLiteral("7"))
+            << "the screen's steps ran again for 3";
+        EXPECT_EQ(clerk.companyRecord().FieldByName(QStringLiteral("COD_EMPR")).AsInteger(), 3);
+        for (SClientDataSet* lookup : data.LookupCatalog()) {
+            ASSERT_TRUE(lookup->Active()) << lookup->objectName().toStdString();
+            EXPECT_EQ(lookup->Params()[0].Value().toInt(), 3) << lookup->objectName().toStdString();
+        }
+        ASSERT_TRUE(movements().Active());
+        EXPECT_EQ(movements().RecordCount(), companyThreeRows);
+        for (movements().First(); !movements().Eof(); movements().Next())
+            ASSERT_EQ(movements().FieldByName(QStringLiteral("COD_EMPR")).AsInteger(), 3);
+        movements().Append();
+        EXPECT_EQ(movements().FieldByName(QStringLiteral("COD_EMPR")).AsInteger(), 3);
+        movements().Cancel();
+    }
+}
+
+// When the way back fails as well, nothing is left to save over two companies.
+TEST_P(ClerkSessionTest, ACompanyChangeThatCannotGoBackEitherClosesTheMovements)
+{
+    clerk.changeCompany(3);
+    // The company record opens for 7, then fails for 3; the catalog fails for 7.
+    clerk.companyRecord().BeforeOpen = [](dataset::DataSet&) {
+        if (Application->Tag == 3)
+            throw rtl::Exception(QStringLiteral("registro de la empresa perdido"));
+    };
+    data.QryNmParIC->BeforeOpen = [](dataset::DataSet&) {
+        if (Application->Tag == 7)
+            throw rtl::Exception(QStringLiteral("parámetros perdidos"));
+    };
+    try {
+        clerk.changeCompany(7);
+        ADD_FAILURE() << "the change did not fail";
+    } catch (const rtl::Exception& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("parámetros perdidos"))) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QLatin1String("registro de la empresa perdido"))) << error.message().toStdString();
+    }
+    EXPECT_FALSE(movements().Active()) << "no movement can be saved on a screen of two companies";
+    EXPECT_FALSE(clerk.hasPendingChanges());
 }
 
 TEST_P(ClerkSessionTest, EveryPostedChangeIsAppliedAtOnceAndAnotherClerkSeesIt)
@@ -227,20 +298,86 @@ TEST_P(ClerkSessionTest, AChangeRefusedBecauseAnotherClerkChangedTheRowStaysWith
     EXPECT_EQ(storedDescriptions(marked), QStringList{"LO QUE ESCRIBIO OTRO"});
 }
 
-TEST_P(ClerkSessionTest, TheFilterPostsTheEditInProgressThenNarrowsTheMovements)
+TEST_P(ClerkSessionTest, TheFilterAsksAboutTheEditInProgressThenNarrowsTheMovements)
 {
+    using session::PendingAnswer;
+    const struct {
+        PendingAnswer answer;
+        bool stored;     // the edit reached the database
+        bool filtered;
+    } cases[] = {{PendingAnswer::Apply, true, true}, {PendingAnswer::Discard, false, true}, {PendingAnswer::Keep, false, false}};
     clerk.changeCompany(3);
-    const QString marked = markPendingMovement(QStringLiteral("FILTRADO"));
-    typeDescription(QStringLiteral("ANTES DEL FILTRO"));
-    clerk.filterMovements(clerk.movementCriteria(QStringLiteral("NAT_TRAN = 'C'")));
+    for (const auto& each : cases) {
+        SCOPED_TRACE(int(each.answer));
+        clerk.filterMovements({});
+        const int all = movements().RecordCount();
+        const QString marked = markPendingMovement(QStringLiteral("FILTRADO %1").arg(int(each.answer)));
+        const QString typed = QStringLiteral("ANTES DEL FILTRO %1").arg(int(each.answer));
+        typeDescription(typed);
+        screen.answer = each.answer;
+        screen.questions = 0;
+        EXPECT_EQ(clerk.filterMovements(clerk.movementCriteria(QStringLiteral("NAT_TRAN = 'C'"))), each.filtered);
 
-    EXPECT_EQ(storedDescriptions(marked), QStringList{"ANTES DEL FILTRO"});
-    const int credits = storedDescriptions(QStringLiteral("COD_EMPR = 3 AND NAT_TRAN = 'C'")).size();
-    ASSERT_GT(credits, 0);
-    EXPECT_EQ(movements().RecordCount(), credits);
-    for (movements().First(); !movements().Eof(); movements().Next())
-        ASSERT_EQ(text("NAT_TRAN"), QStringLiteral("C"));
+        EXPECT_EQ(screen.questions, 1);
+        EXPECT_EQ(screen.asked, session::PendingOccasion::Filtering);
+        EXPECT_EQ(storedDescriptions(marked) == QStringList{typed}, each.stored);
+        if (!each.filtered) {
+            EXPECT_EQ(movements().RecordCount(), all);
+            EXPECT_EQ(movements().State(), dataset::dsEdit) << "the edit stays where the clerk left it";
+            EXPECT_EQ(text("MOV_DESC"), typed);
+            clerk.discardPendingChanges();
+            continue;
+        }
+        const int credits = storedDescriptions(QStringLiteral("COD_EMPR = 3 AND NAT_TRAN = 'C'")).size();
+        ASSERT_GT(credits, 0);
+        EXPECT_EQ(movements().RecordCount(), credits);
+        for (movements().First(); !movements().Eof(); movements().Next())
+            ASSERT_EQ(text("NAT_TRAN"), QStringLiteral("C"));
+    }
     EXPECT_THROW(clerk.movementCriteria(QStringLiteral("NAT_TRAN = 'C' OR 1 = 1")), rtl::Exception);
+}
+
+// A change the server refused and the clerk left for later is pending work
+// like any other: reading the movements again asks first, and only the
+// clerk's Discard drops it.
+TEST_P(ClerkSessionTest, AChangeLeftForLaterStaysUntilTheClerkDiscardsItWhateverReadsTheMovementsAgain)
+{
+    using session::PendingAnswer;
+    const std::function<bool()> readsAgain[] = {
+        [this] { return clerk.filterMovements(clerk.movementCriteria(QStringLiteral("VAL_TRAN > 0"))); },
+        [this] { return clerk.refreshMovements(); },
+    };
+    const session::PendingOccasion occasions[] = {session::PendingOccasion::Filtering,
+                                                  session::PendingOccasion::Refreshing};
+    clerk.changeCompany(3);
+    for (int path = 0; path < 2; ++path) {
+        SCOPED_TRACE(path);
+        const QString marked = markPendingMovement(QStringLiteral("PARA DESPUES %1").arg(path));
+        const QString mine = QStringLiteral("MIO %1").arg(path), theirs = QStringLiteral("DEL OTRO %1").arg(path);
+        refuseMyDescription(marked, mine, theirs);
+        clerk.reconciliation().choose(clerk.reconciliation().read().value(0), dataset::ReconcileChoice::LeaveForLater);
+
+        screen.questions = 0;
+        screen.answer = PendingAnswer::Keep;
+        EXPECT_FALSE(readsAgain[path]());
+        EXPECT_EQ(screen.asked, occasions[path]);
+        EXPECT_EQ(clerk.refusedChanges().size(), 1) << "kept";
+        EXPECT_EQ(text("MOV_DESC"), mine);
+
+        screen.answer = PendingAnswer::Apply;   // refused again: the work stays
+        EXPECT_THROW(readsAgain[path](), rtl::Exception);
+        EXPECT_EQ(clerk.refusedChanges().size(), 1);
+        EXPECT_EQ(text("MOV_DESC"), mine);
+
+        screen.answer = PendingAnswer::Discard;
+        EXPECT_TRUE(readsAgain[path]());
+        EXPECT_EQ(screen.questions, 3);
+        EXPECT_FALSE(clerk.hasPendingChanges());
+        EXPECT_EQ(storedDescriptions(marked), QStringList{theirs});
+    }
+    screen.questions = 0;
+    EXPECT_TRUE(clerk.refreshMovements());
+    EXPECT_EQ(screen.questions, 0) << "nothing pending, nothing asked";
 }
 
 TEST_P(ClerkSessionTest, TheHostsConditionStaysUnderEveryCompanyAndEveryFilter)
@@ -345,6 +482,32 @@ TEST_P(ClerkSessionTest, TheStopDropsThePendingWorkWithoutAsking)
     EXPECT_EQ(screen.questions, 0);
     EXPECT_FALSE(clerk.hasPendingChanges());
     EXPECT_FALSE(storedDescriptions(marked).contains(QStringLiteral("SIN APLICAR")));
+}
+
+// A change left for later and settled afterwards, from another movement,
+// leaves the clerk on the movement they are on.
+TEST_P(ClerkSessionTest, SettlingARefusedChangeFromAnotherMovementLeavesTheClerkWhereTheyWere)
+{
+    const struct {
+        dataset::ReconcileChoice choice;
+        const char* stored;   // the description the database keeps
+    } cases[] = {{dataset::ReconcileChoice::KeepMine, "MIO DE LEJOS 0"},
+                 {dataset::ReconcileChoice::TakeTheirs, "DEL OTRO DE LEJOS 1"}};
+    clerk.changeCompany(3);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(i);
+        const QString marked = markPendingMovement(QStringLiteral("LEJOS %1").arg(i));
+        refuseMyDescription(marked, QStringLiteral("MIO DE LEJOS %1").arg(i), QStringLiteral("DEL OTRO DE LEJOS %1").arg(i));
+        clerk.reconciliation().choose(clerk.reconciliation().read().value(0), dataset::ReconcileChoice::LeaveForLater);
+        movements().RecNo() > 1 ? movements().First() : movements().Last();
+        const int recNo = movements().RecNo();
+        ASSERT_NE(text("MOV_REFE"), QStringLiteral("LEJOS %1").arg(i));
+
+        clerk.reconciliation().choose(clerk.reconciliation().read().value(0), cases[i].choice);
+        EXPECT_EQ(storedDescriptions(marked), QStringList{cases[i].stored});
+        EXPECT_FALSE(clerk.hasPendingChanges());
+        EXPECT_EQ(movements().RecNo(), recNo);
+    }
 }
 
 TEST_P(ClerkSessionTest, EachChoiceOnARefusedChangeLeavesTheDatabaseAndTheLogAsItSays)

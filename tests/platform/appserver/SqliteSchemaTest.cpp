@@ -222,6 +222,7 @@ TEST(SqliteSchemaTest, OnlyTheLayoutOfADefinitionMayChange)
     const appserver::SqliteSchema schema(others + users);
     const QString table = QStringLiteral(": la definición de la tabla \"GN_USUAR\" no es la que crea Zelvar");
     const QString column = QStringLiteral(": la definición de la columna \"GN_USUAR.USU_CLAV\" no es la que crea Zelvar");
+    const QString lowerKey = QStringLiteral(": la definición de la columna \"GN_USUAR.usu_codi\" no es la que crea Zelvar");
     const struct {
         const char* what;
         const char* users;
@@ -244,16 +245,24 @@ TEST(SqliteSchemaTest, OnlyTheLayoutOfADefinitionMayChange)
         {"a keyword in another case", "CREATE TABLE GN_USUAR (USU_CODI VARCHAR(8) not null PRIMARY KEY, "
          "USU_CLAV VARCHAR(255) DEFAULT 'sin clave', CHECK (USU_CODI <> 'a b' AND length(USU_CODI) >= 1))",
          table},
-        {"a name in brackets", "CREATE TABLE GN_USUAR ([USU_CODI] VARCHAR(8) NOT NULL PRIMARY KEY, "
+        {"names in quotes, brackets and backquotes",
+         "CREATE TABLE\"GN_USUAR\"([USU_CODI] VARCHAR(8) NOT NULL PRIMARY KEY, "
+         "`USU_CLAV` VARCHAR(255) DEFAULT 'sin clave', CHECK (\"USU_CODI\"<> 'a b' AND length(USU_CODI) >= 1))",
+         QString()},
+        {"a quoted name in another case", "CREATE TABLE GN_USUAR (\"usu_codi\" VARCHAR(8) NOT NULL PRIMARY KEY, "
          "USU_CLAV VARCHAR(255) DEFAULT 'sin clave', CHECK (USU_CODI <> 'a b' AND length(USU_CODI) >= 1))",
-         table},
+         lowerKey},
+        {"a quoted name where a text was", "CREATE TABLE GN_USUAR (USU_CODI VARCHAR(8) NOT NULL PRIMARY KEY, "
+         "USU_CLAV VARCHAR(255) DEFAULT \"sin\", CHECK (USU_CODI <> 'a b' AND length(USU_CODI) >= 1))",
+         column},
         {"another operator", "CREATE TABLE GN_USUAR (USU_CODI VARCHAR(8) NOT NULL PRIMARY KEY, "
          "USU_CLAV VARCHAR(255) DEFAULT 'sin clave', CHECK (USU_CODI <> 'a b' AND length(USU_CODI) > 1))",
          table},
     };
     for (const auto& row : cases) {
         const Database file(others + QString::fromUtf8(row.users));
-        EXPECT_EQ(file.refusal(schema), row.refusal.isEmpty() ? QString() : kNotOurs + row.refusal) << row.what;
+        EXPECT_EQ(file.refusal(schema), row.refusal.isEmpty() ? QString() : kNotOurs + row.refusal)
+            << row.what << ": " << file.refusal(schema).toStdString();
     }
 }
 
