@@ -3,6 +3,7 @@
 
 #include "platform/dialogs/FileDialogs.h"
 #include "platform/report/PageExporter.h"
+#include "platform/report/PageRoom.h"
 #include "platform/report/PageSetupDialog.h"
 #include "platform/report/PageView.h"
 #include "platform/report/Report.h"
@@ -229,11 +230,17 @@ void ReportPreview::chooseExport(const ExportFormat& format)
 void ReportPreview::pageSetup()
 {
     const PageSettings before = report_.definition().page;
-    PageSetupDialog dialog(before, this);
+    PageSetupDialog dialog(report_.definition(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const PageSettings chosen = dialog.pageSettings();
     const PageSettings printable = withinPrintableArea(chosen, unprintableBorderMm(printer_, chosen));
+    // The printer's border may leave too little room where the margins did not.
+    if (const PageRoom room = pageRoom(report_.definition(), printable); !room.holds()) {
+        usePage(printer_, before);
+        QMessageBox::warning(this, windowTitle(), pageRoomRefusal(room));
+        return;
+    }
     if (!(printable.marginsMm == chosen.marginsMm))
         QMessageBox::information(this, windowTitle(),
                                  QStringLiteral("La impresora no imprime tan cerca del borde del papel: los márgenes menores "
