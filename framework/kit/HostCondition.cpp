@@ -29,7 +29,8 @@ public:
     Token next()
     {
         static const QRegularExpression word(QStringLiteral("\\G[A-Za-z_][A-Za-z0-9_]*"));
-        static const QRegularExpression number(QStringLiteral("\\G[-+]?[0-9]+(\\.[0-9]+)?"));
+        // Either form of a number, 1000.5 or 1.000,5: the column's type reads it.
+        static const QRegularExpression number(QStringLiteral("\\G[-+]?[0-9]+([.,][0-9]+)*"));
         static const QRegularExpression op(QStringLiteral("\\G(<>|!=|<=|>=|=|<|>)"));
         while (at_ < text_.size() && text_.at(at_).isSpace())
             ++at_;

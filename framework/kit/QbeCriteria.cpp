@@ -44,12 +44,27 @@ bool isText(FieldType type)
     return type == FieldType::String || type == FieldType::FixedChar;
 }
 
-double parseFloat(const QString& text, bool& ok)
+QString withoutGroups(double number)
 {
-    double number = QLocale::c().toDouble(text, &ok);
-    if (!ok)
-        number = QLocale().toDouble(text, &ok);
-    return number;
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(number, 'f', QLocale::FloatingPointShortest);
+}
+
+// A number in the C form (1000.5) or in the locale's (1.000,5). One that both
+// read, and read as different numbers ("400.000": 400, or 400000 as the
+// report prints it), is refused rather than guessed.
+double parseFloat(const QbeColumn& column, const QString& text)
+{
+    bool asC = false, asLocale = false;
+    const double cNumber = QLocale::c().toDouble(text, &asC);
+    const double localeNumber = QLocale().toDouble(text, &asLocale);
+    if (asC && asLocale && cNumber != localeNumber)
+        refuse(column, QStringLiteral("«%1» puede leerse como %2 o como %3: escriba %2 o %3, sin separador de miles")
+                           .arg(text.trimmed(), withoutGroups(cNumber), withoutGroups(localeNumber)));
+    if (!asC && !asLocale)
+        refuse(column, QStringLiteral("«%1» no es un número válido").arg(text));
+    return asC ? cNumber : localeNumber;
 }
 
 const QRegularExpression& identifier()
@@ -236,13 +251,8 @@ QVariant parseQbeValue(const QString& text, const QbeColumn& column, const QStri
             refuse(column, QStringLiteral("«%1» no es un número entero válido").arg(value));
         return qint64(number);
     }
-    case FieldType::Float: {
-        bool ok = false;
-        const double number = parseFloat(value, ok);
-        if (!ok)
-            refuse(column, QStringLiteral("«%1» no es un número válido").arg(value));
-        return number;
-    }
+    case FieldType::Float:
+        return parseFloat(column, value);
     case FieldType::DateTime: {
         const QDate date = rtl::parseDate(value, dateFormat);
         if (!date.isValid())

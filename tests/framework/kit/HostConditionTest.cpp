@@ -6,6 +6,7 @@
 #include "platform/rtl/Exception.h"
 #include "tests/framework/kit/WrittenCondition.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 namespace {
@@ -84,4 +85,30 @@ TEST(HostConditionTest, ABareDateIsRefusedNamingTheQuotes)
         }
     }
     EXPECT_NO_THROW(conditionOf(QStringLiteral("FEC_PROC = '2024-09-30'")));
+}
+
+// Amounts as the report prints them in Colombian Spanish reach the criteria
+// whole; "400.000" alone, which the C form reads as 400, is refused.
+TEST(HostConditionTest, AnAmountWithTheLocalesSeparatorsIsReadAndAnAmbiguousOneRefused)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Colombia));
+    const struct { const char* text; double value; } read[] = {
+        {"VAL_TRAN < 400.000,00", 400000},
+        {"VAL_TRAN > 1000,5", 1000.5},
+        {"VAL_TRAN >= 1.234.567,89", 1234567.89},
+        {"VAL_TRAN <> 1.5", 1.5},
+    };
+    for (const auto& c : read) {
+        const kit::QbeCondition condition = conditionOf(QString::fromUtf8(c.text));
+        ASSERT_EQ(condition.params.size(), 1) << c.text;
+        EXPECT_DOUBLE_EQ(condition.params.at(0).value.toDouble(), c.value) << c.text;
+    }
+    try {
+        conditionOf(QStringLiteral("VAL_TRAN < 400.000"));
+        ADD_FAILURE() << "400.000 accepted";
+    } catch (const rtl::Exception& refusal) {
+        EXPECT_TRUE(refusal.message().contains(QStringLiteral("400 o como 400000"))) << refusal.message().toStdString();
+    }
+    QLocale::setDefault(before);
 }

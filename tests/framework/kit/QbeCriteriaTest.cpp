@@ -10,6 +10,7 @@
 #include "tests/framework/kit/SqliteServer.h"
 #include "tests/framework/kit/WrittenCondition.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <set>
@@ -182,6 +183,42 @@ TEST_F(QbeCriteriaTest, ValuesThatDoNotParseGiveNoCondition)
     for (const auto& criterion : refused)
         EXPECT_THROW(kit::qbeCondition({criterion}, options()), rtl::Exception) << criterion.value.toStdString();
     EXPECT_EQ(rowCount(), 5);
+}
+
+// In Colombian Spanish an amount is typed as the report prints it (1.000,50)
+// or in the C form (1000.5). A value both read, as different numbers, is
+// refused with both readings: "1.000" is one thousand to the accountant who
+// reads the report and was taken for one.
+TEST_F(QbeCriteriaTest, AnAmountIsReadInEitherFormAndOneThatBothReadDifferentlyIsRefused)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Colombia));
+    const struct { kit::QbeCriterion criterion; std::set<int> ids; } read[] = {
+        {{Amount, QbeOperator::Greater, "10,25"}, {1, 2}},
+        {{Amount, QbeOperator::Greater, "199.5"}, {2}},
+        {{Amount, QbeOperator::Greater, " 10.25 "}, {1, 2}},
+        {{Amount, QbeOperator::Less, "1.000,5"}, {1, 2, 3, 4, 5}},
+        {{Amount, QbeOperator::Less, "-4,5"}, {3}},
+        {{Amount, QbeOperator::Equal, "200"}, {2}},
+    };
+    for (const auto& c : read) {
+        const kit::QbeCondition condition = kit::qbeCondition({c.criterion}, options());
+        EXPECT_EQ(select(condition), c.ids) << c.criterion.value.toStdString();
+    }
+    const struct { const char* value; const char* readings; } ambiguous[] = {
+        {"1.000", "1 o como 1000"},
+        {"200.000", "200 o como 200000"},
+        {"-5.000", "-5 o como -5000"},
+    };
+    for (const auto& c : ambiguous) {
+        try {
+            kit::parseQbeValue(QString::fromLatin1(c.value), Amount, QString());
+            ADD_FAILURE() << c.value << " was taken";
+        } catch (const rtl::Exception& error) {
+            EXPECT_TRUE(error.message().contains(QString::fromLatin1(c.readings))) << error.message().toStdString();
+        }
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(QbeCriteriaMessageTest, NamesTheFieldAndTheValue)
