@@ -45,6 +45,16 @@ QString marginsText(const QMarginsF& marginsMm)
         .arg(mm(marginsMm.top()), mm(marginsMm.bottom()), mm(marginsMm.left()), mm(marginsMm.right()));
 }
 
+// A text broken into lines is found across its breaks: at a blank, or
+// inside a word too wide for its frame, which was broken between letters.
+bool holdsAcrossBreaks(const QString& shown, const QString& wanted)
+{
+    const auto holds = [&](QLatin1StringView joint) {
+        return QString(shown).replace(QLatin1Char('\n'), joint).contains(wanted, Qt::CaseInsensitive);
+    };
+    return holds(QLatin1StringView(" ")) || (shown.contains(QLatin1Char('\n')) && holds(QLatin1StringView()));
+}
+
 } // namespace
 
 ReportPreview::ReportPreview(Report& report, QWidget* parent) : QDialog(parent), report_(report)
@@ -187,8 +197,7 @@ bool ReportPreview::find(const QString& text)
         const auto& items = pages_[size_t(pageIndex)].items;
         const int from = step == 0 ? matchItem_ + 1 : 0;
         for (int i = from; i < int(items.size()); ++i) {
-            // A text broken into lines is found across its breaks.
-            if (QString(items[size_t(i)].text).replace(QLatin1Char('\n'), QLatin1Char(' ')).contains(text, Qt::CaseInsensitive)) {
+            if (holdsAcrossBreaks(items[size_t(i)].text, text)) {
                 current_ = pageIndex;
                 matchItem_ = i;
                 showPage(pageIndex + 1);
