@@ -246,6 +246,16 @@ QPair<int, QString> conceptFor(const char* type, Sequence& random)
     }
 }
 
+// "CONCEPT MONTH 2024", whole within MOV_DESC: where the month's name would
+// not fit, its first three letters, so that the year is never cut.
+QString movementDescription(const QString& conceptName, int month)
+{
+    constexpr qsizetype descriptionLength = 40;
+    const QString monthName = QLatin1String(kMonths[month]);
+    const QString full = QStringLiteral("%1 %2 2024").arg(conceptName, monthName);
+    return full.size() <= descriptionLength ? full : QStringLiteral("%1 %2 2024").arg(conceptName, monthName.left(3));
+}
+
 QVariantList movement(const Company& company, Sequence& random)
 {
     const int employee = random.below(kEmployeesPerCompany);
@@ -261,7 +271,7 @@ QVariantList movement(const Company& company, Sequence& random)
     const int branch = 4 + random.below(3), area = 1 + random.below(3), project = 9 + random.below(3);
     const QString centreCode = company.relCcos && company.relCcos[0] == 'S'
         ? QStringLiteral("SAP%1").arg(centre.code * 100) : QString::number(centre.code);
-    const QString description = QStringLiteral("%1 %2 %3").arg(conceptName, QLatin1String(kMonths[month])).arg(2024).left(40);
+    const QString description = movementDescription(conceptName, month);
     return {
         "nomina", QDateTime(date, QTime(18, 30)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), "A", company.code,
         employeeCode(company.code, employee), contractNumber(company.code, employee, employee % 3 == 0 ? 2 : 1),

@@ -92,6 +92,10 @@ void renderPage(QPainter& painter, const Page& page, qreal dotsPerMm)
 {
     painter.save();
     painter.setPen(Qt::black);
+    // Lines run left to right, as the word processors read the RTF: a value
+    // that begins with a Hebrew or Arabic word keeps its words in the same
+    // order and starts at its frame's left edge, its padding at the right.
+    painter.setLayoutDirection(Qt::LeftToRight);
     ItemPainter items(painter, dotsPerMm);
     for (const PageItem& item : page.items)
         items.paint(item);

@@ -1,17 +1,20 @@
 // The page setup dialog of the preview.
 #include "platform/report/PageSetupDialog.h"
 
+#include "platform/report/PageRoom.h"
+
 #include <QComboBox>
-#include <QPushButton>
-#include <cmath>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace report {
 namespace {
@@ -42,8 +45,10 @@ QString paperCaption(const QString& name, const QSizeF& sizeMm)
 
 } // namespace
 
-PageSetupDialog::PageSetupDialog(const PageSettings& page, QWidget* parent) : QDialog(parent), opened_(page)
+PageSetupDialog::PageSetupDialog(const ReportDefinition& report, QWidget* parent)
+    : QDialog(parent), report_(report), opened_(report.page)
 {
+    const PageSettings& page = opened_;
     setWindowTitle(QStringLiteral("Configurar página"));
     setObjectName(QStringLiteral("ConfigurarPagina"));
 
@@ -90,7 +95,7 @@ PageSetupDialog::PageSetupDialog(const PageSettings& page, QWidget* parent) : QD
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Aceptar"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, &PageSetupDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -119,6 +124,16 @@ PageSettings PageSetupDialog::pageSettings() const
     const QSizeF size = paper_->currentIndex() == openedPaper_ ? opened_.sizeMm : paper_->currentData().toSizeF();
     return {size, landscape_->isChecked(),
             {kept(left_, opened.left()), kept(top_, opened.top()), kept(right_, opened.right()), kept(bottom_, opened.bottom())}};
+}
+
+void PageSetupDialog::accept()
+{
+    const PageRoom room = pageRoom(report_, pageSettings());
+    if (!room.holds()) {
+        QMessageBox::warning(this, windowTitle(), pageRoomRefusal(room));
+        return;
+    }
+    QDialog::accept();
 }
 
 } // namespace report

@@ -2,7 +2,8 @@
 // The preview's page setup: paper, orientation and margins in millimetres.
 // It opens on the report's own page and gives back exactly that page unless
 // the clerk changes something; the paper list holds the usual sizes and the
-// report's own when it is none of them.
+// report's own when it is none of them. A page that does not hold the
+// report's layout is refused with a word, and the dialog stays open.
 
 #include "platform/report/ReportDefinition.h"
 
@@ -17,14 +18,18 @@ namespace report {
 class PageSetupDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit PageSetupDialog(const PageSettings& page, QWidget* parent = nullptr);
+    // The report outlives the dialog.
+    explicit PageSetupDialog(const ReportDefinition& report, QWidget* parent = nullptr);
 
     // The page as the dialog shows it.
     PageSettings pageSettings() const;
 
+    void accept() override;
+
 private:
     QDoubleSpinBox* marginBox(qreal value);
 
+    const ReportDefinition& report_;
     PageSettings opened_;
     int openedPaper_ = -1;
     QComboBox* paper_ = nullptr;

@@ -3,6 +3,7 @@
 
 #include "platform/dialogs/FileDialogs.h"
 #include "platform/report/PageExporter.h"
+#include "platform/report/PageRoom.h"
 #include "platform/report/PageSetupDialog.h"
 #include "platform/report/PageView.h"
 #include "platform/report/Report.h"
@@ -42,6 +43,16 @@ QString marginsText(const QMarginsF& marginsMm)
     const auto mm = [&locale](qreal value) { return locale.toString(value, 'f', 1) + QStringLiteral(" mm"); };
     return QStringLiteral("superior %1, inferior %2, izquierdo %3, derecho %4")
         .arg(mm(marginsMm.top()), mm(marginsMm.bottom()), mm(marginsMm.left()), mm(marginsMm.right()));
+}
+
+// A text broken into lines is found across its breaks: at a blank, or
+// inside a word too wide for its frame, which was broken between letters.
+bool holdsAcrossBreaks(const QString& shown, const QString& wanted)
+{
+    const auto holds = [&](QLatin1StringView joint) {
+        return QString(shown).replace(QLatin1Char('\n'), joint).contains(wanted, Qt::CaseInsensitive);
+    };
+    return holds(QLatin1StringView(" ")) || (shown.contains(QLatin1Char('\n')) && holds(QLatin1StringView()));
 }
 
 } // namespace
@@ -186,8 +197,7 @@ bool ReportPreview::find(const QString& text)
         const auto& items = pages_[size_t(pageIndex)].items;
         const int from = step == 0 ? matchItem_ + 1 : 0;
         for (int i = from; i < int(items.size()); ++i) {
-            // A text broken into lines is found across its breaks.
-            if (QString(items[size_t(i)].text).replace(QLatin1Char('\n'), QLatin1Char(' ')).contains(text, Qt::CaseInsensitive)) {
+            if (holdsAcrossBreaks(items[size_t(i)].text, text)) {
                 current_ = pageIndex;
                 matchItem_ = i;
                 showPage(pageIndex + 1);
@@ -229,11 +239,17 @@ void ReportPreview::chooseExport(const ExportFormat& format)
 void ReportPreview::pageSetup()
 {
     const PageSettings before = report_.definition().page;
-    PageSetupDialog dialog(before, this);
+    PageSetupDialog dialog(report_.definition(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const PageSettings chosen = dialog.pageSettings();
     const PageSettings printable = withinPrintableArea(chosen, unprintableBorderMm(printer_, chosen));
+    // The printer's border may leave too little room where the margins did not.
+    if (const PageRoom room = pageRoom(report_.definition(), printable); !room.holds()) {
+        usePage(printer_, before);
+        QMessageBox::warning(this, windowTitle(), pageRoomRefusal(room));
+        return;
+    }
     if (!(printable.marginsMm == chosen.marginsMm))
         QMessageBox::information(this, windowTitle(),
                                  QStringLiteral("La impresora no imprime tan cerca del borde del papel: los márgenes menores "

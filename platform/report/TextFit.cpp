@@ -34,21 +34,23 @@ QString withoutControls(QString text)
     return text;
 }
 
-// Amounts, counts and codes of digits, whatever their separators.
+// Amounts, counts and codes of digits, whatever their separators. Digits
+// apart by blanks are a text ("1 2 3"), broken at its blanks like any other.
 bool looksLikeNumber(const QString& text)
 {
-    static const QRegularExpression number(QStringLiteral("^[-+(]?[$ ]*\\d[\\d.,' ]*\\)?$"));
+    static const QRegularExpression number(QStringLiteral("^[-+(]?[$ ]*\\d[\\d.,']*\\)?$"));
     return number.match(text.trimmed()).hasMatch();
 }
 
-// A number is never cut: it is drawn smaller until it fits its frame.
+// A number is drawn smaller until it fits its frame; 0 when it does not fit
+// even at the smallest size.
 qreal shrunkPointSize(const QString& text, FontSpec font, qreal widthMm, qreal neededMm)
 {
     const qreal size = std::floor(font.pointSize * widthMm / neededMm * 10) / 10;
     for (font.pointSize = std::max(size, smallestPointSize);
          font.pointSize > smallestPointSize && textWidthMm(text, font) > widthMm;)
         font.pointSize = std::max(smallestPointSize, font.pointSize - 0.1);
-    return font.pointSize;
+    return textWidthMm(text, font) <= widthMm ? font.pointSize : 0;
 }
 
 QStringView withoutTrailingBlanks(QStringView text)
@@ -141,11 +143,14 @@ int TextFit::fit(PageItem& item, qreal frameWidthMm)
 
 TextFit::Fitted TextFit::shaped(const FontMeasure& font, const PageItem& item, const QString& visible, qreal widthMm) const
 {
+    // A number too long to be read at any size is broken into lines as a
+    // word wider than its frame is, so that none of it is cut.
     if (looksLikeNumber(visible)) {
         const qreal neededMm = font.textWidthMm(visible);
         if (neededMm <= widthMm)
             return {};
-        return {false, visible, shrunkPointSize(visible, item.font, widthMm, neededMm), 1};
+        if (const qreal pointSize = shrunkPointSize(visible, item.font, widthMm, neededMm); pointSize > 0)
+            return {false, visible, pointSize, 1};
     }
     QStringList lines;
     LineBreaker breaker(font, widthMm, lines);

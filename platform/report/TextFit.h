@@ -1,6 +1,7 @@
 #pragma once
 // Report texts made to fit their frames' width: a number is drawn smaller
-// until it fits whole; any other text is broken into lines at its blanks
+// until it fits whole (down to a size still read); any other text, and a
+// number too long for that, is broken into lines at its blanks
 // (between letters for a word wider than the frame), keeping its line feeds,
 // so that nothing of it is cut. The lines are broken here once, on the
 // reference measure, and every renderer draws them as they are: every format

@@ -1,7 +1,9 @@
 // The movement report's layout table: every fixed text fits its frame on one
-// line in the report font, so no label is cut or wrapped on paper.
+// line in the report font, so no label is cut or wrapped on paper, and the
+// papers a clerk picks in the page setup hold it or are refused.
 #include "data/RptNmDmovsLayout.h"
 
+#include "platform/report/PageRoom.h"
 #include "platform/report/ReportFonts.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +47,28 @@ TEST(RptNmDmovsLayout, TheWidestValuesFitTheirFieldFrames)
                     frame = &object;
         ASSERT_NE(frame, nullptr);
         EXPECT_LE(textWidthMm(test.widest, frame->font), frame->rectMm.width());
+    }
+}
+
+// Letter and A4 upright hold the movement block with the report's margins;
+// A5 upright would cut its right side off, and lying down holds it.
+TEST(RptNmDmovsLayout, LetterAndA4HoldTheMovementBlockAndA5OnlyLyingDown)
+{
+    const struct {
+        const char* paper;
+        QSizeF sizeMm;
+        bool landscape;
+        bool holds;
+    } cases[] = {
+        {"Carta", {215.9, 279.4}, false, true},
+        {"A4", {210, 297}, false, true},
+        {"A5", {148, 210}, false, false},
+        {"A5", {148, 210}, true, true},
+    };
+    const ReportDefinition layout = rptNmDmovsLayout();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.paper) + (c.landscape ? " lying" : " upright"));
+        EXPECT_EQ(pageRoom(layout, {c.sizeMm, c.landscape, layout.page.marginsMm}).holds(), c.holds);
     }
 }
 

@@ -94,6 +94,33 @@ TEST_F(CreateDatabaseTest, MovementsCoverEveryTypeNatureAndStateAndPointAtTheCat
     EXPECT_EQ(progress.last(), (QPair<qint64, qint64>(3000, 3000)));
 }
 
+// A description is written whole within its CHAR(40): the concept, the
+// month (its first three letters where the name would not fit) and the year.
+TEST_F(CreateDatabaseTest, EveryMovementDescriptionIsWholeWithinItsColumn)
+{
+    const QStringList months = QStringLiteral("ENERO FEBRERO MARZO ABRIL MAYO JUNIO JULIO AGOSTO SEPTIEMBRE OCTUBRE "
+                                              "NOVIEMBRE DICIEMBRE").split(QLatin1Char(' '));
+    const QList<QVariantList> descriptions = rows(QStringLiteral("SELECT DISTINCT MOV_DESC FROM NM_DMOVS"));
+    ASSERT_GT(descriptions.size(), 100);
+    int shortened = 0;
+    for (const QVariantList& row : descriptions) {
+        const QString description = row.at(0).toString();
+        SCOPED_TRACE(description.toStdString());
+        const QStringList words = description.split(QLatin1Char(' '));
+        ASSERT_GE(words.size(), 3);
+        EXPECT_LE(description.size(), 40);
+        EXPECT_EQ(words.last(), QStringLiteral("2024"));
+        const QString& month = words.at(words.size() - 2);
+        const bool named = months.contains(month);
+        const bool abbreviated = month.size() == 3 && std::any_of(months.begin(), months.end(), [&](const QString& m) {
+            return m.startsWith(month) && description.size() - 3 + m.size() > 40;
+        });
+        EXPECT_TRUE(named || abbreviated) << "the month whole, or shortened only where it would not fit";
+        shortened += abbreviated;
+    }
+    EXPECT_GT(shortened, 0) << "the longest concepts in the longest months are among them";
+}
+
 TEST_F(CreateDatabaseTest, KeepsOnlyAHashOfThePasswordAndRefusesToOverwrite)
 {
     // The server hides the column from clients; read the file itself.

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace report;
 
@@ -45,6 +46,21 @@ bool inkBetween(const QImage& image, qreal fromMm, qreal toMm, qreal leftMm = 0,
     return false;
 }
 
+// Which columns of the page between two places across hold ink, whatever
+// the depth: a line's letters seen from above.
+std::vector<bool> inkedColumns(const QImage& image, qreal fromMm, qreal toMm)
+{
+    const qreal dotsPerMm = image.dotsPerMeterX() / 1000.0;
+    std::vector<bool> inked;
+    for (int x = qRound(fromMm * dotsPerMm); x < qRound(toMm * dotsPerMm); ++x) {
+        bool any = false;
+        for (int y = 0; y < image.height() && !any; ++y)
+            any = QColor(image.pixel(x, y)) != QColor(Qt::white);
+        inked.push_back(any);
+    }
+    return inked;
+}
+
 const QString kLongText = QStringLiteral("CARLOS ANDRES RESTREPO GOMEZ DE LA SANTISIMA TRINIDAD");
 
 TEST(PageRenderer, AOneLineBoxKeepsALongTextOnItsLineUpToTheEdge)
@@ -69,6 +85,37 @@ TEST(PageRenderer, TheLinesOfATextStandAtItsPitchOnEveryDevice)
             EXPECT_FALSE(inkBetween(image, top + 3.4, top + 4.6)) << "below line " << line;
         }
         EXPECT_FALSE(inkBetween(image, 24.6, 30)) << "no fourth line";
+    }
+}
+
+// A value that begins with a Hebrew or Arabic word is still a value of a
+// left-aligned report: it starts at its box's left edge, padding and all, its
+// words in the order the word processors show them in the RTF (the
+// right-to-left word first), and nothing of it is drawn past the box.
+TEST(PageRenderer, ATextThatBeginsRightToLeftStartsAtTheBoxsLeftEdgeWithItsWordsInOrder)
+{
+    const QString padding(12, QLatin1Char(' '));
+    const struct {
+        const char* what;
+        QString first;   // the text's first word, drawn alone for comparison
+        QString rest;
+    } cases[] = {
+        {"Hebrew", QStringLiteral("\u05e9\u05dc\u05d5\u05dd"), QStringLiteral(" abc")},
+        {"Arabic", QStringLiteral("\u0645\u0631\u062d\u0628\u0627"), QStringLiteral(" abc")},
+        {"Hebrew alone", QStringLiteral("\u05e9\u05dc\u05d5\u05dd"), QString()},
+        {"Latin", QStringLiteral("abc"), QStringLiteral(" \u05e9\u05dc\u05d5\u05dd")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const qreal pitchMm : {0.0, 3.5}) {
+            SCOPED_TRACE(pitchMm);
+            const QImage image = drawnText(c.first + c.rest + padding, 4, pitchMm);
+            EXPECT_TRUE(inkBetween(image, 10, 14, 10, 11.5)) << "drawn from the left edge";
+            EXPECT_FALSE(inkBetween(image, 10, 14, 35, 60)) << "a short text ends well before the right edge";
+            EXPECT_FALSE(inkBetween(image, 14, 30)) << "on its own line";
+            EXPECT_EQ(inkedColumns(image, 10, 13), inkedColumns(drawnText(c.first, 4, pitchMm), 10, 13))
+                << "the first word stands first";
+        }
     }
 }
 

@@ -71,6 +71,26 @@ TEST(ReportPreview, FindGoesToEachMatchInTurnAndWrapsAround)
     EXPECT_FALSE(preview.find(QStringLiteral("no está en el reporte")));
 }
 
+// A name too long for its frame wraps: at a blank, or, for one long word
+// such as an address, between letters. Either is found as it is stored.
+TEST(ReportPreview, FindFindsATextAcrossTheBreaksOfItsWrappedLines)
+{
+    SampleReport sample(1);
+    sample.movements.append({QStringLiteral("1001"), QStringLiteral("juan.perez.restrepo.gomez@confeccionesandinas.com.co"), 1.0,
+                             QStringLiteral("D")});
+    sample.movements.append({QStringLiteral("1002"),
+                             QStringLiteral("ANA MARIA DE LAS MERCEDES RESTREPO GOMEZ DE LA SANTISIMA TRINIDAD"), 2.0,
+                             QStringLiteral("C")});
+    ReportPreview preview(sample.report);
+    ASSERT_EQ(preview.pageCount(), 1);
+    for (const char* wanted : {"juan.perez.restrepo.gomez@confeccionesandinas.com.co", "restrepo.gomez@confecciones",
+                               "ANA MARIA DE LAS MERCEDES RESTREPO GOMEZ DE LA SANTISIMA TRINIDAD", "gomez de la santisima"}) {
+        preview.showPage(1);
+        EXPECT_TRUE(preview.find(QString::fromLatin1(wanted))) << wanted;
+    }
+    EXPECT_FALSE(preview.find(QStringLiteral("juan.perez.restrepo.gomez@confeccionesandinas.com.co.uk")));
+}
+
 TEST(ReportPreview, ExportsThePreparedPages)
 {
     QTemporaryDir dir;

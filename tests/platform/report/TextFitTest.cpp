@@ -7,6 +7,7 @@
 // shaped never answers for another frame width, font or text.
 #include "platform/report/TextFit.h"
 
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringList>
@@ -128,6 +129,38 @@ TEST(TextFit, ANumberShrinksOnOneLineAndATextThatFitsStaysAsItIs)
         EXPECT_EQ(item.text, QString::fromUtf8(c.text));
         EXPECT_EQ(item.font.pointSize < regular.pointSize, c.shrinks);
         EXPECT_LE(textWidthMm(item.text.trimmed(), item.font), c.widthMm);
+    }
+}
+
+// Shrinking stops at a size still read: an amount longer than that, or
+// digits apart by blanks (a description, not a number), wrap at the regular
+// size instead, every character kept and each line within the frame.
+TEST(TextFit, ANumberTooLongForTheSmallestSizeAndDigitsApartByBlanksWrapInsteadOfShrinking)
+{
+    const QLocale colombian(QLocale::Spanish, QLocale::Colombia);
+    const struct {
+        QString text;
+        qreal widthMm;
+    } cases[] = {
+        {colombian.toString(-1e300, 'f', 2), 19},
+        {colombian.toString(1e60, 'f', 2), 19},
+        {QStringLiteral("1 2 3 4 5 6 7 8 9 0 ").repeated(15), 111},
+        {QStringLiteral("2024 12 30"), 10},
+    };
+    FontMeasures fonts;
+    TextFit fit(fonts);
+    const FontMeasure& measure = fonts.of(regular);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        int count = 0;
+        const PageItem item = fitted(fit, c.text, c.widthMm, regular, &count);
+        const QStringList lines = item.text.split(QLatin1Char('\n'));
+        EXPECT_GT(count, 1);
+        EXPECT_EQ(count, lines.size());
+        EXPECT_EQ(item.font, regular) << "not drawn smaller";
+        EXPECT_EQ(withoutBlanks(item.text), withoutBlanks(c.text)) << "every character kept, in order";
+        for (const QString& line : lines)
+            EXPECT_LE(measure.textWidthMm(line), c.widthMm - fitMarginMm) << line.toStdString();
     }
 }
 
