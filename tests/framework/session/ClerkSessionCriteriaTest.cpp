@@ -22,6 +22,7 @@
 #include "module/ModuleJoints.h"
 #include "platform/rtl/DateText.h"
 #include "platform/rtl/FormatSettings.h"
+#include "tests/framework/session/DemoClerk.h"
 #include "tests/platform/appserver/BackendTargets.h"
 
 #include <QLocale>
@@ -245,19 +246,7 @@ protected:
         QLocale::setDefault(QLocale(QLatin1String(GetParam().locale)));
         rtl::formatSettings().shortDateFormat = QLocale().dateFormat(QLocale::ShortFormat);
         target = servertest::Targets::shared().fresh(GetParam().kind, 240);
-        gStProtocolo = QStringLiteral("DCOM");
-        gStAliasCnx = QStringLiteral("ZELVAR");
-        gStParSrv = target.clerk;
-        gStParUsu = QStringLiteral("demo");
-        gStParPas = servertest::kPassword;
-        gStParEmp = QStringLiteral("3");
-        joinDataToSession(data, clerk);
-        data.joinScreen(&screen);
-        clerk.bindMovements(*data.QryNmDmovs);
-        clerk.setCompanyView(&screen);
-        clerk.setPendingChangesQuestion(&screen);
-        Application->CreateForm(DtmGnLibre);
-        clerk.signIn();
+        signInDemoClerk(target.clerk, data, screen, clerk);
         clerk.filter().SQLUpperCase = true;   // as the screen's filter button has it
         writeRows();
     }

@@ -16,6 +16,7 @@
 #include "framework/session/ClerkView.h"
 #include "module/ModuleJoints.h"
 #include "platform/rtl/Exception.h"
+#include "tests/framework/session/DemoClerk.h"
 #include "tests/platform/appserver/BackendTargets.h"
 
 #include <QCoreApplication>
@@ -60,19 +61,7 @@ protected:
     void SetUp() override
     {
         target = servertest::Targets::shared().fresh(GetParam());
-        gStProtocolo = QStringLiteral("DCOM");
-        gStAliasCnx = QStringLiteral("ZELVAR");
-        gStParSrv = target.clerk;
-        gStParUsu = QStringLiteral("demo");
-        gStParPas = servertest::kPassword;
-        gStParEmp = QStringLiteral("3");
-        joinDataToSession(data, clerk);
-        data.joinScreen(&screen);
-        clerk.bindMovements(*data.QryNmDmovs);
-        clerk.setCompanyView(&screen);
-        clerk.setPendingChangesQuestion(&screen);
-        Application->CreateForm(DtmGnLibre);
-        clerk.signIn();
+        signInDemoClerk(target.clerk, data, screen, clerk);
     }
     void TearDown() override { delete DtmGnLibre; }
 
