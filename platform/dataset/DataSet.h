@@ -202,8 +202,6 @@ public:
 protected:
     // The application server this dataset's provider lives on.
     virtual ServerInterface& appServer() const = 0;
-    // An error text, prefixed with the dataset's name (objectName) when it has one.
-    QString named(const QString& text) const;
 
 private:
     friend class Field;
@@ -246,6 +244,7 @@ private:
     Field& addField(const FieldDeclaration& declaration);
     void indexFields();
     void load();
+    void followRowKey(const QVariant& key);
     void dropRows();
     std::unique_ptr<RowStore> storeFor(const std::vector<FieldType>& types);
     void dropDefaultFields();

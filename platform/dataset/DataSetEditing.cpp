@@ -143,7 +143,7 @@ void DataSet::Delete()
         return;
     }
     if (IsEmpty())
-        throw DatabaseError(named(QStringLiteral("No hay ningún registro que borrar")));
+        throw DatabaseError(QStringLiteral("No hay ningún registro que borrar"));
     fire(BeforeDelete);
     fire(BeforeScroll);
     const int row = currentRow();
