@@ -157,6 +157,7 @@ void DataSet::Refresh()
     CheckBrowseMode();
     if (log_->count() > 0)
         throw DatabaseError(QStringLiteral("Hay cambios sin aplicar: aplíquelos o cancélelos antes de refrescar los datos"));
+    fire(BeforeScroll);
     const int kept = position_;
     const QVariant keptKey = rowKeyColumn_ >= 0 && position_ >= 0 ? store_->value(currentRow(), rowKeyColumn_) : QVariant();
     load();
@@ -165,6 +166,8 @@ void DataSet::Refresh()
         followRowKey(keptKey);
     bof_ = eof_ = view_->count() == 0;
     showCurrent(nullptr);
+    // The record in front of the clerk may read otherwise now.
+    fire(AfterScroll);
 }
 
 // A refresh stays on the record it was on, wherever the rows fetched again

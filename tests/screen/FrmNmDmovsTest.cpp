@@ -30,6 +30,7 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/rtl/Exception.h"
 #include "platform/win/QtTextForms.h"
+#include "screen/ConceptCaption.h"
 #include "tests/platform/appserver/ServerTestSupport.h"
 #include "tests/screen/DemoScreenTest.h"
 
@@ -289,6 +290,34 @@ TEST_F(FrmNmDmovsTest, RefrescarIsFoundByNameAndFollowsTheCaptionTable)
                                               Q_ARG(QString, QString::fromUtf8(step.type))));
         EXPECT_EQ(screen->Lblcod_conc->text(), QString::fromUtf8(step.caption)) << step.type;
     }
+}
+
+// Another clerk changes the type of the movement in front of this clerk;
+// Refrescar shows it, and the caption over the concept follows.
+TEST_F(FrmNmDmovsTest, TheConceptCaptionFollowsTheMovementRefreshed)
+{
+    SClientDataSet& movements = dataSet(QStringLiteral("QryNmDmovs"));
+    movements.First();
+    const QString type = movements.FieldByName(QStringLiteral("TIP_APLI")).AsString().trimmed();
+    const QString other = type == QLatin1String("S") ? QStringLiteral("P") : QStringLiteral("S");
+    ASSERT_EQ(screen->Lblcod_conc->text(), conceptCaptionFor(type).value_or(QString()));
+
+    SDCOMConnection connection;
+    connection.attach(servertest::open(file));
+    SClientDataSet theirs;
+    theirs.RemoteServer = &connection;
+    theirs.SetProviderName(QStringLiteral("DtsPNmDmovs"));
+    theirs.SetSQL({QStringLiteral("SELECT * FROM NM_DMOVS WHERE COD_EMPR = 3")});
+    theirs.Open();
+    ASSERT_EQ(theirs.FieldByName(QStringLiteral("MOV_DESC")).AsString(), movements.FieldByName(QStringLiteral("MOV_DESC")).AsString());
+    theirs.Edit();
+    theirs.FieldByName(QStringLiteral("TIP_APLI")).SetAsString(other);
+    theirs.Post();
+    ASSERT_EQ(theirs.ApplyUpdates(-1), 0);
+
+    screen->ZNvgdrFrm->BtnClick(TZNavegador::nbRefresh);
+    EXPECT_EQ(movements.FieldByName(QStringLiteral("TIP_APLI")).AsString().trimmed(), other);
+    EXPECT_EQ(screen->Lblcod_conc->text(), *conceptCaptionFor(other));
 }
 
 TEST_F(FrmNmDmovsTest, CodiUsuaAndSentWhereCuenAreFoundByName)
