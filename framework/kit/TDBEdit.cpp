@@ -51,7 +51,8 @@ void TDBEdit::SetReadOnly(bool readOnly)
 
 void TDBEdit::followField()
 {
-    setReadOnly(readOnly_ || !editable(link_->field()));
+    const dataset::DataSet* data = link_->dataSet();
+    setReadOnly(readOnly_ || !editable(link_->field()) || (data && data->CurrentRecordLocked()));
     showValue();
 }
 

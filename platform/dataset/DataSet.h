@@ -198,6 +198,12 @@ public:
     // After event; what it raises reaches the caller of Post or Delete. Not
     // one of the platform's events: the clerk's session sets it to apply the log.
     Event OnChangeLogged;
+    // True for a stored record that the rules keep as it is, neither edited
+    // nor deleted: the controls show it read-only and offer no edit or
+    // delete; the rules' own before-events still refuse both.
+    std::function<bool(const DataSet&)> RecordLocked;
+    // The current record is browsed and locked.
+    bool CurrentRecordLocked() const;
 
 protected:
     // The application server this dataset's provider lives on.

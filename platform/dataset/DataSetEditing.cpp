@@ -67,6 +67,11 @@ void DataSet::Edit()
     fire(AfterEdit);
 }
 
+bool DataSet::CurrentRecordLocked() const
+{
+    return RecordLocked && Active() && state_ == dsBrowse && !IsEmpty() && RecordLocked(*this);
+}
+
 bool DataSet::Modified() const
 {
     return edit_ && edit_->modified;

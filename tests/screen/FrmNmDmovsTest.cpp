@@ -495,7 +495,9 @@ TEST_F(FrmNmDmovsTest, TheGridShowsWhatTheEditAreaShowsAndTakesTypingWhereTheEdi
         for (TDBEdit* edit : area->findChildren<TDBEdit*>())
             if (edit->DataField().compare(field->FieldName(), Qt::CaseInsensitive) == 0 && field->FieldKind() == dataset::fkData) {
                 const bool contract = field->FieldName() == QLatin1String("NRO_CONT");
-                EXPECT_EQ(gridTakesTyping, contract || !edit->ReadOnly()) << edit->objectName().toStdString();
+                const bool locked = movements.CurrentRecordLocked();   // an imputed movement takes no typing
+                EXPECT_EQ(gridTakesTyping, !locked && (contract || !edit->ReadOnly())) << edit->objectName().toStdString();
+                EXPECT_EQ(edit->isReadOnly(), locked || edit->ReadOnly()) << edit->objectName().toStdString();
                 ++comparedWithAnEdit;
             }
     }
