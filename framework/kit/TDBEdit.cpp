@@ -52,8 +52,29 @@ void TDBEdit::SetReadOnly(bool readOnly)
 void TDBEdit::followField()
 {
     const dataset::DataSet* data = link_->dataSet();
-    setReadOnly(readOnly_ || !editable(link_->field()) || (data && data->CurrentRecordLocked()));
+    const bool neverTyped = readOnly_ || !editable(link_->field());
+    showReadOnly(neverTyped || (data && data->CurrentRecordLocked()));
+    // Tab passes over an edit that never takes typing; a click still reaches it.
+    if (focusPolicy() != Qt::NoFocus)
+        setFocusPolicy(neverTyped ? Qt::ClickFocus : Qt::StrongFocus);
     showValue();
+}
+
+// A read-only edit takes the window's colour, as a label's ground, so that
+// it does not look as if it took typing; its own colour comes back with it.
+void TDBEdit::showReadOnly(bool readOnly)
+{
+    if (readOnly == isReadOnly())
+        return;
+    QPalette shown = palette();
+    if (readOnly) {
+        editableBase_ = shown.color(QPalette::Base);
+        shown.setColor(QPalette::Base, shown.color(QPalette::Window));
+    } else {
+        shown.setColor(QPalette::Base, editableBase_);
+    }
+    setPalette(shown);
+    setReadOnly(readOnly);
 }
 
 void TDBEdit::showValue()

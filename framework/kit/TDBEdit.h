@@ -6,10 +6,12 @@
 // refuses is reported and the field's previous value shown again. The key
 // that starts an edit acts on the text and selection the clerk saw, carried
 // over to the edit format. A field only the dataset computes (a name beside
-// a code) is read-only: no caret, no typing.
+// a code) is read-only: no caret, no typing. A read-only edit looks it and
+// Tab passes over it.
 
 #include "framework/kit/FieldLink.h"
 
+#include <QColor>
 #include <QLineEdit>
 
 class TDBEdit : public QLineEdit {
@@ -37,8 +39,10 @@ private:
     bool changesText(const QKeyEvent* event) const;
     bool startEditKeepingSelection();
     void followField();
+    void showReadOnly(bool readOnly);
 
     kit::FieldLink* link_;
     bool typed_ = false;
     bool readOnly_ = false;
+    QColor editableBase_;
 };

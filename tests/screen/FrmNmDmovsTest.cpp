@@ -19,6 +19,7 @@
 #include "framework/kit/TZPField.h"
 #include "framework/kit/TZSDBQbe.h"
 #include "framework/kit/TZsCmbCodigo.h"
+#include "framework/kit/TZsFecha.h"
 #include "framework/kit/TZelvarDBgrid.h"
 #include "framework/norma/Application.h"
 #include "framework/norma/DtmGnLibre.h"
@@ -35,6 +36,7 @@
 #include "tests/screen/DemoScreenTest.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QApplication>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -318,6 +320,32 @@ TEST_F(FrmNmDmovsTest, TheConceptCaptionFollowsTheMovementRefreshed)
     screen->ZNvgdrFrm->BtnClick(TZNavegador::nbRefresh);
     EXPECT_EQ(movements.FieldByName(QStringLiteral("TIP_APLI")).AsString().trimmed(), other);
     EXPECT_EQ(screen->Lblcod_conc->text(), *conceptCaptionFor(other));
+}
+
+// F4 in the date edit opens the calendar on the movement's date; Enter takes
+// the day the arrow keys reach.
+TEST_F(FrmNmDmovsTest, TheDateEditOpensItsCalendarFromTheKeyboard)
+{
+    screen->show();
+    QApplication::setActiveWindow(screen);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+    SClientDataSet& movements = dataSet(QStringLiteral("QryNmDmovs"));
+    for (movements.First(); movements.CurrentRecordLocked(); movements.Next()) {
+    }
+    ASSERT_FALSE(movements.Eof());
+    const QDate date = movements.FieldByName(QStringLiteral("FEC_PROC")).AsDateTime().date();
+    auto* edit = screen->findChild<TDBEdit*>(QStringLiteral("DBEdtFEC_PROC"));
+    auto* button = screen->findChild<TZsFecha*>(QStringLiteral("ZsFecha1"));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_F4);
+    ASSERT_TRUE(button->calendar()->isVisible());
+    EXPECT_EQ(button->calendar()->selectedDate(), date);
+    QTest::keyClick(button->calendar()->focusWidget() ? button->calendar()->focusWidget() : button->calendar(), Qt::Key_Right);
+    QTest::keyClick(button->calendar()->focusWidget() ? button->calendar()->focusWidget() : button->calendar(), Qt::Key_Return);
+    EXPECT_FALSE(button->calendar()->isVisible());
+    EXPECT_EQ(movements.State(), dataset::dsEdit);
+    EXPECT_EQ(movements.FieldByName(QStringLiteral("FEC_PROC")).AsDateTime().date(), date.addDays(1));
+    movements.Cancel();
 }
 
 TEST_F(FrmNmDmovsTest, CodiUsuaAndSentWhereCuenAreFoundByName)

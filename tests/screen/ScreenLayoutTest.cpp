@@ -243,7 +243,8 @@ TEST_F(ScreenLayoutTest, TabWalksTheCaptionsRowByRowThenTheGroups)
     for (const QGroupBox* group : area->findChildren<QGroupBox*>())
         captionOf.insert(group, group->title().trimmed());
     ASSERT_TRUE(contract);
-    const QStringList expected{u"Identificación"_s, u"Nombres"_s, u"Apellidos"_s, u"Concepto"_s, u"Fecha"_s,
+    // The names beside the codes only show what the codes find: Tab passes over them.
+    const QStringList expected{u"Identificación"_s, u"Concepto"_s, u"Fecha"_s,
                                u"Valor"_s, u"Cuenta Contable"_s, u"Valor Base"_s, u"Centro de Costo"_s,
                                u"Sucursal"_s, u"Proyecto"_s, u"Area"_s, u"Tercero"_s, u"Referencia"_s,
                                u"Descripción"_s, u"Relacionado"_s, u"Estado"_s, u"Naturaleza"_s, u"Tipo"_s};
