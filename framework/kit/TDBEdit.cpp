@@ -137,8 +137,30 @@ bool TDBEdit::startEditKeepingSelection()
     return true;
 }
 
+// The record keys (Ctrl with Inicio, Fin, RePág, AvPág) move through the
+// records from an edit too: in one line, Inicio and Fin alone reach its ends.
+bool TDBEdit::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool recordKey = key->modifiers() == Qt::ControlModifier
+            && (key->key() == Qt::Key_Home || key->key() == Qt::Key_End || key->key() == Qt::Key_PageUp
+                || key->key() == Qt::Key_PageDown);
+        if (recordKey) {
+            event->ignore();
+            return false;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
 void TDBEdit::keyPressEvent(QKeyEvent* event)
 {
+    // Alt with a letter no mnemonic took is no typing.
+    if (event->modifiers() & Qt::AltModifier && !event->text().isEmpty()) {
+        event->ignore();
+        return;
+    }
     if (!isReadOnly() && changesText(event) && link_->field() && !startEditKeepingSelection()) {
         event->accept();
         return;

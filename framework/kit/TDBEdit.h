@@ -30,6 +30,7 @@ public:
     void SetReadOnly(bool readOnly);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 

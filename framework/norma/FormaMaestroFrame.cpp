@@ -155,6 +155,7 @@ void TfrmFormaMaestro::buildFrame()
     outer->addWidget(PnlFrmPrncpal, 1);
 
     buildGridMenu();
+    buildFocusKeys();
 
     ZNvgdrFrm->SetDataSource(dtsFrm);
     DBGFrm->SetDataSource(dtsFrm);

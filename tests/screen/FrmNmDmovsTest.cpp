@@ -348,6 +348,52 @@ TEST_F(FrmNmDmovsTest, TheDateEditOpensItsCalendarFromTheKeyboard)
     movements.Cancel();
 }
 
+// F6 moves between the grid and the edit of its column; the record keys
+// work from an edit; Alt with a letter no mnemonic takes types nothing.
+TEST_F(FrmNmDmovsTest, KeysBetweenTheGridAndTheFormAndFromTheEdits)
+{
+    screen->show();
+    QApplication::setActiveWindow(screen);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+    SClientDataSet& movements = dataSet(QStringLiteral("QryNmDmovs"));
+    ASSERT_GT(movements.RecordCount(), 2);
+    auto* description = screen->findChild<TDBEdit*>(QStringLiteral("DBEdtMOV_DESC"));
+    const int descriptionColumn = [&] {
+        for (int column = 0; column < screen->DBGFrm->model()->columnCount(); ++column)
+            if (screen->DBGFrm->dataModel()->columnAt(column)->FieldName.compare(QLatin1String("MOV_DESC"), Qt::CaseInsensitive) == 0)
+                return column;
+        return -1;
+    }();
+    ASSERT_GE(descriptionColumn, 0);
+    screen->DBGFrm->setFocus();
+    screen->DBGFrm->setCurrentIndex(screen->DBGFrm->model()->index(1, descriptionColumn));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    EXPECT_EQ(QApplication::focusWidget(), description) << "the edit of the grid's column";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    EXPECT_EQ(QApplication::focusWidget(), screen->DBGFrm);
+    screen->DBGFrm->setCurrentIndex(screen->DBGFrm->model()->index(1, 0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    ASSERT_NE(QApplication::focusWidget(), screen->DBGFrm);
+    EXPECT_TRUE(screen->ScBFrm->widget()->isAncestorOf(QApplication::focusWidget())) << "a column without a Tab stop: the first";
+
+    for (movements.First(); movements.CurrentRecordLocked(); movements.Next()) {
+    }
+    ASSERT_FALSE(description->isReadOnly());
+    description->setFocus();
+    const QString shown = description->text();
+    QKeyEvent altQ(QEvent::KeyPress, Qt::Key_Q, Qt::AltModifier, QStringLiteral("q"));   // as X11 sends it
+    QApplication::sendEvent(description, &altQ);
+    EXPECT_EQ(description->text(), shown);
+    EXPECT_EQ(movements.State(), dataset::dsBrowse);
+    QTest::keyClick(description, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(movements.RecNo(), movements.RecordCount());
+    QTest::keyClick(description, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(movements.RecNo(), 1);
+    QTest::keyClick(description, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(movements.RecNo(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), description);
+}
+
 TEST_F(FrmNmDmovsTest, CodiUsuaAndSentWhereCuenAreFoundByName)
 {
     QString user;
