@@ -394,6 +394,35 @@ TEST_F(FrmNmDmovsTest, KeysBetweenTheGridAndTheFormAndFromTheEdits)
     EXPECT_EQ(QApplication::focusWidget(), description);
 }
 
+// Ayuda > Teclas lists every key the navigator's buttons carry, the key
+// between the grid and the form and the list keys of the edits.
+TEST_F(FrmNmDmovsTest, TheHelpListsTheKeys)
+{
+    QAction* keys = nullptr;
+    for (QAction* action : screen->findChildren<QAction*>())
+        if (action->text() == QLatin1String("&Teclas"))
+            keys = action;
+    ASSERT_NE(keys, nullptr);
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        box->accept();
+    });
+    keys->trigger();
+    QStringList expected{QKeySequence(Qt::Key_F6).toString(QKeySequence::NativeText),
+                         QKeySequence(Qt::Key_F4).toString(QKeySequence::NativeText),
+                         QKeySequence(Qt::ALT | Qt::Key_Down).toString(QKeySequence::NativeText)};
+    for (QToolButton* button : screen->ZNvgdrFrm->findChildren<QToolButton*>()) {
+        const QString hint = button->toolTip();
+        expected << hint.mid(hint.lastIndexOf(QLatin1Char('(')) + 1).chopped(1);
+    }
+    EXPECT_EQ(expected.size(), 13);
+    for (const QString& key : expected)
+        EXPECT_TRUE(shown.contains(key)) << key.toStdString() << " in\n" << shown.toStdString();
+}
+
 TEST_F(FrmNmDmovsTest, CodiUsuaAndSentWhereCuenAreFoundByName)
 {
     QString user;
