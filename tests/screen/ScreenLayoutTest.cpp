@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QScrollBar>
@@ -300,7 +301,7 @@ TEST_F(ScreenLayoutTest, NoControlRunsIntoAnotherAndTheEditAreaLiesInsideTheWind
 TEST_F(ScreenLayoutTest, ASmallerWindowScrollsTheEditAreaToEachControl)
 {
     const QSize design = screen->size();
-    for (const QSize size : {design, QSize(design.width(), 460), QSize(design.width(), 400)}) {
+    for (const QSize size : {design, QSize(design.width(), 460), QSize(design.width(), 400), QSize(620, 440)}) {
         SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
         screen->CambiarTamano(size.width(), size.height());
         QCoreApplication::processEvents();
@@ -308,7 +309,8 @@ TEST_F(ScreenLayoutTest, ASmallerWindowScrollsTheEditAreaToEachControl)
         const QRect window = screen->rect();
         QWidget* viewport = screen->ScBFrm->viewport();
         EXPECT_TRUE(window.contains(QRect(viewport->mapTo(screen, QPoint(0, 0)), viewport->size())));
-        EXPECT_GT(screen->DBGFrm->viewport()->height(), 0);
+        EXPECT_GE(screen->DBGFrm->viewport()->height(), screen->DBGFrm->verticalHeader()->defaultSectionSize())
+            << "the grid's view keeps a row's height";
         EXPECT_EQ(screen->ScBFrm->verticalScrollBar()->isVisible(), viewport->height() < area->height());
         for (QWidget* control : area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (!control->isVisible())
