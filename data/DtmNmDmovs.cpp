@@ -62,6 +62,7 @@ void TDtmNmDmovs::bindMovementEvents()
     };
     for (const auto& binding : bindings)
         QryNmDmovs->*binding.event = [this, handler = binding.handler](dataset::DataSet& data) { (this->*handler)(data); };
+    QryNmDmovs->RecordLocked = &TDtmNmDmovs::isImputed;
     QryNmDmovs->FieldByName(QStringLiteral("FEC_PROC")).OnValidate = [this](dataset::Field& field) {
         QryNmDmovsFEC_PROCValidate(field);
     };

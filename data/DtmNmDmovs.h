@@ -97,6 +97,8 @@ public:
     void QryNmDmovsAfterPost(dataset::DataSet& DataSet);
     void QryNmDmovsBeforeEdit(dataset::DataSet& DataSet);
     void QryNmDmovsBeforeDelete(dataset::DataSet& DataSet);
+    // An imputed movement ("S") is kept as it is: neither edited nor deleted.
+    static bool isImputed(const dataset::DataSet& movements);
 
     // The report's get-value event.
     void frxRptNmDmovsGetValue(const QString& VarName, QVariant& Value);

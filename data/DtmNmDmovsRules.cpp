@@ -28,10 +28,10 @@ void stamp(dataset::DataSet& movements, const QString& userCode, const char* ope
     movements.FieldByName(QStringLiteral("ACT_ESTA")).SetAsString(QLatin1String(operation));
 }
 
-void refuseImputed(dataset::DataSet& movements)
+void refuseImputed(const dataset::DataSet& movements, const QString& operation)
 {
-    if (movements.FieldByName(QStringLiteral("EST_MOVI")).AsString() == QLatin1String("S"))
-        throw rtl::Exception(QStringLiteral("No se puede eliminar el registro si se encuentra en estado Imputado"));
+    if (TDtmNmDmovs::isImputed(movements))
+        throw rtl::Exception(QStringLiteral("No se puede %1 el registro si se encuentra en estado Imputado").arg(operation));
 }
 
 } // namespace
@@ -100,12 +100,17 @@ void TDtmNmDmovs::QryNmDmovsAfterPost(dataset::DataSet&)
 
 void TDtmNmDmovs::QryNmDmovsBeforeEdit(dataset::DataSet& DataSet)
 {
-    refuseImputed(DataSet);
+    refuseImputed(DataSet, QStringLiteral("modificar"));
 }
 
 void TDtmNmDmovs::QryNmDmovsBeforeDelete(dataset::DataSet& DataSet)
 {
-    refuseImputed(DataSet);
+    refuseImputed(DataSet, QStringLiteral("eliminar"));
+}
+
+bool TDtmNmDmovs::isImputed(const dataset::DataSet& movements)
+{
+    return movements.FieldByName(QStringLiteral("EST_MOVI")).AsString() == QLatin1String("S");
 }
 
 // A movement being inserted is current even while the dataset has no rows.

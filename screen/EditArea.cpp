@@ -4,6 +4,7 @@
 
 #include "screen/EditArea.h"
 
+#include "framework/kit/ListKeys.h"
 #include "framework/kit/TDBEdit.h"
 #include "framework/kit/TDBRadioGroup.h"
 #include "framework/kit/TLabel.h"
@@ -94,6 +95,7 @@ const RadioGroupRow kRadioGroups[] = {
 
 struct PickerRow {
     const char* name;
+    const char* edit;           // the code edit whose list keys open it
     Position at;
     QList<const char16_t*> variables;
     QList<const char16_t*> destinations;
@@ -103,21 +105,22 @@ struct PickerRow {
 };
 
 const PickerRow kPickers[] = {
-    {"ZPFldEmpleado", {666, 11}, {u"nro_cont", u"cod_empl"}, {u"nro_cont", u"cod_empl"}, u" Lista de Valores",
+    {"ZPFldEmpleado", "DBEcod_empl", {666, 11}, {u"nro_cont", u"cod_empl"}, {u"nro_cont", u"cod_empl"}, u" Lista de Valores",
      {u"Nro.cont", u"Identificación", u"Apellido", u"Nombre"}, 1},
-    {"ZPFldCOD_CONC", {441, 49}, {u"cod_conc"}, {u"COD_CONC"}, u" Lista de Conceptos", {u"Código", u"Nombre"}, 0},
-    {"ZPFldCUE_CODI", {561, 93}, {u"cod_cuen"}, {u"CUE_CODI"}, u" Lista de Cuentas Contables", {u"Código", u"Nombre"}, 0},
-    {"ZPFldARB_CCEC", {562, 133}, {}, {u"COD_CCOS"}, u" Lista de Centros de Costo", {u"Código", u"Nombre"}, 0},
-    {"ZPFldARB_CSUC", {561, 173}, {u"ARB_CONT", u"ARB_CODI"}, {u"ARB_SUCU", u"ARB_CSUC"}, u" Lista de Sucursales",
+    {"ZPFldCOD_CONC", "DBEdtCOD_CONC", {441, 49}, {u"cod_conc"}, {u"COD_CONC"}, u" Lista de Conceptos", {u"Código", u"Nombre"}, 0},
+    {"ZPFldCUE_CODI", "DBEdtCUE_CODI", {561, 93}, {u"cod_cuen"}, {u"CUE_CODI"}, u" Lista de Cuentas Contables", {u"Código", u"Nombre"}, 0},
+    {"ZPFldARB_CCEC", "DBEdtCOD_CCOS", {562, 133}, {}, {u"COD_CCOS"}, u" Lista de Centros de Costo", {u"Código", u"Nombre"}, 0},
+    {"ZPFldARB_CSUC", "DBEdtARB_CSUC", {561, 173}, {u"ARB_CONT", u"ARB_CODI"}, {u"ARB_SUCU", u"ARB_CSUC"}, u" Lista de Sucursales",
      {u"Consecutivo", u"Código", u"Nombre"}, 0},
-    {"ZPFldARB_CPRO", {561, 213}, {u"ARB_CONT", u"ARB_CODI"}, {u"ARB_PROY", u"ARB_CPRO"}, u" Lista de Proyectos",
+    {"ZPFldARB_CPRO", "DBEdtARB_CPRO", {561, 213}, {u"ARB_CONT", u"ARB_CODI"}, {u"ARB_PROY", u"ARB_CPRO"}, u" Lista de Proyectos",
      {u"Consecutivo", u"Código", u"Nombre"}, 0},
-    {"ZPFldARB_CARE", {561, 253}, {u"ARB_CONT", u"ARB_CODI"}, {u"ARB_AREA", u"ARB_CARE"}, u" Lista de Areas",
+    {"ZPFldARB_CARE", "DBEdtARB_CARE", {561, 253}, {u"ARB_CONT", u"ARB_CODI"}, {u"ARB_AREA", u"ARB_CARE"}, u" Lista de Areas",
      {u"Consecutivo", u"Código", u"Nombre"}, 0},
-    {"ZPFldCOD_TERC", {351, 293}, {u"cod_terc"}, {u"COD_TERC"}, u" Lista de Terceros", {u"Código", u"Nombres", u"Apellidos"}, 0},
+    {"ZPFldCOD_TERC", "DBEdtCOD_TERC", {351, 293}, {u"cod_terc"}, {u"COD_TERC"}, u" Lista de Terceros", {u"Código", u"Nombres", u"Apellidos"}, 0},
 };
 
 constexpr Position kDateButtonAt{561, 49};
+constexpr const char* kDateEdit = "DBEdtFEC_PROC";
 constexpr Position kNotesButtonAt{66, 11};
 
 // The design's radio groups need the tighter metrics of the classic
@@ -157,7 +160,8 @@ public:
             palette.setColor(QPalette::Base, kConsecutiveGrey);
             edit->setPalette(palette);
         }
-        edit->setFocusPolicy(row.traits & NoTabStop ? Qt::ClickFocus : Qt::StrongFocus);
+        if (row.traits & NoTabStop)
+            edit->setFocusPolicy(Qt::ClickFocus);
         tabOrder_.insert(row.tabOrder, edit);
         if (row.label)
             label(row, edit);
@@ -193,6 +197,7 @@ public:
         picker->DataSet = binding_.movements;
         picker->DataBaseName = QStringLiteral("DBZelvar");
         picker->Tag = row.tag;
+        openFrom(row.edit, *picker);
     }
 
     void dateButton()
@@ -203,6 +208,7 @@ public:
         date->setToolTip(QStringLiteral("Fecha"));
         date->SetDataSource(binding_.source);
         date->SetDatField(QStringLiteral("FEC_PROC"));
+        openFrom(kDateEdit, *date);
     }
 
     // Notes are filed per employee of the current movement.
@@ -238,6 +244,14 @@ private:
         label->SetFocusControl(edit);
         const int width = label->fontMetrics().horizontalAdvance(label->text());
         label->setGeometry(scaledRect(row.labelAt.left, row.labelAt.top, 0, kLabelHeight, scale_).adjusted(0, 0, width, 0));
+    }
+
+    // The edits are built before their buttons.
+    void openFrom(const char* editName, QAbstractButton& button) const
+    {
+        auto* edit = area_.findChild<TDBEdit*>(QLatin1String(editName), Qt::FindDirectChildrenOnly);
+        Q_ASSERT(edit);
+        kit::openWithListKeys(*edit, button);
     }
 
     void place(QWidget& button, Position at) const

@@ -29,6 +29,8 @@
 #include <QEvent>
 #include <QMetaMethod>
 #include <QMouseEvent>
+#include <QBoxLayout>
+#include <QHeaderView>
 #include <QScrollArea>
 #include <QStyle>
 #include <QToolButton>
@@ -41,6 +43,8 @@ constexpr const char* kPickers[] = {
 };
 
 constexpr int kEditAreaMargin = 4;
+// The design height of the edit area's first two rows of edits.
+constexpr int kEditAreaShortest = 76;
 
 // Runs a published handler by its name, as the form description binds it;
 // what it raises goes to the exception display.
@@ -110,9 +114,19 @@ void TFrmNmDmovs::buildDesign()
     const QRect used = area->childrenRect();
     area->setMinimumSize(used.right() + kEditAreaMargin, used.bottom() + kEditAreaMargin);
     area->resize(area->minimumSize());
-    // The edit area shows whole; the grid takes what is left.
+    // The edit area shows whole when it fits and the grid takes what is left;
+    // in a smaller window the edit area gives way, down to its first rows,
+    // and scrolls.
     const int frame = ScBFrm->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, ScBFrm);
-    ScBFrm->setFixedHeight(area->minimumHeight() + 2 * frame);
+    ScBFrm->setMaximumHeight(area->minimumHeight() + 2 * frame);
+    ScBFrm->setMinimumHeight(scaledRect(0, 0, 0, kEditAreaShortest, scale).height() + 2 * frame);
+    auto* panel = static_cast<QBoxLayout*>(PnlGrdFrm->layout());
+    panel->setStretchFactor(DBGFrm, 0);
+    panel->setStretchFactor(ScBFrm, 1);
+    DBGFrm->setSizePolicy(DBGFrm->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
+    // The grid keeps its titles, two rows and its scroll bar in view.
+    const int gridRow = DBGFrm->verticalHeader()->defaultSectionSize();
+    DBGFrm->setMinimumHeight(3 * gridRow + DBGFrm->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * frame);
     area->installEventFilter(this);
 
     Label4 = designControl<TLabel>("Label4");

@@ -224,7 +224,8 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const dataset::Field* field = fieldAt(index.column());
-    if (field && !columnAt(index.column())->ReadOnly && !field->ReadOnly() && field->FieldKind() == dataset::fkData)
+    const bool locked = index.row() == currentRow() && dataSet()->CurrentRecordLocked();
+    if (field && !locked && !columnAt(index.column())->ReadOnly && !field->ReadOnly() && field->FieldKind() == dataset::fkData)
         flags |= Qt::ItemIsEditable;
     return flags;
 }

@@ -8,6 +8,7 @@
 
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -33,7 +34,10 @@ NotesWindow::NotesWindow(SDCOMConnection* connection, const NotesKey& key, const
     new_ = buttons->addButton(QStringLiteral("&Nueva"), QDialogButtonBox::ActionRole);
     save_ = buttons->addButton(QStringLiteral("&Guardar"), QDialogButtonBox::ActionRole);
     buttons->addButton(QStringLiteral("&Cerrar"), QDialogButtonBox::RejectRole);
-    connect(new_, &QPushButton::clicked, this, &NotesWindow::startNew);
+    connect(new_, &QPushButton::clicked, this, [this] {
+        if (settleTypedNote())
+            startNew();
+    });
     connect(save_, &QPushButton::clicked, this, &NotesWindow::saveNote);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(source_, &dataset::DataSource::recordMoved, this, &NotesWindow::showCurrent);
@@ -57,6 +61,7 @@ void NotesWindow::startNew()
     adding_ = true;
     caption_->setText(QStringLiteral("Nota nueva de %1").arg(user_));
     editor_->clear();
+    editor_->document()->setModified(false);
     editor_->setFocus();
 }
 
@@ -70,13 +75,39 @@ void NotesWindow::showCurrent()
                           .arg(notes.FieldByName(QStringLiteral("ACT_USUA")).AsString().trimmed(),
                                notes.FieldByName(QStringLiteral("ACT_HORA")).DisplayText()));
     editor_->setPlainText(notes.FieldByName(QStringLiteral("NOT_TEXT")).AsString());
+    editor_->document()->setModified(false);
 }
 
 bool NotesWindow::saveNote()
 {
     const QString text = editor_->toPlainText();
     const bool adding = adding_;
-    return guarded([&] { adding ? query_.add(text, user_) : query_.change(text, user_); });
+    const bool saved = guarded([&] { adding ? query_.add(text, user_) : query_.change(text, user_); });
+    if (saved)
+        editor_->document()->setModified(false);
+    return saved;
+}
+
+// A note typed and not saved is kept, saved or dropped as the clerk answers;
+// false when the clerk stays on it or its saving is refused.
+bool NotesWindow::settleTypedNote()
+{
+    if (!editor_->document()->isModified())
+        return true;
+    const auto answer = QMessageBox::question(this, QStringLiteral("Notas"),
+                                              QStringLiteral("La nota escrita no se ha guardado. ¿Desea guardarla?"),
+                                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                              QMessageBox::Save);
+    if (answer == QMessageBox::Save)
+        return saveNote();
+    return answer == QMessageBox::Discard;
+}
+
+// Esc, Cerrar and the window's close button all come here.
+void NotesWindow::reject()
+{
+    if (settleTypedNote())
+        QDialog::reject();
 }
 
 } // namespace kit

@@ -1,7 +1,8 @@
 #pragma once
 // NotesWindow: the notes of one screen and key value. The list shows each
 // note with its user and time; the text below is the selected note, or the
-// new one after "Nueva"; "Guardar" stores it under the window's user.
+// new one after "Nueva"; "Guardar" stores it under the window's user. A note
+// typed and not saved is not dropped without the clerk's answer.
 
 #include "framework/kit/NotesQuery.h"
 
@@ -29,9 +30,11 @@ public:
 
     void startNew();
     bool saveNote();   // false when refused (the reason is shown)
+    void reject() override;
 
 private:
     void showCurrent();
+    bool settleTypedNote();
 
     NotesQuery query_;
     dataset::DataSource* source_;

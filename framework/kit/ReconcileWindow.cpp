@@ -123,6 +123,7 @@ ReconcileWindow::ReconcileWindow(dataset::Reconciliation& reconciliation, QWidge
     choices->addStretch(1);
     auto* close = new QPushButton(QStringLiteral("Ce&rrar"), this);
     close->setToolTip(QStringLiteral("Deja para después los cambios que quedan"));
+    close->setDefault(true);
     choices->addWidget(close);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(records_, &QListWidget::currentRowChanged, this, &ReconcileWindow::showSelected);
@@ -134,7 +135,8 @@ void ReconcileWindow::addButton(ReconcileChoice choice, const QString& text, con
 {
     auto* button = new QPushButton(text, this);
     button->setToolTip(hint);
-    button->setAutoDefault(false);
+    // Enter presses the focused choice; elsewhere it presses Cerrar.
+    button->setAutoDefault(true);
     connect(button, &QPushButton::clicked, this, [this, choice] { this->choose(choice); });
     buttons_.append({choice, button});
 }

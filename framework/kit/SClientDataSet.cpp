@@ -22,6 +22,6 @@ void SClientDataSet::SetSQL(const QStringList& lines)
 dataset::ServerInterface& SClientDataSet::appServer() const
 {
     if (!RemoteServer)
-        throw dataset::DatabaseError(named(QStringLiteral("No tiene asignado el servidor remoto")));
+        throw dataset::DatabaseError(QStringLiteral("No tiene asignado el servidor remoto"));
     return RemoteServer->AppServer();
 }

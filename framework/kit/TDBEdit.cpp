@@ -63,7 +63,12 @@ void TDBEdit::SetReadOnly(bool readOnly)
 void TDBEdit::followField()
 {
     const dataset::Field* field = link_->field();
-    setReadOnly(readOnly_ || !editable(field));
+    const dataset::DataSet* data = link_->dataSet();
+    const bool neverTyped = readOnly_ || !editable(field);
+    showReadOnly(neverTyped || (data && data->CurrentRecordLocked()));
+    // Tab passes over an edit that never takes typing; a click still reaches it.
+    if (focusPolicy() != Qt::NoFocus)
+        setFocusPolicy(neverTyped ? Qt::ClickFocus : Qt::StrongFocus);
     const int fieldSize = field && dataset::values::isText(field->DataType()) ? field->Size() : 0;
     validator_->setMaxLength(fieldSize > 0 && (maxLength_ == 0 || fieldSize < maxLength_) ? fieldSize : maxLength_);
     showValue();
@@ -74,6 +79,23 @@ void TDBEdit::tellRefusedLength(int length)
     const dataset::Field* field = link_->field();
     const QString name = field ? field->DisplayLabel() : DataField();
     kit::showError(rtl::Exception(validator_->refusal(name, length)));
+}
+
+// A read-only edit takes the window's colour, as a label's ground, so that
+// it does not look as if it took typing; its own colour comes back with it.
+void TDBEdit::showReadOnly(bool readOnly)
+{
+    if (readOnly == isReadOnly())
+        return;
+    QPalette shown = palette();
+    if (readOnly) {
+        editableBase_ = shown.color(QPalette::Base);
+        shown.setColor(QPalette::Base, shown.color(QPalette::Window));
+    } else {
+        shown.setColor(QPalette::Base, editableBase_);
+    }
+    setPalette(shown);
+    setReadOnly(readOnly);
 }
 
 void TDBEdit::showValue()
@@ -136,8 +158,30 @@ bool TDBEdit::startEditKeepingSelection()
     return true;
 }
 
+// The record keys (Ctrl with Inicio, Fin, RePág, AvPág) move through the
+// records from an edit too: in one line, Inicio and Fin alone reach its ends.
+bool TDBEdit::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool recordKey = key->modifiers() == Qt::ControlModifier
+            && (key->key() == Qt::Key_Home || key->key() == Qt::Key_End || key->key() == Qt::Key_PageUp
+                || key->key() == Qt::Key_PageDown);
+        if (recordKey) {
+            event->ignore();
+            return false;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
 void TDBEdit::keyPressEvent(QKeyEvent* event)
 {
+    // Alt with a letter no mnemonic took is no typing.
+    if (event->modifiers() & Qt::AltModifier && !event->text().isEmpty()) {
+        event->ignore();
+        return;
+    }
     if (!isReadOnly() && changesText(event) && link_->field() && !startEditKeepingSelection()) {
         event->accept();
         return;

@@ -6,13 +6,15 @@
 // refuses is reported and the field's previous value shown again. The key
 // that starts an edit acts on the text and selection the clerk saw, carried
 // over to the edit format. A field only the dataset computes (a name beside
-// a code) is read-only: no caret, no typing. The edit never holds more than
-// its text field takes: a longer paste is refused and the clerk told the
-// field and the length; line breaks and tabs become the blanks it shows.
+// a code) is read-only: no caret, no typing; a read-only edit looks it and
+// Tab passes over it. The edit never holds more than its text field takes: a
+// longer paste is refused and the clerk told the field and the length; line
+// breaks and tabs become the blanks it shows.
 
 #include "framework/kit/FieldLink.h"
 #include "framework/kit/FieldTextValidator.h"
 
+#include <QColor>
 #include <QLineEdit>
 
 class TDBEdit : public QLineEdit {
@@ -31,6 +33,7 @@ public:
     void SetReadOnly(bool readOnly);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -41,10 +44,12 @@ private:
     bool startEditKeepingSelection();
     void followField();
     void tellRefusedLength(int length);
+    void showReadOnly(bool readOnly);
 
     kit::FieldLink* link_;
     kit::FieldTextValidator* validator_;
     int maxLength_ = 0;            // the edit's own limit, 0 for none
     bool typed_ = false;
     bool readOnly_ = false;
+    QColor editableBase_;
 };

@@ -17,7 +17,7 @@ namespace {
 
 using dataset::DataSet;
 
-enum class When { Browsing, BrowsingNotEmpty, NotAtStart, NotAtEnd, Editing };
+enum class When { Browsing, Changeable, NotAtStart, NotAtEnd, Editing };
 
 struct ButtonDeclaration {
     TZNavegador::TNavigateBtn which;
@@ -35,8 +35,8 @@ const ButtonDeclaration declarations[] = {
     {TZNavegador::nbNext, kit::Glyph::Next, "Registro siguiente", QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_PageDown, When::NotAtEnd, [](DataSet& d) { d.Next(); }},
     {TZNavegador::nbLast, kit::Glyph::Last, "Último registro", QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_End, When::NotAtEnd, [](DataSet& d) { d.Last(); }},
     {TZNavegador::nbInsert, kit::Glyph::Insert, "Insertar registro", QKeySequence::New, {}, When::Browsing, [](DataSet& d) { d.Insert(); }},
-    {TZNavegador::nbDelete, kit::Glyph::Delete, "Borrar registro", QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_Delete, When::BrowsingNotEmpty, [](DataSet& d) { d.Delete(); }},
-    {TZNavegador::nbEdit, kit::Glyph::Edit, "Modificar registro", QKeySequence::UnknownKey, Qt::Key_F2, When::BrowsingNotEmpty, [](DataSet& d) { d.Edit(); }},
+    {TZNavegador::nbDelete, kit::Glyph::Delete, "Borrar registro", QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_Delete, When::Changeable, [](DataSet& d) { d.Delete(); }},
+    {TZNavegador::nbEdit, kit::Glyph::Edit, "Modificar registro", QKeySequence::UnknownKey, Qt::Key_F2, When::Changeable, [](DataSet& d) { d.Edit(); }},
     {TZNavegador::nbPost, kit::Glyph::Post, "Grabar cambios", QKeySequence::Save, {}, When::Editing, [](DataSet& d) { d.Post(); }},
     {TZNavegador::nbCancel, kit::Glyph::Cancel, "Cancelar cambios", QKeySequence::Cancel, {}, When::Editing, [](DataSet& d) { d.Cancel(); }},
     {TZNavegador::nbRefresh, kit::Glyph::Refresh, "Refrescar datos", QKeySequence::Refresh, {}, When::Browsing, [](DataSet& d) { d.Refresh(); }},
@@ -49,7 +49,7 @@ bool enabledIn(When when, const DataSet* data)
     const bool browsing = data->State() == dataset::dsBrowse;
     switch (when) {
     case When::Browsing: return browsing;
-    case When::BrowsingNotEmpty: return browsing && !data->IsEmpty();
+    case When::Changeable: return browsing && !data->IsEmpty() && !data->CurrentRecordLocked();
     case When::NotAtStart: return browsing && !data->IsEmpty() && data->RecNo() > 1;
     case When::NotAtEnd: return browsing && !data->IsEmpty() && data->RecNo() < data->RecordCount();
     case When::Editing: return !browsing;

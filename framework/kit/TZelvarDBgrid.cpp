@@ -85,7 +85,11 @@ TZelvarDBgrid::TZelvarDBgrid(QWidget* parent) : QTableView(parent), model_(new k
         followDataSet(model_->currentRow());
     });
     connect(model_, &QAbstractItemModel::rowsInserted, this, &TZelvarDBgrid::sizeRowNumbers);
-    connect(model_, &QAbstractItemModel::rowsRemoved, this, &TZelvarDBgrid::sizeRowNumbers);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] {
+        following_ = false;
+        sizeRowNumbers();
+        followDataSet(model_->currentRow());
+    });
     sizeRowNumbers();
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &TZelvarDBgrid::followView);
 }
@@ -132,6 +136,15 @@ void TZelvarDBgrid::followDataSet(int row)
     const int column = qMax(currentIndex().column(), 0);
     setCurrentIndex(model_->index(row, column));
     following_ = false;
+}
+
+// The view moves its current index off a removed row before the model has
+// renumbered the rest; the dataset has already chosen its record, which the
+// view takes once the rows are removed.
+void TZelvarDBgrid::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    following_ = true;
+    QTableView::rowsAboutToBeRemoved(parent, start, end);
 }
 
 void TZelvarDBgrid::followView(const QModelIndex& current)

@@ -26,6 +26,9 @@ public:
     void SetColors(const QColor& rowA, const QColor& rowB, const QColor& focus);
     void SetDefaultColors();
 
+protected:
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+
 private:
     void followDataSet(int row);
     void followView(const QModelIndex& current);

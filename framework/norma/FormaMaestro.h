@@ -10,6 +10,7 @@
 #include "framework/session/ClerkView.h"
 #include "platform/dataset/DataSource.h"
 
+#include <QKeySequence>
 #include <QPointer>
 #include <QWidget>
 
@@ -108,6 +109,9 @@ public:
     // reconcile step; opened after a refused apply, in place of an error box.
     void reconcileRefusedChanges();
 
+    // Moves the focus between the grid and the edit area.
+    static const QKeySequence kSwitchPaneKey;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -123,6 +127,7 @@ private:
     void followCompany(int company);
     void updateStatus();
     void buildGridMenu();
+    void buildFocusKeys();
     void loadGridColors();
     // A file format of the grid's export: the save dialog's title and filter, the suffix.
     struct GridFormat {

@@ -3,6 +3,7 @@
 // the edit area, audit strip and status line).
 
 #include "framework/norma/FormaMaestro.h"
+#include "framework/norma/KeyboardHelp.h"
 
 #include "framework/kit/Glyphs.h"
 #include "framework/kit/SDCOMConnection.h"
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -66,6 +68,11 @@ void TfrmFormaMaestro::buildFrame()
     Salir1 = Archivo1->addAction(QStringLiteral("&Salir"));
     Salir1->setObjectName(QStringLiteral("Salir1"));
     QMenu* help = MMnFrm->addMenu(QStringLiteral("A&yuda"));
+    help->addAction(QStringLiteral("&Teclas"), this, [this] {
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Teclas"), keyboardHelpText(*ZNvgdrFrm), QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("TeclasAyuda"));
+        box.exec();
+    });
     help->addAction(QStringLiteral("&Acerca de ZelvaR"), this, [this] { AcercadeZelvaR1Click(this); });
     outer->setMenuBar(MMnFrm);
 
@@ -166,6 +173,7 @@ void TfrmFormaMaestro::buildFrame()
     outer->addWidget(PnlFrmPrncpal, 1);
 
     buildGridMenu();
+    buildFocusKeys();
 
     ZNvgdrFrm->SetDataSource(dtsFrm);
     DBGFrm->SetDataSource(dtsFrm);

@@ -2,6 +2,7 @@
 #include "platform/appserver/AppServer.h"
 
 #include "platform/appserver/BindValue.h"
+#include "platform/appserver/KeyOrder.h"
 #include "platform/appserver/ProgramPaths.h"
 #include "platform/appserver/Providers.h"
 #include "platform/appserver/Resolver.h"
@@ -129,7 +130,7 @@ void AppServer::getRecords(const QString& provider, const QString& commandText, 
         return;
     }
     KeyMarkingSink marking(sink, found.keyColumn);
-    runStatement(sql, params, marking);
+    runStatement(orderedByKey(sql, found.keyColumn), params, marking);
 }
 
 const QStringList& AppServer::columnsOf(const QString& table)

@@ -14,33 +14,6 @@ constexpr qsizetype kParsedStatementsKept = 256;
 
 bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 
-// Index just past the quoted text or comment starting at `at`, or `at` itself.
-qsizetype skipLiteral(QStringView sql, qsizetype at)
-{
-    const QChar c = sql.at(at);
-    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-        qsizetype end = at + 1;
-        while (end < sql.size()) {
-            if (sql.at(end) == c) {
-                if (end + 1 < sql.size() && sql.at(end + 1) == c) { end += 2; continue; }
-                return end + 1;
-            }
-            ++end;
-        }
-        return end;
-    }
-    const QStringView pair = sql.mid(at, 2);
-    if (pair == QLatin1String("--")) {
-        const qsizetype end = sql.indexOf(QLatin1Char('\n'), at);
-        return end < 0 ? sql.size() : end;
-    }
-    if (pair == QLatin1String("/*")) {
-        const qsizetype end = sql.indexOf(QLatin1String("*/"), at + 2);
-        return end < 0 ? sql.size() : end + 2;
-    }
-    return at;
-}
-
 bool startsName(QStringView sql, qsizetype at)
 {
     return sql.at(at) == QLatin1Char(':') && at + 1 < sql.size() && isNameChar(sql.at(at + 1))
@@ -78,6 +51,32 @@ void matchParameters(const ParsedStatement& parsed, const dataset::ParamList& pa
 
 } // namespace
 
+qsizetype skipSqlLiteral(QStringView sql, qsizetype at)
+{
+    const QChar c = sql.at(at);
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+        qsizetype end = at + 1;
+        while (end < sql.size()) {
+            if (sql.at(end) == c) {
+                if (end + 1 < sql.size() && sql.at(end + 1) == c) { end += 2; continue; }
+                return end + 1;
+            }
+            ++end;
+        }
+        return end;
+    }
+    const QStringView pair = sql.mid(at, 2);
+    if (pair == QLatin1String("--")) {
+        const qsizetype end = sql.indexOf(QLatin1Char('\n'), at);
+        return end < 0 ? sql.size() : end;
+    }
+    if (pair == QLatin1String("/*")) {
+        const qsizetype end = sql.indexOf(QLatin1String("*/"), at + 2);
+        return end < 0 ? sql.size() : end + 2;
+    }
+    return at;
+}
+
 ParsedStatement parseNamedParams(const QString& text, const Placeholder& placeholder)
 {
     const QStringView sql(text);
@@ -85,7 +84,7 @@ ParsedStatement parseNamedParams(const QString& text, const Placeholder& placeho
     parsed.sql.reserve(sql.size());
     qsizetype at = 0;
     while (at < sql.size()) {
-        const qsizetype past = skipLiteral(sql, at);
+        const qsizetype past = skipSqlLiteral(sql, at);
         if (past != at) {
             parsed.sql += sql.mid(at, past - at);
             at = past;

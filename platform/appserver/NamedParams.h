@@ -34,6 +34,9 @@ struct BoundStatement {
     QStringList names;   // the placeholder names in order, upper case
 };
 
+// Index just past the quoted text or comment starting at `at`, or `at` itself.
+qsizetype skipSqlLiteral(QStringView sql, qsizetype at);
+
 ParsedStatement parseNamedParams(const QString& sql, const Placeholder& placeholder);
 
 // The values for names, in order. `sessionValues` supplies names the server

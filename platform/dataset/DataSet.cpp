@@ -49,7 +49,7 @@ DataSet::~DataSet()
 Field& DataSet::AddField(const FieldDeclaration& declaration)
 {
     if (Active())
-        throw DatabaseError(named(QStringLiteral("No se pueden declarar campos con el conjunto de datos abierto")));
+        throw DatabaseError(QStringLiteral("No se pueden declarar campos con el conjunto de datos abierto"));
     Field& field = addField(declaration);
     declaredFieldCount_ = int(fields_.size());
     return field;
@@ -64,7 +64,7 @@ void DataSet::AddFields(std::initializer_list<FieldDeclaration> declarations)
 Field& DataSet::addField(const FieldDeclaration& declaration)
 {
     if (FindField(declaration.name))
-        throw DatabaseError(named(QStringLiteral("El campo '%1' ya existe").arg(declaration.name)));
+        throw DatabaseError(QStringLiteral("El campo '%1' ya existe").arg(declaration.name));
     fields_.push_back(std::make_unique<Field>(*this, declaration, int(fields_.size())));
     indexFields();
     return *fields_.back();
@@ -117,7 +117,7 @@ Field& DataSet::FieldByName(const QString& name) const
 {
     if (Field* field = FindField(name))
         return *field;
-    throw DatabaseError(named(QStringLiteral("No se encontró el campo '%1'").arg(name)));
+    throw DatabaseError(QStringLiteral("No se encontró el campo '%1'").arg(name));
 }
 
 // ---- opening and closing
@@ -156,12 +156,32 @@ void DataSet::Refresh()
     requireActive();
     CheckBrowseMode();
     if (log_->count() > 0)
-        throw DatabaseError(named(QStringLiteral("Hay cambios sin aplicar: aplíquelos o cancélelos antes de refrescar los datos")));
+        throw DatabaseError(QStringLiteral("Hay cambios sin aplicar: aplíquelos o cancélelos antes de refrescar los datos"));
+    fire(BeforeScroll);
     const int kept = position_;
+    const QVariant keptKey = rowKeyColumn_ >= 0 && position_ >= 0 ? store_->value(currentRow(), rowKeyColumn_) : QVariant();
     load();
     position_ = view_->count() == 0 ? -1 : std::clamp(kept, 0, view_->count() - 1);
+    if (!keptKey.isNull())
+        followRowKey(keptKey);
     bof_ = eof_ = view_->count() == 0;
     showCurrent(nullptr);
+    // The record in front of the clerk may read otherwise now.
+    fire(AfterScroll);
+}
+
+// A refresh stays on the record it was on, wherever the rows fetched again
+// put it; a record gone meanwhile leaves the cursor at its old place.
+void DataSet::followRowKey(const QVariant& key)
+{
+    if (rowKeyColumn_ < 0)
+        return;
+    for (int position = 0; position < view_->count(); ++position) {
+        if (store_->value(view_->rowAt(position), rowKeyColumn_) == key) {
+            position_ = position;
+            return;
+        }
+    }
 }
 
 // Fetches the rows; on failure the dataset keeps what it had.
@@ -172,7 +192,7 @@ void DataSet::load()
     try {
         appServer().getRecords(providerName_, commandText_, params_.toServer(), loader);
         if (!loader.store)
-            throw DatabaseError(named(QStringLiteral("El proveedor '%1' no describió sus columnas").arg(providerName_)));
+            throw DatabaseError(QStringLiteral("El proveedor '%1' no describió sus columnas").arg(providerName_));
     } catch (...) {
         if (createFields)
             dropDefaultFields();
@@ -289,17 +309,17 @@ void DataSet::setFieldValue(Field& field, const QVariant& value)
         return;
     }
     if (!calculating_)
-        throw DatabaseError(named(QStringLiteral("El campo calculado '%1' solo se asigna al calcular el registro")
-                                      .arg(field.FieldName())));
+        throw DatabaseError(QStringLiteral("El campo calculado '%1' solo se asigna al calcular el registro")
+                                      .arg(field.FieldName()));
     (*calculating_->calculated)[calculatedSlot_[field.Index()]] = field.convert(value);
 }
 
 void DataSet::setDataValue(Field& field, const QVariant& value)
 {
     if (!edit_ || calculating_)
-        throw DatabaseError(named(QStringLiteral("El conjunto de datos no está en modo de edición o inserción")));
+        throw DatabaseError(QStringLiteral("El conjunto de datos no está en modo de edición o inserción"));
     if (field.ReadOnly())
-        throw DatabaseError(named(QStringLiteral("El campo '%1' no se puede modificar").arg(field.FieldName())));
+        throw DatabaseError(QStringLiteral("El campo '%1' no se puede modificar").arg(field.FieldName()));
     QVariant converted;
     try {
         converted = field.convert(value);
@@ -449,12 +469,7 @@ void DataSet::EnableControls()
 
 void DataSet::refuseInactive() const
 {
-    throw DatabaseError(named(QStringLiteral("No se puede realizar la operación con el conjunto de datos cerrado")));
-}
-
-QString DataSet::named(const QString& text) const
-{
-    return objectName().isEmpty() ? text : objectName() + QStringLiteral(": ") + text;
+    throw DatabaseError(QStringLiteral("No se puede realizar la operación con el conjunto de datos cerrado"));
 }
 
 } // namespace dataset

@@ -202,12 +202,16 @@ public:
     // After event; what it raises reaches the caller of Post or Delete. Not
     // one of the platform's events: the clerk's session sets it to apply the log.
     Event OnChangeLogged;
+    // True for a stored record that the rules keep as it is, neither edited
+    // nor deleted: the controls show it read-only and offer no edit or
+    // delete; the rules' own before-events still refuse both.
+    std::function<bool(const DataSet&)> RecordLocked;
+    // The current record is browsed and locked.
+    bool CurrentRecordLocked() const;
 
 protected:
     // The application server this dataset's provider lives on.
     virtual ServerInterface& appServer() const = 0;
-    // An error text, prefixed with the dataset's name (objectName) when it has one.
-    QString named(const QString& text) const;
 
 private:
     friend class Field;
@@ -250,6 +254,7 @@ private:
     Field& addField(const FieldDeclaration& declaration);
     void indexFields();
     void load();
+    void followRowKey(const QVariant& key);
     void dropRows();
     std::unique_ptr<RowStore> storeFor(const std::vector<FieldType>& types);
     void dropDefaultFields();

@@ -113,7 +113,7 @@ int DataSet::ApplyUpdates(int maxErrors)
     }
     notifyDataChanged(nullptr);
     if (maxErrors >= 0 && refused > maxErrors)
-        throw DatabaseError(named(firstError));
+        throw DatabaseError(firstError);
     return refused;
 }
 
@@ -144,7 +144,7 @@ void DataSet::RevertChange(int index)
     requireActive();
     Cancel();
     if (index < 0 || index >= log_->count())
-        throw DatabaseError(named(QStringLiteral("No existe el cambio %1").arg(index)));
+        throw DatabaseError(QStringLiteral("No existe el cambio %1").arg(index));
     const int row = currentRow();
     revert(index);
     afterRevert(row);

@@ -155,7 +155,7 @@ void DataSet::GotoBookmark(const Bookmark& bookmark)
     CheckBrowseMode();
     const int position = bookmark.fetch == fetch_ ? view_->positionOf(bookmark.row) : -1;
     if (position < 0)
-        throw DatabaseError(named(QStringLiteral("El registro marcado ya no existe")));
+        throw DatabaseError(QStringLiteral("El registro marcado ya no existe"));
     fire(BeforeScroll);
     bof_ = eof_ = false;
     scrollTo(position);
@@ -239,7 +239,7 @@ void DataSet::resolve(KeySearch& search) const
     for (const QString& name : names) {
         const Field& field = FieldByName(name);
         if (field.FieldKind() != fkData)
-            throw DatabaseError(named(QStringLiteral("No se puede buscar por el campo calculado '%1'").arg(field.FieldName())));
+            throw DatabaseError(QStringLiteral("No se puede buscar por el campo calculado '%1'").arg(field.FieldName()));
         keys.push_back(KeyColumn{storeColumn_[field.Index()], field.DataType()});
     }
     indexes_->stamp(search, std::move(keys));
@@ -247,7 +247,7 @@ void DataSet::resolve(KeySearch& search) const
 
 void DataSet::refuseKeyValues(const QString& keyFields) const
 {
-    throw DatabaseError(named(QStringLiteral("La búsqueda por '%1' no trae un valor por campo").arg(keyFields)));
+    throw DatabaseError(QStringLiteral("La búsqueda por '%1' no trae un valor por campo").arg(keyFields));
 }
 
 // ---- grid reads

@@ -67,6 +67,11 @@ void DataSet::Edit()
     fire(AfterEdit);
 }
 
+bool DataSet::CurrentRecordLocked() const
+{
+    return RecordLocked && Active() && state_ == dsBrowse && !IsEmpty() && RecordLocked(*this);
+}
+
 bool DataSet::Modified() const
 {
     return edit_ && edit_->modified;
@@ -143,7 +148,7 @@ void DataSet::Delete()
         return;
     }
     if (IsEmpty())
-        throw DatabaseError(named(QStringLiteral("No hay ningún registro que borrar")));
+        throw DatabaseError(QStringLiteral("No hay ningún registro que borrar"));
     fire(BeforeDelete);
     fire(BeforeScroll);
     const int row = currentRow();

@@ -46,9 +46,9 @@ public:
         const int column = store->appendRow(cells, count, mapping_->source.data());
         if (column >= 0 && column != rowKeyColumn) {
             const CellView& cell = cells[mapping_->source[size_t(column)]];
-            throw DatabaseError(owner_.named(QStringLiteral("%1 tiene en el campo '%2' el valor %3, que no es válido")
-                                                 .arg(whichRow(cells, count, store->rowCount() - 1),
-                                                      owner_.dataFields_[size_t(column)]->FieldName(), shown(cell))));
+            throw DatabaseError(QStringLiteral("%1 tiene en el campo '%2' el valor %3, que no es válido")
+                                    .arg(whichRow(cells, count, store->rowCount() - 1),
+                                         owner_.dataFields_[size_t(column)]->FieldName(), shown(cell)));
         }
     }
 
@@ -104,7 +104,7 @@ private:
         for (int i = 0; i < columns.size(); ++i)
             if (!columns[i].rowKey && columns[i].name.compare(field.FieldName(), Qt::CaseInsensitive) == 0)
                 return i;
-        throw DatabaseError(owner_.named(QStringLiteral("El proveedor no devuelve el campo '%1'").arg(field.FieldName())));
+        throw DatabaseError(QStringLiteral("El proveedor no devuelve el campo '%1'").arg(field.FieldName()));
     }
 
     DataSet& owner_;

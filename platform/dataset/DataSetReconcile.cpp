@@ -18,9 +18,9 @@ void DataSet::requireReconcilable(int index) const
 {
     requireActive();
     if (edit_)
-        throw DatabaseError(named(QStringLiteral("Termine la edición en curso antes de conciliar los cambios rechazados")));
+        throw DatabaseError(QStringLiteral("Termine la edición en curso antes de conciliar los cambios rechazados"));
     if (index < 0 || index >= log_->count())
-        throw DatabaseError(named(QStringLiteral("No existe el cambio %1").arg(index)));
+        throw DatabaseError(QStringLiteral("No existe el cambio %1").arg(index));
 }
 
 std::optional<QVariantList> DataSet::StoredRow(int index)
@@ -30,7 +30,7 @@ std::optional<QVariantList> DataSet::StoredRow(int index)
     if (entry.kind == ChangeKind::Insert)
         return std::nullopt;
     if (rowKeyColumn_ < 0)
-        throw DatabaseError(named(QStringLiteral("El proveedor no identifica sus registros")));
+        throw DatabaseError(QStringLiteral("El proveedor no identifica sus registros"));
     Loader loader(*this, false);
     appServer().getStoredRow(providerName_, store_->value(entry.row, rowKeyColumn_), loader);
     if (!loader.store || loader.store->rowCount() == 0)
@@ -88,7 +88,7 @@ void DataSet::RedoOnStored(int index, const std::optional<QVariantList>& stored,
             TakeStored(index, stored);
             return;
         }
-        throw DatabaseError(named(QStringLiteral("El registro fue eliminado por otro usuario; el cambio no se puede aplicar de nuevo")));
+        throw DatabaseError(QStringLiteral("El registro fue eliminado por otro usuario; el cambio no se puede aplicar de nuevo"));
     }
     const QVariantList mine = storedValues(saved.row);
     // The change made again waits in the log for the caller's apply.

@@ -19,7 +19,8 @@ using datatest::Session;
 
 namespace {
 
-const QString kImputed = QStringLiteral("No se puede eliminar el registro si se encuentra en estado Imputado");
+const QString kImputedEdit = QStringLiteral("No se puede modificar el registro si se encuentra en estado Imputado");
+const QString kImputedDelete = QStringLiteral("No se puede eliminar el registro si se encuentra en estado Imputado");
 
 class DtmNmDmovsTest : public ::testing::Test {
 protected:
@@ -253,13 +254,14 @@ TEST_F(DtmNmDmovsTest, ImputedMovementIsNeitherEditedNorDeleted)
         movements().Close();
         openMovements();
         movements().SetRecNo(each.recNo);
+        EXPECT_EQ(movements().CurrentRecordLocked(), each.refused) << "the controls offer no change";
         const QVariantList before{field("ACT_ESTA").Value(), field("ACT_USUA").Value()};
         try {
             each.operation == Edit ? movements().Edit() : movements().Delete();
             EXPECT_FALSE(each.refused);
         } catch (const std::exception& error) {
             EXPECT_TRUE(each.refused);
-            EXPECT_EQ(exceptionText(error), kImputed);
+            EXPECT_EQ(exceptionText(error), each.operation == Edit ? kImputedEdit : kImputedDelete);
             EXPECT_EQ(movements().State(), dataset::dsBrowse);
             EXPECT_EQ(movements().RecordCount(), 3);
             EXPECT_EQ(movements().ChangeCount(), 0);

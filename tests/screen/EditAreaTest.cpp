@@ -63,7 +63,10 @@ TEST_F(EditAreaTest, ReadOnlyEditsAndTheirColours)
 {
     const QColor base = control<TDBEdit>("DBEcod_empl")->palette().color(QPalette::Base);
     EXPECT_TRUE(control<TDBEdit>("DBEnro_cont")->ReadOnly());
-    EXPECT_EQ(control<TDBEdit>("DBEnro_cont")->palette().color(QPalette::Base), base);
+    EXPECT_NE(control<TDBEdit>("DBEnro_cont")->palette().color(QPalette::Base), base) << "it looks read-only";
+    EXPECT_EQ(control<TDBEdit>("DBEnro_cont")->palette().color(QPalette::Base),
+              control<TDBEdit>("DBEnro_cont")->palette().color(QPalette::Window));
+    EXPECT_EQ(control<TDBEdit>("DBEnro_cont")->focusPolicy(), Qt::ClickFocus) << "Tab passes over it";
     for (const char* name : {"DBEdtARB_SUCU", "DBEdtARB_PROY", "DBEdtARB_AREA"}) {
         EXPECT_TRUE(control<TDBEdit>(name)->ReadOnly()) << name;
         EXPECT_EQ(control<TDBEdit>(name)->palette().color(QPalette::Base), QColor(0xE9E9E9)) << name;
@@ -83,7 +86,7 @@ TEST_F(EditAreaTest, TabFromTheContractVisitsTheDesignOrder)
         "DBEcod_empl", "DBEDtfNomEmpl", "DBEDtfApeEmpl", "DBEdtCOD_CONC", "DBEdtFEC_PROC", "DBEdtVAL_TRAN",
         "DBEdtCUE_CODI", "DBEdtVAL_BASE", "DBEdtCOD_CCOS", "DBEdtARB_CSUC", "DBEdtARB_CPRO", "DBEdtARB_CARE",
         "DBEdtCOD_TERC", "DBEdtMOV_REFE", "DBEdtMOV_DESC", "DBEdtTER_CODA", "DBRGEST_MOVI", "DBRGNAT_TRAN",
-        "DBRGTIP_APLI", "DBEnro_cont"};
+        "DBRGTIP_APLI", "DBEcod_empl"};
     QStringList visited;
     for (qsizetype i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -203,3 +206,34 @@ TEST_F(EditAreaTest, AnotherScaleGrowsTheLayoutAsAWhole)
 }
 
 } // namespace
+
+// F4 and Alt+Down in a code edit open its list, as in a combo box; in any
+// other edit they open nothing.
+TEST_F(EditAreaTest, TheListKeysOfACodeEditPressItsPicker)
+{
+    area.show();
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    const struct {
+        const char* edit;
+        const char* picker;
+    } pairs[] = {
+        {"DBEcod_empl", "ZPFldEmpleado"}, {"DBEdtCOD_CONC", "ZPFldCOD_CONC"}, {"DBEdtCUE_CODI", "ZPFldCUE_CODI"},
+        {"DBEdtCOD_CCOS", "ZPFldARB_CCEC"}, {"DBEdtARB_CSUC", "ZPFldARB_CSUC"}, {"DBEdtARB_CPRO", "ZPFldARB_CPRO"},
+        {"DBEdtARB_CARE", "ZPFldARB_CARE"}, {"DBEdtCOD_TERC", "ZPFldCOD_TERC"}, {"DBEdtMOV_DESC", nullptr},
+    };
+    QHash<QString, int> pressed;
+    for (TZPField* picker : area.findChildren<TZPField*>())
+        QObject::connect(picker, &QAbstractButton::clicked, picker, [&pressed, picker] { ++pressed[picker->objectName()]; });
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair.edit);
+        pressed.clear();
+        control<TDBEdit>(pair.edit)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+        if (pair.picker)
+            EXPECT_EQ(pressed, (QHash<QString, int>{{QString::fromLatin1(pair.picker), 2}}));
+        else
+            EXPECT_TRUE(pressed.isEmpty());
+    }
+}

@@ -19,6 +19,7 @@
 #include "framework/kit/TZPField.h"
 #include "framework/kit/TZSDBQbe.h"
 #include "framework/kit/TZsCmbCodigo.h"
+#include "framework/kit/TZsFecha.h"
 #include "framework/kit/TZelvarDBgrid.h"
 #include "framework/norma/Application.h"
 #include "framework/norma/DtmGnLibre.h"
@@ -30,10 +31,12 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/rtl/Exception.h"
 #include "platform/win/QtTextForms.h"
+#include "screen/ConceptCaption.h"
 #include "tests/platform/appserver/ServerTestSupport.h"
 #include "tests/screen/DemoScreenTest.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QApplication>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -291,6 +294,135 @@ TEST_F(FrmNmDmovsTest, RefrescarIsFoundByNameAndFollowsTheCaptionTable)
     }
 }
 
+// Another clerk changes the type of the movement in front of this clerk;
+// Refrescar shows it, and the caption over the concept follows.
+TEST_F(FrmNmDmovsTest, TheConceptCaptionFollowsTheMovementRefreshed)
+{
+    SClientDataSet& movements = dataSet(QStringLiteral("QryNmDmovs"));
+    movements.First();
+    const QString type = movements.FieldByName(QStringLiteral("TIP_APLI")).AsString().trimmed();
+    const QString other = type == QLatin1String("S") ? QStringLiteral("P") : QStringLiteral("S");
+    ASSERT_EQ(screen->Lblcod_conc->text(), conceptCaptionFor(type).value_or(QString()));
+
+    SDCOMConnection connection;
+    connection.attach(servertest::open(file));
+    SClientDataSet theirs;
+    theirs.RemoteServer = &connection;
+    theirs.SetProviderName(QStringLiteral("DtsPNmDmovs"));
+    theirs.SetSQL({QStringLiteral("SELECT * FROM NM_DMOVS WHERE COD_EMPR = 3")});
+    theirs.Open();
+    ASSERT_EQ(theirs.FieldByName(QStringLiteral("MOV_DESC")).AsString(), movements.FieldByName(QStringLiteral("MOV_DESC")).AsString());
+    theirs.Edit();
+    theirs.FieldByName(QStringLiteral("TIP_APLI")).SetAsString(other);
+    theirs.Post();
+    ASSERT_EQ(theirs.ApplyUpdates(-1), 0);
+
+    screen->ZNvgdrFrm->BtnClick(TZNavegador::nbRefresh);
+    EXPECT_EQ(movements.FieldByName(QStringLiteral("TIP_APLI")).AsString().trimmed(), other);
+    EXPECT_EQ(screen->Lblcod_conc->text(), *conceptCaptionFor(other));
+}
+
+// F4 in the date edit opens the calendar on the movement's date; Enter takes
+// the day the arrow keys reach.
+TEST_F(FrmNmDmovsTest, TheDateEditOpensItsCalendarFromTheKeyboard)
+{
+    screen->show();
+    QApplication::setActiveWindow(screen);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+    SClientDataSet& movements = dataSet(QStringLiteral("QryNmDmovs"));
+    for (movements.First(); movements.CurrentRecordLocked(); movements.Next()) {
+    }
+    ASSERT_FALSE(movements.Eof());
+    const QDate date = movements.FieldByName(QStringLiteral("FEC_PROC")).AsDateTime().date();
+    auto* edit = screen->findChild<TDBEdit*>(QStringLiteral("DBEdtFEC_PROC"));
+    auto* button = screen->findChild<TZsFecha*>(QStringLiteral("ZsFecha1"));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_F4);
+    ASSERT_TRUE(button->calendar()->isVisible());
+    EXPECT_EQ(button->calendar()->selectedDate(), date);
+    QTest::keyClick(button->calendar()->focusWidget() ? button->calendar()->focusWidget() : button->calendar(), Qt::Key_Right);
+    QTest::keyClick(button->calendar()->focusWidget() ? button->calendar()->focusWidget() : button->calendar(), Qt::Key_Return);
+    EXPECT_FALSE(button->calendar()->isVisible());
+    EXPECT_EQ(movements.State(), dataset::dsEdit);
+    EXPECT_EQ(movements.FieldByName(QStringLiteral("FEC_PROC")).AsDateTime().date(), date.addDays(1));
+    movements.Cancel();
+}
+
+// F6 moves between the grid and the edit of its column; the record keys
+// work from an edit; Alt with a letter no mnemonic takes types nothing.
+TEST_F(FrmNmDmovsTest, KeysBetweenTheGridAndTheFormAndFromTheEdits)
+{
+    screen->show();
+    QApplication::setActiveWindow(screen);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+    SClientDataSet& movements = dataSet(QStringLiteral("QryNmDmovs"));
+    ASSERT_GT(movements.RecordCount(), 2);
+    auto* description = screen->findChild<TDBEdit*>(QStringLiteral("DBEdtMOV_DESC"));
+    const int descriptionColumn = [&] {
+        for (int column = 0; column < screen->DBGFrm->model()->columnCount(); ++column)
+            if (screen->DBGFrm->dataModel()->columnAt(column)->FieldName.compare(QLatin1String("MOV_DESC"), Qt::CaseInsensitive) == 0)
+                return column;
+        return -1;
+    }();
+    ASSERT_GE(descriptionColumn, 0);
+    screen->DBGFrm->setFocus();
+    screen->DBGFrm->setCurrentIndex(screen->DBGFrm->model()->index(1, descriptionColumn));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    EXPECT_EQ(QApplication::focusWidget(), description) << "the edit of the grid's column";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    EXPECT_EQ(QApplication::focusWidget(), screen->DBGFrm);
+    screen->DBGFrm->setCurrentIndex(screen->DBGFrm->model()->index(1, 0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    ASSERT_NE(QApplication::focusWidget(), screen->DBGFrm);
+    EXPECT_TRUE(screen->ScBFrm->widget()->isAncestorOf(QApplication::focusWidget())) << "a column without a Tab stop: the first";
+
+    for (movements.First(); movements.CurrentRecordLocked(); movements.Next()) {
+    }
+    ASSERT_FALSE(description->isReadOnly());
+    description->setFocus();
+    const QString shown = description->text();
+    QKeyEvent altQ(QEvent::KeyPress, Qt::Key_Q, Qt::AltModifier, QStringLiteral("q"));   // as X11 sends it
+    QApplication::sendEvent(description, &altQ);
+    EXPECT_EQ(description->text(), shown);
+    EXPECT_EQ(movements.State(), dataset::dsBrowse);
+    QTest::keyClick(description, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(movements.RecNo(), movements.RecordCount());
+    QTest::keyClick(description, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(movements.RecNo(), 1);
+    QTest::keyClick(description, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(movements.RecNo(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), description);
+}
+
+// Ayuda > Teclas lists every key the navigator's buttons carry, the key
+// between the grid and the form and the list keys of the edits.
+TEST_F(FrmNmDmovsTest, TheHelpListsTheKeys)
+{
+    QAction* keys = nullptr;
+    for (QAction* action : screen->findChildren<QAction*>())
+        if (action->text() == QLatin1String("&Teclas"))
+            keys = action;
+    ASSERT_NE(keys, nullptr);
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        box->accept();
+    });
+    keys->trigger();
+    QStringList expected{QKeySequence(Qt::Key_F6).toString(QKeySequence::NativeText),
+                         QKeySequence(Qt::Key_F4).toString(QKeySequence::NativeText),
+                         QKeySequence(Qt::ALT | Qt::Key_Down).toString(QKeySequence::NativeText)};
+    for (QToolButton* button : screen->ZNvgdrFrm->findChildren<QToolButton*>()) {
+        const QString hint = button->toolTip();
+        expected << hint.mid(hint.lastIndexOf(QLatin1Char('(')) + 1).chopped(1);
+    }
+    EXPECT_EQ(expected.size(), 13);
+    for (const QString& key : expected)
+        EXPECT_TRUE(shown.contains(key)) << key.toStdString() << " in\n" << shown.toStdString();
+}
+
 TEST_F(FrmNmDmovsTest, CodiUsuaAndSentWhereCuenAreFoundByName)
 {
     QString user;
@@ -466,7 +598,9 @@ TEST_F(FrmNmDmovsTest, TheGridShowsWhatTheEditAreaShowsAndTakesTypingWhereTheEdi
         for (TDBEdit* edit : area->findChildren<TDBEdit*>())
             if (edit->DataField().compare(field->FieldName(), Qt::CaseInsensitive) == 0 && field->FieldKind() == dataset::fkData) {
                 const bool contract = field->FieldName() == QLatin1String("NRO_CONT");
-                EXPECT_EQ(gridTakesTyping, contract || !edit->ReadOnly()) << edit->objectName().toStdString();
+                const bool locked = movements.CurrentRecordLocked();   // an imputed movement takes no typing
+                EXPECT_EQ(gridTakesTyping, !locked && (contract || !edit->ReadOnly())) << edit->objectName().toStdString();
+                EXPECT_EQ(edit->isReadOnly(), locked || edit->ReadOnly()) << edit->objectName().toStdString();
                 ++comparedWithAnEdit;
             }
     }

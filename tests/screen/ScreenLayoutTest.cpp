@@ -25,8 +25,10 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -243,7 +245,8 @@ TEST_F(ScreenLayoutTest, TabWalksTheCaptionsRowByRowThenTheGroups)
     for (const QGroupBox* group : area->findChildren<QGroupBox*>())
         captionOf.insert(group, group->title().trimmed());
     ASSERT_TRUE(contract);
-    const QStringList expected{u"Identificación"_s, u"Nombres"_s, u"Apellidos"_s, u"Concepto"_s, u"Fecha"_s,
+    // The names beside the codes only show what the codes find: Tab passes over them.
+    const QStringList expected{u"Identificación"_s, u"Concepto"_s, u"Fecha"_s,
                                u"Valor"_s, u"Cuenta Contable"_s, u"Valor Base"_s, u"Centro de Costo"_s,
                                u"Sucursal"_s, u"Proyecto"_s, u"Area"_s, u"Tercero"_s, u"Referencia"_s,
                                u"Descripción"_s, u"Relacionado"_s, u"Estado"_s, u"Naturaleza"_s, u"Tipo"_s};
@@ -264,7 +267,8 @@ TEST_F(ScreenLayoutTest, TabWalksTheCaptionsRowByRowThenTheGroups)
 
 // Edits, labels and groups never cover one another; a flat button may only
 // lean its blank border (its glyph is centred in it) on its neighbours, by
-// three pixels at most. The whole edit area lies inside the window.
+// three pixels at most. The edit area's view lies inside the window (what
+// it does not show, it scrolls to: see below).
 TEST_F(ScreenLayoutTest, NoControlRunsIntoAnotherAndTheEditAreaLiesInsideTheWindow)
 {
     QList<QWidget*> controls;
@@ -276,8 +280,6 @@ TEST_F(ScreenLayoutTest, NoControlRunsIntoAnotherAndTheEditAreaLiesInsideTheWind
     for (qsizetype i = 0; i < controls.size(); ++i) {
         const QWidget* one = controls.at(i);
         SCOPED_TRACE(one->objectName().toStdString());
-        const QRect onWindow(one->mapTo(screen, QPoint(0, 0)), one->size());
-        EXPECT_TRUE(window.contains(onWindow)) << "outside the window";
         EXPECT_TRUE(area->rect().contains(one->geometry())) << "outside the edit area";
         for (qsizetype j = i + 1; j < controls.size(); ++j) {
             const QWidget* another = controls.at(j);
@@ -291,6 +293,35 @@ TEST_F(ScreenLayoutTest, NoControlRunsIntoAnotherAndTheEditAreaLiesInsideTheWind
     }
     const QRect shown(screen->ScBFrm->viewport()->mapTo(screen, QPoint(0, 0)), screen->ScBFrm->viewport()->size());
     EXPECT_TRUE(window.contains(shown));
+}
+
+// In a window smaller than the design the edit area scrolls: each of its
+// controls can be brought into view inside the window, and the grid keeps
+// rows to show.
+TEST_F(ScreenLayoutTest, ASmallerWindowScrollsTheEditAreaToEachControl)
+{
+    const QSize design = screen->size();
+    for (const QSize size : {design, QSize(design.width(), 460), QSize(design.width(), 400), QSize(620, 440)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        screen->CambiarTamano(size.width(), size.height());
+        QCoreApplication::processEvents();
+        ASSERT_LE(screen->height(), size.height()) << "the window takes the size it is given";
+        const QRect window = screen->rect();
+        QWidget* viewport = screen->ScBFrm->viewport();
+        EXPECT_TRUE(window.contains(QRect(viewport->mapTo(screen, QPoint(0, 0)), viewport->size())));
+        EXPECT_GE(screen->DBGFrm->viewport()->height(), screen->DBGFrm->verticalHeader()->defaultSectionSize())
+            << "the grid's view keeps a row's height";
+        EXPECT_EQ(screen->ScBFrm->verticalScrollBar()->isVisible(), viewport->height() < area->height());
+        for (QWidget* control : area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!control->isVisible())
+                continue;
+            const QRect inArea = control->geometry();
+            screen->ScBFrm->ensureVisible(inArea.center().x(), inArea.center().y(), inArea.width() / 2 + 1,
+                                          inArea.height() / 2 + 1);
+            const QRect shown(control->mapTo(viewport, QPoint(0, 0)), control->size());
+            EXPECT_TRUE(viewport->rect().contains(shown)) << control->objectName().toStdString();
+        }
+    }
 }
 
 // Left to right the grid shows each field under its title, the current

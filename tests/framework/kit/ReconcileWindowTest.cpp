@@ -94,7 +94,7 @@ struct ButtonCase {
     dataset::TDataSetState state;
 };
 
-TEST_F(ReconcileWindowTest, EachButtonLeavesTheDatabaseAndTheLogAsItSaysAndClosesWhenNothingIsLeft)
+TEST_F(ReconcileWindowTest, EachButtonClickedOrPressedLeavesTheDatabaseAndTheLogAsItSaysAndClosesWhenNothingIsLeft)
 {
     const ButtonCase cases[] = {
         {"conservar el mio", ReconcileChoice::KeepMine, "MIO", 0, dataset::dsBrowse},
@@ -102,12 +102,22 @@ TEST_F(ReconcileWindowTest, EachButtonLeavesTheDatabaseAndTheLogAsItSaysAndClose
         {"editar de nuevo", ReconcileChoice::EditAgain, "SUYO", 0, dataset::dsEdit},
         {"dejar para despues", ReconcileChoice::LeaveForLater, "SUYO", 1, dataset::dsBrowse},
     };
-    for (const ButtonCase& one : cases) {
+    // Clicked, or pressed from the keyboard with the button focused.
+    const Qt::Key presses[] = {Qt::Key_unknown, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space};
+    for (const ButtonCase& one : cases)
+    for (const Qt::Key press : presses) {
         SCOPED_TRACE(one.name);
+        SCOPED_TRACE(press);
         SetUp();
         refuseMyEditOfTheFirst();
         const auto window = openWindow();
-        QTest::mouseClick(window->button(one.choice), Qt::LeftButton);
+        QPushButton* button = window->button(one.choice);
+        if (press == Qt::Key_unknown) {
+            QTest::mouseClick(button, Qt::LeftButton);
+        } else {
+            button->setFocus();
+            QTest::keyClick(button, press);
+        }
         EXPECT_FALSE(window->isVisible());
         EXPECT_EQ(window->result(), QDialog::Accepted);
         EXPECT_EQ(column(kDesc).at(0), QString::fromLatin1(one.stored));

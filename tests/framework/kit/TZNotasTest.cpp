@@ -12,9 +12,12 @@
 #include "tests/platform/appserver/ServerTestSupport.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QTest>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -179,4 +182,75 @@ TEST_F(TZNotasTest, TheButtonOpensTheNotesOfTheCurrentRecord)
     movements.Append();
     button.click();
     EXPECT_EQ(shownErrors, QStringList{QStringLiteral("No hay un registro seleccionado para consultar sus notas")});
+}
+
+// A note typed and not saved, with Esc, Cerrar or Nueva pressed: the clerk is
+// asked, and the note is saved, dropped or kept open as answered. Nothing is
+// asked when nothing was typed.
+TEST_F(TZNotasTest, ATypedNoteIsNotDroppedWithoutAsking)
+{
+    enum class Leave { Escape, Close, New };
+    const struct {
+        Leave leave;
+        QMessageBox::StandardButton answer;
+        bool stored;
+        bool stays;   // the window stays open with the text typed
+    } cases[] = {
+        {Leave::Escape, QMessageBox::Cancel, false, true},
+        {Leave::Escape, QMessageBox::Discard, false, false},
+        {Leave::Escape, QMessageBox::Save, true, false},
+        {Leave::Close, QMessageBox::Cancel, false, true},
+        {Leave::Close, QMessageBox::Save, true, false},
+        {Leave::New, QMessageBox::Cancel, false, true},
+        {Leave::New, QMessageBox::Discard, false, false},
+    };
+    const auto leave = [](kit::NotesWindow& notes, Leave how) {
+        if (how == Leave::Escape)
+            QTest::keyClick(notes.editor(), Qt::Key_Escape);
+        else if (how == Leave::Close)
+            notes.close();
+        else
+            notes.newButton()->click();
+    };
+    // The question shown while `action` runs, answered; empty when none.
+    const auto answered = [](QMessageBox::StandardButton answer, const std::function<void()>& action) {
+        QString asked;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                asked = box->text();
+                box->button(answer)->click();
+            }
+        });
+        watch.start(0);
+        action();
+        watch.stop();
+        return asked;
+    };
+    int notesStored = 0;
+    for (const auto& one : cases) {
+        SCOPED_TRACE(int(one.leave));
+        SCOPED_TRACE(int(one.answer));
+        auto notes = window();
+        notes->show();
+        notes->newButton()->click();
+        QTest::keyClicks(notes->editor(), QStringLiteral("Llamar al empleado"));
+        const QString asked = answered(one.answer, [&] { leave(*notes, one.leave); });
+        EXPECT_TRUE(asked.contains(QLatin1String("no se ha guardado"))) << asked.toStdString();
+        notesStored += one.stored;
+        EXPECT_EQ(stored().rows.size(), notesStored);
+        if (one.leave != Leave::New) {
+            EXPECT_EQ(notes->isVisible(), one.stays);
+        }
+        if (one.stays || one.leave == Leave::New) {
+            EXPECT_EQ(notes->editor()->toPlainText(), one.stays ? QStringLiteral("Llamar al empleado") : QString());
+        }
+
+        // Nothing typed since: nothing to ask.
+        notes->editor()->clear();
+        notes->editor()->document()->setModified(false);
+        EXPECT_TRUE(answered(QMessageBox::Cancel, [&] { leave(*notes, Leave::Escape); }).isEmpty());
+        EXPECT_FALSE(notes->isVisible());
+    }
+    EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join('\n').toStdString();
 }

@@ -131,6 +131,31 @@ TEST_F(TZelvarDBgridTest, RowNumbersAndCodesFitTheirColumns)
     EXPECT_LT(grid.verticalHeader()->width(), header.horizontalAdvance(QStringLiteral("2000"))) << "an empty grid narrows again";
 }
 
+// The row taken away by a delete or by cancelling an insert leaves the
+// cursor on the record that followed it, in the dataset and in the grid;
+// repeated deletes remove the rows one after another.
+TEST_F(TZelvarDBgridTest, RemovingTheCurrentRowLeavesTheCursorOnTheNextRecord)
+{
+    const auto currentId = [this] { return data.FieldByName(QStringLiteral("ID")).AsInteger(); };
+    data.SetRecNo(2);
+    for (int deleted = 2; deleted <= 4; ++deleted) {
+        ASSERT_EQ(currentId(), deleted);
+        data.Delete();
+        EXPECT_EQ(currentId(), deleted + 1);
+        EXPECT_EQ(data.RecNo(), 2);
+        EXPECT_EQ(grid.currentIndex().row(), 1);
+    }
+    data.SetRecNo(3);
+    data.Insert();
+    data.Cancel();
+    EXPECT_EQ(currentId(), 6);
+    EXPECT_EQ(grid.currentIndex().row(), 2);
+    data.Last();
+    data.Delete();
+    EXPECT_EQ(currentId(), 1999);
+    EXPECT_EQ(grid.currentIndex().row(), data.RecNo() - 1);
+}
+
 namespace {
 
 QStringList gridErrors;

@@ -114,6 +114,7 @@ TEST_F(DataSetEditingTest, EveryTransitionRunsItsEventsInOrder)
         {"moving cancels an untouched insert", [](DataSetEditingTest& t) { t.data.Open(); t.data.Insert(); },
          [](DataSetEditingTest& t) { t.data.First(); },
          {"BeforeCancel", "AfterCancel", "BeforeScroll", "AfterScroll"}},
+        {"refresh", open, [](DataSetEditingTest& t) { t.data.Refresh(); }, {"BeforeScroll", "AfterScroll"}},
         {"delete while inserting cancels", [](DataSetEditingTest& t) { t.data.Open(); t.data.Append(); },
          [](DataSetEditingTest& t) { t.data.Delete(); }, {"BeforeCancel", "AfterCancel"}},
     };

@@ -7,6 +7,7 @@
 #include "platform/dataset/DatabaseError.h"
 #include "tests/platform/dataset/MemoryServer.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace dataset;
@@ -381,6 +382,33 @@ TEST_F(DataSetTest, RefreshFetchesAgainAndKeepsThePosition)
     data.FieldByName(QStringLiteral("COD_CONC")).SetAsInteger(1);
     EXPECT_THROW(data.Refresh(), DatabaseError) << "a posted change would be lost";
     EXPECT_EQ(data.ChangeCount(), 1);
+}
+
+// What the dataset refuses reaches the clerk as it is: the name the program
+// gives the dataset is no part of it.
+TEST_F(DataSetTest, RefusalsNameNoComponent)
+{
+    data.setObjectName(QStringLiteral("QryNmDmovs"));
+    const auto refusal = [](const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const DatabaseError& error) {
+            return error.message();
+        }
+        return QString();
+    };
+    data.Open();
+    data.Edit();
+    data.FieldByName(QStringLiteral("COD_CONC")).SetAsInteger(1);
+    const QString messages[] = {
+        refusal([this] { data.Refresh(); }),
+        refusal([this] { data.FieldByName(QStringLiteral("NO_EXISTE")); }),
+        refusal([this] { data.Close(); data.First(); }),
+    };
+    for (const QString& message : messages) {
+        EXPECT_FALSE(message.isEmpty()) << "refused";
+        EXPECT_FALSE(message.contains(QLatin1String("QryNmDmovs"))) << message.toStdString();
+    }
 }
 
 } // namespace
