@@ -199,6 +199,10 @@ public:
     // one of the platform's events: the clerk's session sets it to apply the log.
     Event OnChangeLogged;
 
+    // A text expression of this dataset's statements folded as its server's
+    // database folds texts (ServerInterface::caseFolded).
+    QString caseFolded(const QString& expression) const { return appServer().caseFolded(expression); }
+
 protected:
     // The application server this dataset's provider lives on.
     virtual ServerInterface& appServer() const = 0;
