@@ -6,9 +6,10 @@ namespace kit {
 
 namespace {
 
+// The control characters of ASCII and Latin-1 and the Unicode line breaks.
 bool showsAsBlank(QChar c)
 {
-    return c.unicode() < 32 || c.unicode() == 0x7F || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    return c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
 }
 
 } // namespace
