@@ -179,13 +179,28 @@ std::optional<TypedNumber> parseNumber(QStringView text, const QLocale& locale)
     return Reader(trimmed(text), locale).read();
 }
 
-QString expectedNumberForm(const QLocale& locale)
+namespace {
+
+QString bothForms(const QLocale& locale, double example, int decimals)
 {
     QLocale ungrouped = locale;
     ungrouped.setNumberOptions(QLocale::OmitGroupSeparator);
     QLocale grouped = locale;
     grouped.setNumberOptions(QLocale::DefaultNumberOptions);
-    return QStringLiteral("%1 o %2").arg(grouped.toString(1234567.89, 'f', 2), ungrouped.toString(1234567.89, 'f', 2));
+    return QStringLiteral("%1 o %2").arg(grouped.toString(example, 'f', decimals),
+                                         ungrouped.toString(example, 'f', decimals));
+}
+
+} // namespace
+
+QString expectedNumberForm(const QLocale& locale)
+{
+    return bothForms(locale, 1234567.89, 2);
+}
+
+QString expectedIntegerForm(const QLocale& locale)
+{
+    return bothForms(locale, 1234567, 0);
 }
 
 } // namespace rtl

@@ -31,7 +31,9 @@ constexpr int kExactDigits = 15;
 
 std::optional<TypedNumber> parseNumber(QStringView text, const QLocale& locale = QLocale());
 
-// The forms a clerk is asked to type, such as "1.234.567,89 o 1234567,89".
+// The forms a clerk is asked to type, such as "1.234.567,89 o 1234567,89",
+// and those of a whole number, such as "1.234.567 o 1234567".
 QString expectedNumberForm(const QLocale& locale = QLocale());
+QString expectedIntegerForm(const QLocale& locale = QLocale());
 
 } // namespace rtl
