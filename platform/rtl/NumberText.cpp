@@ -179,6 +179,16 @@ std::optional<TypedNumber> parseNumber(QStringView text, const QLocale& locale)
     return Reader(trimmed(text), locale).read();
 }
 
+// Any group lacks at most its three digits.
+bool beginsNumber(QStringView text, const QLocale& locale)
+{
+    QString completed = text.toString();
+    for (int added = 0; added <= 3; ++added, completed += u'0')
+        if (parseNumber(completed, locale))
+            return true;
+    return false;
+}
+
 namespace {
 
 QString bothForms(const QLocale& locale, double example, int decimals)

@@ -31,6 +31,10 @@ constexpr int kExactDigits = 15;
 
 std::optional<TypedNumber> parseNumber(QStringView text, const QLocale& locale = QLocale());
 
+// Whether the text is the beginning of a number typed key by key ("-",
+// "12," or "1.2" where the point groups), which more digits make one.
+bool beginsNumber(QStringView text, const QLocale& locale = QLocale());
+
 // The forms a clerk is asked to type, such as "1.234.567,89 o 1234567,89",
 // and those of a whole number, such as "1.234.567 o 1234567".
 QString expectedNumberForm(const QLocale& locale = QLocale());
