@@ -174,9 +174,16 @@ private:
 
 } // namespace
 
+// Blanks of any kind around the number go, as a no-break space pasted
+// from a spreadsheet, which the clerk cannot see in the edit.
 std::optional<TypedNumber> parseNumber(QStringView text, const QLocale& locale)
 {
-    return Reader(trimmed(text), locale).read();
+    QStringView number = trimmed(text);
+    while (!number.isEmpty() && number.front().isSpace())
+        number = number.sliced(1);
+    while (!number.isEmpty() && number.back().isSpace())
+        number.chop(1);
+    return Reader(number, locale).read();
 }
 
 // Any group lacks at most its three digits.
