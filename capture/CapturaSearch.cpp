@@ -11,6 +11,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FieldValue.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/NumberText.h"
 
 #include <QLineEdit>
 
@@ -37,6 +38,9 @@ void TCaptura::edtBusquedaChange()
     } catch (const dataset::DatabaseError&) {   // out of the type's range
         return revertSearch(TextoAnterior);
     } catch (const rtl::EConvertError&) {
+        // A number being typed ("-", "12,") stays as typed until its digits come.
+        if (dataset::values::isNumber(field.DataType()) && rtl::beginsNumber(text))
+            return;
         return revertSearch(TextoAnterior);
     }
     CdsTmp->Locate(column, key, dataset::loCaseInsensitive | dataset::loPartialKey);

@@ -2,7 +2,9 @@
 // FieldTextValidator: what a data-aware edit may hold of its field. Line
 // breaks, tabs and other control characters become blanks as they arrive,
 // since an edit shows them as blanks and what is stored must be what was
-// shown; and a text longer than the field takes is refused whole, never cut.
+// shown; invisible direction and zero-width marks are left out, for the
+// same reason; and a text longer than the field takes is refused whole,
+// never cut.
 // A refusal of more than one character at once (a paste) is announced with
 // the length refused, so that the edit can tell the clerk; a key typed into
 // a full edit is only refused, as in any edit with a limit.

@@ -30,9 +30,10 @@ public:
     Token next()
     {
         static const QRegularExpression word(QStringLiteral("\\G[A-Za-z_][A-Za-z0-9_]*"));
-        // Digits with the locale's separators among them; the number reader
-        // decides what they mean, as it does for the clerk's criteria.
-        static const QRegularExpression number(QStringLiteral("\\G[-+]?[0-9]+([.,][0-9]+)*"));
+        // Digits and what follows them up to a blank or an operator: the
+        // number reader decides what they mean, as it does for the clerk's
+        // criteria, and refuses "1e5" or "5," with the form to write.
+        static const QRegularExpression number(QStringLiteral("\\G[-+]?[0-9][0-9A-Za-z_.,]*"));
         static const QRegularExpression op(QStringLiteral("\\G(<>|!=|<=|>=|=|<|>)"));
         while (at_ < text_.size() && text_.at(at_).isSpace())
             ++at_;

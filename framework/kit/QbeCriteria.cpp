@@ -115,7 +115,7 @@ private:
         if (c_.column.type == FieldType::FixedChar)
             expression = QStringLiteral("RTRIM(%1)").arg(expression);
         if (isText(c_.column.type) && options_.upperCase)
-            expression = QStringLiteral("UPPER(%1)").arg(expression);
+            expression = options_.caseFolded ? options_.caseFolded(expression) : dataset::plainCaseFolded(expression);
         return expression;
     }
 

@@ -9,6 +9,7 @@
 #include "platform/dataset/ServerInterface.h"
 
 #include <QList>
+#include <functional>
 #include <QString>
 #include <QVariant>
 
@@ -42,6 +43,9 @@ struct QbeCriterion {
 struct QbeOptions {
     bool upperCase = false;        // texts compare case-insensitively
     QString dateFormat;            // Qt date format of typed dates
+    // SQL that folds a text expression as the database the condition goes
+    // to folds texts; unset, UPPER().
+    std::function<QString(const QString&)> caseFolded;
 };
 
 // A typed value: qint64 for integers, double for floats, QDate for dates,

@@ -56,7 +56,19 @@ void QbeEditor::fillRows()
         table_->setCellWidget(row, ValueColumn, new QLineEdit(table_));
         table_->setCellWidget(row, UpperColumn, new QLineEdit(table_));
     }
+    fitCaptions();
     clearValues();
+}
+
+// Labels and operator captions are shown whole ("Empieza por", not "Empieza po").
+void QbeEditor::fitCaptions()
+{
+    table_->resizeColumnToContents(LabelColumn);
+    int widest = table_->horizontalHeader()->sectionSizeHint(OperatorColumn);
+    for (int row = 0; row < table_->rowCount(); ++row)
+        widest = std::max(widest, table_->cellWidget(row, OperatorColumn)->sizeHint().width());
+    const int gridLine = table_->showGrid() ? 1 : 0;   // a cell's widget leaves it out
+    table_->setColumnWidth(OperatorColumn, widest + gridLine);
 }
 
 void QbeEditor::setPartialTextSearch(bool partial)

@@ -29,6 +29,7 @@ public:
 
 private:
     void fillRows();
+    void fitCaptions();
     void clearValues();
 
     QList<QbeColumn> columns_;

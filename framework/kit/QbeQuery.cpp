@@ -45,7 +45,10 @@ QList<QbeColumn> QbeQuery::columns() const
 
 QbeOptions QbeQuery::options() const
 {
-    return {SQLUpperCase, FormatoFecha.isEmpty() ? rtl::formatSettings().shortDateFormat : FormatoFecha};
+    QbeOptions options{SQLUpperCase, FormatoFecha.isEmpty() ? rtl::formatSettings().shortDateFormat : FormatoFecha, {}};
+    if (const dataset::DataSet* dataSet = DataSet())
+        options.caseFolded = [dataSet](const QString& expression) { return dataSet->caseFolded(expression); };
+    return options;
 }
 
 void QbeQuery::SetCondicionFija(const QList<QbeCriterion>& criteria)

@@ -214,6 +214,11 @@ void AppServer::getStoredRow(const QString& provider, const QVariant& rowKey, da
     backend_->query(sql, {toBindValue(rowKey, dataset::FieldType::Integer)}, marking);
 }
 
+QString AppServer::caseFolded(const QString& expression) const
+{
+    return backend_->caseFolded(expression);
+}
+
 void AppServer::callMethod(const QString& method, QList<dataset::MethodArg>& args)
 {
     if (method.compare(QLatin1String("BuscarPathProgramaArreglo"), Qt::CaseInsensitive) != 0)

@@ -27,6 +27,7 @@ public:
     void getStoredRow(const QString& provider, const QVariant& rowKey, dataset::RowSink& sink) override;
     void callMethod(const QString& method, QList<dataset::MethodArg>& args) override;
     dataset::ServerIdentity identity() const override { return identity_; }
+    QString caseFolded(const QString& expression) const override;
 
     const QString& user() const { return user_; }
     const QSet<int>& grantedCompanies() const { return granted_; }

@@ -23,6 +23,9 @@ public:
     // included, compared as the backend stores that type.
     virtual QString matchCondition(const QString& column, dataset::FieldType type, int n) const = 0;
 
+    // The text expression folded as rtl::upperCase folds a value.
+    virtual QString caseFolded(const QString& expression) const = 0;
+
     virtual void query(const QString& sql, const QVariantList& values, dataset::RowSink& sink) = 0;
 
     virtual void begin() = 0;

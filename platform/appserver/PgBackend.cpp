@@ -250,6 +250,12 @@ PgBackend::PgBackend(const QString& target, const QString& user, const QString& 
         throw;
     }
     sodium_memzero(secret.data(), size_t(secret.size()));
+    try {
+        fold_ = PgCaseFold::of(conn_);
+    } catch (...) {
+        PQfinish(conn_);
+        throw;
+    }
 }
 
 PgBackend::~PgBackend()

@@ -6,6 +6,7 @@
 // re-established on the next operation.
 
 #include "platform/appserver/Backend.h"
+#include "platform/appserver/PgCaseFold.h"
 
 #include <QHash>
 #include <memory>
@@ -28,6 +29,7 @@ public:
 
     QString placeholder(int n) const override;
     QString matchCondition(const QString& column, dataset::FieldType type, int n) const override;
+    QString caseFolded(const QString& expression) const override { return fold_.folded(expression); }
     void query(const QString& sql, const QVariantList& values, dataset::RowSink& sink) override;
     void begin() override;
     void commit() override;
@@ -59,6 +61,7 @@ private:
     qsizetype sent_ = 0;
     QList<qint64> answered_;
     std::unique_ptr<PgTextValues> text_;
+    PgCaseFold fold_;                    // read at the first connection: reconnecting finds the same database
 };
 
 } // namespace appserver

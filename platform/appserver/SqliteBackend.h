@@ -25,6 +25,8 @@ public:
 
     QString placeholder(int n) const override;
     QString matchCondition(const QString& column, dataset::FieldType type, int n) const override;
+    // The connection's own upper() folds as the program does.
+    QString caseFolded(const QString& expression) const override { return dataset::plainCaseFolded(expression); }
     void query(const QString& sql, const QVariantList& values, dataset::RowSink& sink) override;
     void begin() override;
     void commit() override;

@@ -209,6 +209,10 @@ public:
     // The current record is browsed and locked.
     bool CurrentRecordLocked() const;
 
+    // A text expression of this dataset's statements folded as its server's
+    // database folds texts (ServerInterface::caseFolded).
+    QString caseFolded(const QString& expression) const { return appServer().caseFolded(expression); }
+
 protected:
     // The application server this dataset's provider lives on.
     virtual ServerInterface& appServer() const = 0;

@@ -20,16 +20,44 @@ QLocale plainLocale()
     return locale;
 }
 
+struct IntegerRange {
+    qint64 low;
+    qint64 high;
+};
+
+IntegerRange rangeOf(FieldType type)
+{
+    if (type == FieldType::SmallInt)
+        return {std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()};
+    return {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
+}
+
+[[noreturn]] void refuseRange(FieldType type, const QString& shown)
+{
+    const IntegerRange range = rangeOf(type);
+    throw DatabaseError(QStringLiteral("El valor %1 está fuera del rango permitido, de %2 a %3")
+                            .arg(shown).arg(range.low).arg(range.high));
+}
+
 qint32 checkedInteger(FieldType type, qint64 value)
 {
-    const qint64 low = type == FieldType::SmallInt ? std::numeric_limits<qint16>::min()
-                                                   : std::numeric_limits<qint32>::min();
-    const qint64 high = type == FieldType::SmallInt ? std::numeric_limits<qint16>::max()
-                                                    : std::numeric_limits<qint32>::max();
-    if (value < low || value > high)
-        throw DatabaseError(QStringLiteral("El valor %1 está fuera del rango permitido, de %2 a %3")
-                                .arg(value).arg(low).arg(high));
+    const IntegerRange range = rangeOf(type);
+    if (value < range.low || value > range.high)
+        refuseRange(type, QString::number(value));
     return qint32(value);
+}
+
+// A whole number in the locale's form, as an amount is typed ("1.000" in Colombia).
+qint32 textToInteger(FieldType type, const QString& text)
+{
+    const std::optional<rtl::TypedNumber> number = rtl::parseNumber(text);
+    if (!number || number->decimals > 0)
+        throw rtl::EConvertError(QStringLiteral("'%1' no es un valor entero válido; escríbalo como %2")
+                                     .arg(rtl::trim(text), rtl::expectedIntegerForm()));
+    const IntegerRange range = rangeOf(type);
+    if (number->value < double(range.low) || number->value > double(range.high))
+        refuseRange(type, rtl::trim(text));
+    return qint32(number->value);
 }
 
 double textToFloat(const QString& text)
@@ -55,7 +83,7 @@ qint32 toIntegerOf(FieldType type, const QVariant& value)
 {
     switch (value.typeId()) {
     case QMetaType::QString:
-        return checkedInteger(type, rtl::strToInt(rtl::trim(value.toString())));
+        return textToInteger(type, value.toString());
     case QMetaType::Double:
     case QMetaType::Float:
         return checkedInteger(type, std::llround(value.toDouble()));

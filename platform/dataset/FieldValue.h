@@ -41,4 +41,9 @@ inline bool isText(FieldType type)
     return type == FieldType::FixedChar || type == FieldType::String;
 }
 
+inline bool isNumber(FieldType type)
+{
+    return type == FieldType::SmallInt || type == FieldType::Integer || type == FieldType::Float;
+}
+
 } // namespace dataset::values

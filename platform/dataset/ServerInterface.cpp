@@ -10,4 +10,14 @@ void ServerInterface::getStoredRow(const QString& provider, const QVariant&, Row
     throw DatabaseError(QStringLiteral("El proveedor \"%1\" no puede leer el registro guardado").arg(provider));
 }
 
+QString ServerInterface::caseFolded(const QString& expression) const
+{
+    return plainCaseFolded(expression);
+}
+
+QString plainCaseFolded(const QString& expression)
+{
+    return QStringLiteral("UPPER(%1)").arg(expression);
+}
+
 } // namespace dataset

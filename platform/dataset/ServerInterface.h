@@ -120,6 +120,14 @@ public:
     virtual void callMethod(const QString& method, QList<MethodArg>& args) = 0;
 
     virtual ServerIdentity identity() const = 0;
+
+    // The SQL that folds the text expression as rtl::upperCase folds a
+    // value: composed, then every letter to its simple upper case, whatever
+    // character type the database was made with.
+    virtual QString caseFolded(const QString& expression) const;
 };
+
+// UPPER(expression): the fold of a database whose UPPER folds as the program does.
+QString plainCaseFolded(const QString& expression);
 
 } // namespace dataset

@@ -66,7 +66,7 @@ QString upperCase(QStringView text)
 {
     QString folded;
     folded.reserve(text.size());
-    for (const char32_t c : text.toUcs4())
+    for (const char32_t c : text.toString().normalized(QString::NormalizationForm_C).toUcs4())
         folded += QChar::fromUcs4(QChar::toUpper(c));
     return folded;
 }

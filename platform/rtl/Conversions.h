@@ -18,7 +18,8 @@ bool isBlank(QStringView text);
 
 // Upper case code point by code point, each letter to its one simple upper
 // case (as SQL's UPPER does: "ß" stays, nothing grows), so that a text folds
-// alike wherever it is folded, in the program or in the database.
+// alike wherever it is folded, in the program or in the database. The text
+// is composed first (NFC): "e" with a combining acute folds as "é" does.
 QString upperCase(QStringView text);
 
 // A fixed-width text without the blanks that pad it to its width (only

@@ -11,37 +11,42 @@ namespace rtl {
 
 namespace {
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-
 // Locales that group with a (narrow) no-break space are typed with a plain one.
-bool isGroup(QChar c, QChar group)
-{
-    if (c == group)
-        return true;
-    const bool spaceGroup = group == QChar(0x00A0) || group == QChar(0x202F) || group == u' ';
-    return spaceGroup && (c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F));
-}
+bool isSpace(QChar c) { return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F); }
 
-QChar firstOf(const QString& text, QChar fallback)
+// The sizes of the locale's groups, read from a number it writes: three and
+// three in most, the last three and then twos in India ("12,34,567").
+struct Grouping {
+    int last = 3;
+    int others = 3;
+};
+
+Grouping groupingOf(const QLocale& locale)
 {
-    return text.isEmpty() ? fallback : text.at(0);
+    QLocale grouped = locale;
+    grouped.setNumberOptions(QLocale::DefaultNumberOptions);
+    const QStringList groups = grouped.toString(qlonglong(1234567890)).split(grouped.groupSeparator());
+    if (groups.size() < 3)
+        return {};
+    return {int(groups.at(groups.size() - 1).size()), int(groups.at(groups.size() - 2).size())};
 }
 
 class Reader {
 public:
     Reader(QStringView text, const QLocale& locale)
-        : text_(text), decimal_(firstOf(locale.decimalPoint(), u'.')), group_(firstOf(locale.groupSeparator(), u','))
+        : text_(text), locale_(locale), decimal_(locale.decimalPoint()), group_(locale.groupSeparator()),
+          grouping_(groupingOf(locale))
     {
+        const QString zero = locale.zeroDigit();
+        localZero_ = zero.size() == 1 ? zero.at(0).unicode() : u'0';
     }
 
     std::optional<TypedNumber> read()
     {
-        if (at_ < text_.size() && (text_[at_] == u'-' || text_[at_] == u'+'))
-            plain_ += text_[at_++];
+        readSign();
         if (!readWhole())
             return std::nullopt;
-        if (at_ < text_.size() && text_[at_] == decimal_) {
-            ++at_;
+        if (take(decimal_)) {
             plain_ += u'.';
             if (digitsAhead() == 0)
                 return std::nullopt;
@@ -53,40 +58,82 @@ public:
     }
 
 private:
+    // '-' (or the minus sign) and '+', or the locale's own signs, which
+    // carry a direction mark in Arabic and Persian.
+    void readSign()
+    {
+        if (take(locale_.negativeSign()) || take(u"-") || take(u"\u2212"))
+            plain_ += u'-';
+        else if (!take(locale_.positiveSign()))
+            take(u"+");
+    }
+
+    bool take(QStringView expected)
+    {
+        if (expected.isEmpty() || !text_.sliced(at_).startsWith(expected))
+            return false;
+        at_ += expected.size();
+        return true;
+    }
+
+    // A digit as 0 to 9: the ASCII ones and the locale's own.
+    int digitAt(qsizetype at) const
+    {
+        const char16_t c = text_[at].unicode();
+        if (c >= u'0' && c <= u'9')
+            return c - u'0';
+        if (c >= localZero_ && c <= localZero_ + 9)
+            return c - localZero_;
+        return -1;
+    }
+
     qsizetype digitsAhead() const
     {
         qsizetype end = at_;
-        while (end < text_.size() && isDigit(text_[end]))
+        while (end < text_.size() && digitAt(end) >= 0)
             ++end;
         return end - at_;
     }
 
     QString takeDigits(qsizetype count)
     {
-        const QString digits = text_.sliced(at_, count).toString();
-        at_ += count;
+        QString digits;
+        for (; count > 0; --count, ++at_)
+            digits += QChar(u'0' + digitAt(at_));
         plain_ += digits;
         return digits;
     }
 
-    // Plain digits, or one to three digits followed by groups of exactly three.
+    bool takeGroup()
+    {
+        if (at_ < text_.size() && isSpace(text_[at_]) && group_.size() == 1 && isSpace(group_.at(0))) {
+            ++at_;
+            return true;
+        }
+        return group_ != decimal_ && take(group_);
+    }
+
+    // Plain digits, or a lead of one to a group's digits followed by groups
+    // of the locale's sizes.
     bool readWhole()
     {
         const qsizetype lead = digitsAhead();
         if (lead == 0)
             return false;
         whole_ = takeDigits(lead);
-        if (at_ == text_.size() || !isGroup(text_[at_], group_) || group_ == decimal_)
-            return true;
-        if (lead > 3)
-            return false;
-        while (at_ < text_.size() && isGroup(text_[at_], group_)) {
-            ++at_;
-            if (digitsAhead() != 3)
+        QList<qsizetype> groups;
+        while (takeGroup()) {
+            groups.append(digitsAhead());
+            if (groups.last() == 0)
                 return false;
-            whole_ += takeDigits(3);
+            whole_ += takeDigits(groups.last());
         }
-        return true;
+        if (groups.isEmpty())
+            return true;
+        for (qsizetype i = 0; i < groups.size(); ++i)
+            if (groups.at(i) != (i + 1 == groups.size() ? grouping_.last : grouping_.others))
+                return false;
+        return lead <= (groups.size() == 1 ? grouping_.last : grouping_.others);
     }
 
     std::optional<TypedNumber> number() const
@@ -109,12 +156,16 @@ private:
                 ++zeros;
             fractionDigits -= zeros;
         }
-        return TypedNumber{value, int(wholeDigits + fractionDigits), int(decimals)};
+        // "-0" is zero, shown and stored without a sign.
+        return TypedNumber{value == 0 ? 0.0 : value, int(wholeDigits + fractionDigits), int(decimals)};
     }
 
     QStringView text_;
-    QChar decimal_;
-    QChar group_;
+    const QLocale& locale_;
+    QString decimal_;
+    QString group_;
+    Grouping grouping_;
+    char16_t localZero_;
     qsizetype at_ = 0;
     QString plain_;       // the text in the C locale's form
     QString whole_;
@@ -123,18 +174,50 @@ private:
 
 } // namespace
 
+// Blanks of any kind around the number go, as a no-break space pasted
+// from a spreadsheet, which the clerk cannot see in the edit.
 std::optional<TypedNumber> parseNumber(QStringView text, const QLocale& locale)
 {
-    return Reader(trimmed(text), locale).read();
+    QStringView number = trimmed(text);
+    while (!number.isEmpty() && number.front().isSpace())
+        number = number.sliced(1);
+    while (!number.isEmpty() && number.back().isSpace())
+        number.chop(1);
+    return Reader(number, locale).read();
 }
 
-QString expectedNumberForm(const QLocale& locale)
+// Any group lacks at most its three digits.
+bool beginsNumber(QStringView text, const QLocale& locale)
+{
+    QString completed = text.toString();
+    for (int added = 0; added <= 3; ++added, completed += u'0')
+        if (parseNumber(completed, locale))
+            return true;
+    return false;
+}
+
+namespace {
+
+QString bothForms(const QLocale& locale, double example, int decimals)
 {
     QLocale ungrouped = locale;
     ungrouped.setNumberOptions(QLocale::OmitGroupSeparator);
     QLocale grouped = locale;
     grouped.setNumberOptions(QLocale::DefaultNumberOptions);
-    return QStringLiteral("%1 o %2").arg(grouped.toString(1234567.89, 'f', 2), ungrouped.toString(1234567.89, 'f', 2));
+    return QStringLiteral("%1 o %2").arg(grouped.toString(example, 'f', decimals),
+                                         ungrouped.toString(example, 'f', decimals));
+}
+
+} // namespace
+
+QString expectedNumberForm(const QLocale& locale)
+{
+    return bothForms(locale, 1234567.89, 2);
+}
+
+QString expectedIntegerForm(const QLocale& locale)
+{
+    return bothForms(locale, 1234567, 0);
 }
 
 } // namespace rtl

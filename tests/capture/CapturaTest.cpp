@@ -249,6 +249,39 @@ TEST_P(IncrementalSearchTest, TypingMovesToTheFirstRowThatBeginsWithTheText)
 INSTANTIATE_TEST_SUITE_P(Keys, IncrementalSearchTest, testing::ValuesIn(kSearchCases),
                          capturetest::CaseName());
 
+// A number typed key by key passes through texts that are not yet numbers:
+// they stay as typed, and only a key that no digits can complete is put back.
+TEST_F(CaptureTest, ANumberBeingTypedStaysAsTypedUntilItsDigitsCome)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Colombia));
+    const struct { const char* typed; const char* left; } cases[] = {
+        {"-", "-"},
+        {"-12", "-12"},
+        {"12,", "12,"},
+        {"1.2", "1.2"},
+        {"1.2.", "1.2"},
+        {"12,,", "12,"},
+        {"-x", "-"},
+    };
+    QStringList left;
+    driver.onDialog = [&](TCaptura& shown) {
+        shown.CmbCampos->setCurrentIndex(0);
+        for (const auto& c : cases) {
+            shown.edtBusqueda->clear();
+            QTest::keyClicks(shown.edtBusqueda, c.typed);
+            left << shown.edtBusqueda->text();
+        }
+    };
+    pick();
+    QLocale::setDefault(saved);
+    QStringList expected;
+    for (const auto& c : cases)
+        expected << QString::fromUtf8(c.left);
+    EXPECT_EQ(left, expected);
+    EXPECT_TRUE(driver.messages.isEmpty());
+}
+
 TEST_F(CaptureTest, ARefusedKeyAlsoClearsTheValueEdit)
 {
     QString value;

@@ -4,6 +4,7 @@
 #include "framework/kit/HostCondition.h"
 
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/NumberText.h"
 #include "tests/framework/kit/WrittenCondition.h"
 
 #include <QLocale>
@@ -74,6 +75,21 @@ TEST(HostConditionTest, NumbersFollowTheLocaleAsTheClerksCriteriaDo)
     const QString guessed = QStringLiteral("390") + grouped.groupSeparator() + QStringLiteral("5");
     EXPECT_THROW(conditionOf(QStringLiteral("AND VAL_TRAN > ") + guessed), rtl::Exception);
     EXPECT_THROW(conditionOf(QStringLiteral("AND NRO_CONT = 2") + grouped.decimalPoint() + QStringLiteral("5")), rtl::Exception);
+}
+
+// A bare literal that begins with digits and is no number is refused as a
+// number, with the form to write it in.
+TEST(HostConditionTest, ANumberThatCannotBeReadIsRefusedWithItsForm)
+{
+    for (const char* literal : {"1e5", "5,", "5.", "12abc", "0x10", "1.2.3,4,5"}) {
+        try {
+            conditionOf(QStringLiteral("VAL_TRAN > ") + QString::fromUtf8(literal));
+            ADD_FAILURE() << literal << " accepted";
+        } catch (const rtl::Exception& refusal) {
+            EXPECT_TRUE(refusal.message().contains(rtl::expectedNumberForm())) << refusal.message().toStdString();
+            EXPECT_TRUE(refusal.message().contains(QString::fromUtf8(literal))) << refusal.message().toStdString();
+        }
+    }
 }
 
 TEST(HostConditionTest, RefusesAnythingElse)

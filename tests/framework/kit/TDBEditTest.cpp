@@ -159,12 +159,27 @@ TEST_F(TDBEditTest, AnEditNeverHoldsMoreThanItsFieldTakes)
     EXPECT_EQ(data.FieldByName(QStringLiteral("CODE")).AsString(), QStringLiteral("WXY   ")) << "the smaller limit holds";
 }
 
-// What is stored is what the edit showed: pasted line breaks and tabs are blanks.
+// What is stored is what the edit showed: pasted line breaks, tabs and the
+// other control characters (those of Latin-1 too, such as the next-line
+// U+0085 a text from another system may carry) are blanks; invisible
+// direction overrides, zero-width spaces and a byte-order mark are left
+// out; the joiner inside an emoji stays.
 TEST_F(TDBEditTest, PastedLineBreaksAndTabsAreStoredAsTheBlanksShown)
 {
-    paste(code, QStringLiteral("A\tB\r\nC"));
-    EXPECT_EQ(code.text(), QStringLiteral("A B  C"));
-    amount.setFocus();
-    EXPECT_EQ(data.FieldByName(QStringLiteral("CODE")).AsString(), QStringLiteral("A B  C"));
+    const struct { QString pasted; QString kept; } cases[] = {
+        {QStringLiteral("A\tB\r\nC"), QStringLiteral("A B  C")},
+        {QStringLiteral("A\u0085B\u009bC"), QStringLiteral("A B C ")},
+        {QStringLiteral("A\u2028B\u007fC"), QStringLiteral("A B C ")},
+        {QStringLiteral("\ufeffAB\u200bC"), QStringLiteral("ABC   ")},
+        {QStringLiteral("\u202eCBA\u202c"), QStringLiteral("CBA   ")},
+        {QStringLiteral("\u2067X\u2069\u200fY"), QStringLiteral("XY    ")},
+        {QStringLiteral("\U0001F468\u200d\U0001F469"), QStringLiteral("\U0001F468\u200d\U0001F469 ")},
+    };
+    for (const auto& c : cases) {
+        paste(code, c.pasted);
+        EXPECT_EQ(code.text().leftJustified(6), c.kept);
+        amount.setFocus();
+        EXPECT_EQ(data.FieldByName(QStringLiteral("CODE")).AsString(), c.kept);
+    }
     EXPECT_TRUE(shownErrors.isEmpty());
 }

@@ -1,8 +1,11 @@
 // The clerk's criteria against a reference evaluation, on SQLite and
 // PostgreSQL, in the host's own locale (Colombian Spanish) and in one whose
-// separators are the other way round (US English): company 3's movements
-// get generated descriptions and third parties with Spanish letters in both
-// cases, amounts of every digit count and dates; random criteria of every
+// separators are the other way round (US English), and on PostgreSQL
+// databases made with the C character type and with Spanish order: company
+// 3's movements get generated descriptions and third parties with Spanish
+// letters in both cases, some written with combining accents, letters whose
+// upper case is not one of a-z, amounts of every digit count and dates;
+// random criteria of every
 // operator then run the three ways a selection is made (the host's start
 // condition, the query-by-example editor and the text of --filter), and
 // each must select exactly the movements the reference selects. Values are
@@ -92,7 +95,7 @@ QString trimmedEnds(const QString& text)
 
 QString folded(const QString& text)
 {
-    QString out = text;
+    QString out = text.normalized(QString::NormalizationForm_C);
     for (QChar& c : out)
         c = c.toUpper();
     return out;
@@ -136,12 +139,15 @@ bool selects(const Criterion& c, const Row& row)
     return false;
 }
 
-// Letters of Spanish names and words in both cases, and a blank.
-const QString kLetters = QStringLiteral("aábcdeéfgiíjlmnñoóprstuúüvyzAÁBCDEÉGIÍJLMNÑOÓPRSTUÚÜVZ ");
+// Letters of Spanish names and words in both cases, a combining acute, a
+// few letters whose case is not one to one (ß, ǅ, ς, ı), and a blank.
+const QString kLetters = QStringLiteral("aábcdeéfgiíjlmnñoóprstuúüvyzAÁBCDEÉGIÍJLMNÑOÓPRSTUÚÜVZ\u0301ßǅςı ");
 const QStringList kNames = {QStringLiteral("José"), QStringLiteral("Ñúñez"), QStringLiteral("Güell"),
                             QStringLiteral("MARÍA"), QStringLiteral("peña"), QStringLiteral("Ángela"),
                             QStringLiteral("ÍÑIGO"), QStringLiteral("Óscar"), QStringLiteral("lucía"),
-                            QStringLiteral("Muñoz"), QStringLiteral("URIBE"), QStringLiteral("Zuñiga")};
+                            QStringLiteral("Muñoz"), QStringLiteral("URIBE"), QStringLiteral("Zuñiga"),
+                            QStringLiteral("Jose\u0301"), QStringLiteral("N\u0303u\u0301n\u0303ez"),
+                            QStringLiteral("MARI\u0301A")};
 
 class Generator {
 public:
@@ -228,11 +234,14 @@ QString typedDay(const QDate& day)
 struct Setting {
     Kind kind;
     const char* locale;
+    const char* databaseName = "";   // PostgreSQL: how the database's locale is named in the test
+    const char* databaseLocale = "LC_CTYPE 'C.UTF-8'";
 };
 
 std::string settingName(const testing::TestParamInfo<Setting>& info)
 {
-    return std::string(info.param.kind == Kind::Sqlite ? "Sqlite_" : "Postgres_") + info.param.locale;
+    return std::string(info.param.kind == Kind::Sqlite ? "Sqlite_" : "Postgres_") + info.param.locale
+         + info.param.databaseName;
 }
 
 class ClerkSessionCriteriaTest : public testing::TestWithParam<Setting> {
@@ -245,7 +254,7 @@ protected:
         savedDateFormat = rtl::formatSettings().shortDateFormat;
         QLocale::setDefault(QLocale(QLatin1String(GetParam().locale)));
         rtl::formatSettings().shortDateFormat = QLocale().dateFormat(QLocale::ShortFormat);
-        target = servertest::Targets::shared().fresh(GetParam().kind, 240);
+        target = servertest::Targets::shared().fresh(GetParam().kind, 240, QLatin1String(GetParam().databaseLocale));
         signInDemoClerk(target.clerk, data, screen, clerk);
         clerk.filter().SQLUpperCase = true;   // as the screen's filter button has it
         writeRows();
@@ -447,7 +456,10 @@ TEST_P(ClerkSessionCriteriaTest, TheHostsStartConditionSelectsWhatTheReferenceSe
 
 INSTANTIATE_TEST_SUITE_P(Settings, ClerkSessionCriteriaTest,
                          testing::Values(Setting{Kind::Sqlite, "es_CO"}, Setting{Kind::Postgres, "es_CO"},
-                                         Setting{Kind::Sqlite, "en_US"}, Setting{Kind::Postgres, "en_US"}),
+                                         Setting{Kind::Sqlite, "en_US"}, Setting{Kind::Postgres, "en_US"},
+                                         Setting{Kind::Postgres, "es_CO", "_CharacterTypeC", "LC_CTYPE 'C'"},
+                                         Setting{Kind::Postgres, "es_CO", "_SpanishOrder",
+                                                 "LC_COLLATE 'es_CO.UTF-8' LC_CTYPE 'es_CO.UTF-8'"}),
                          settingName);
 
 } // namespace

@@ -118,24 +118,26 @@ TEST_P(AppServerTest, RefusesEveryStatementButOneReadOnlyQuery)
                   .rows.size(), 10);
 }
 
-// A case-insensitive criterion folds the column in the database and the
-// value in the program: both must fold every letter alike.
+// A case-insensitive criterion folds the column in the database, as the
+// server says, and the value in the program: both must fold every letter
+// alike, and a letter with a combining accent as the letter written whole.
 TEST_P(AppServerTest, UpperFoldsEveryLetterAsTheProgramDoes)
 {
     const auto server = clerk();
-    const QString letters = QStringLiteral("aeiounuáéíóúñüÁÉÍÓÚÑÜçÇàèâêöÖßzZ0 -'");
+    const QString letters = QStringLiteral("aeiounuáéíóúñüÁÉÍÓÚÑÜçÇàèâêöÖßǅςızZ0 -'\u0301\u0303");
     QRandomGenerator random(26);
     for (int i = 0; i < 200; ++i) {
         QString text;
         for (int length = int(random.bounded(1, 30)); length > 0; --length)
             text += letters.at(int(random.bounded(letters.size())));
         const appserver::RowCollector rows = read(*server, QStringLiteral("DtsPTemporal"),
-                                                  QStringLiteral("SELECT UPPER(:TEXTO) AS FOLDED"),
+                                                  QStringLiteral("SELECT %1 AS FOLDED").arg(server->caseFolded(QStringLiteral(":TEXTO"))),
                                                   {{QStringLiteral("TEXTO"), FieldType::String, text}});
         ASSERT_EQ(rows.rows.size(), 1);
         EXPECT_EQ(rows.rows.at(0).at(0).toString(), rtl::upperCase(text)) << text.toStdString();
     }
     EXPECT_EQ(rtl::upperCase(QStringLiteral("José Ñúñez Güell")), QStringLiteral("JOSÉ ÑÚÑEZ GÜELL"));
+    EXPECT_EQ(rtl::upperCase(QStringLiteral("Jose\u0301 N\u0303u\u0301n\u0303ez")), QStringLiteral("JOSÉ ÑÚÑEZ"));
 }
 
 TEST_P(AppServerTest, ListsAndOpensOnlyTheGrantedCompanies)

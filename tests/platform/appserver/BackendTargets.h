@@ -30,7 +30,9 @@ public:
         QString admin;
     };
 
-    Target fresh(Kind kind, qint64 movements = 60)
+    // A PostgreSQL database gets a UTF-8 character type, as a deployment
+    // has, unless pgLocale gives its own CREATE DATABASE locale clauses.
+    Target fresh(Kind kind, qint64 movements = 60, const QString& pgLocale = QStringLiteral("LC_CTYPE 'C.UTF-8'"))
     {
         Target target;
         if (kind == Kind::Sqlite) {
@@ -38,10 +40,8 @@ public:
         } else {
             PgCluster& cluster = pg();
             const QString name = QStringLiteral("t%1").arg(++count_);
-            // A UTF-8 character type, as a deployment has: with C, UPPER
-            // changes only a-z (the sort order stays the byte order of C).
             db::openWriter(cluster.adminTarget(), false)
-                ->script(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 LC_CTYPE 'C.UTF-8'").arg(name));
+                ->script(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 %2").arg(name, pgLocale));
             target.admin = cluster.adminTarget().replace(QStringLiteral("dbname=postgres"), QStringLiteral("dbname=") + name);
             target.clerk = cluster.clerkUri().replace(QStringLiteral("/postgres"), QLatin1Char('/') + name);
         }

@@ -9,6 +9,7 @@
 
 #include <QLocale>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 
 using namespace dataset;
@@ -281,6 +282,39 @@ TEST_F(FieldTest, TypedAmountsFollowTheLocalesGrouping)
         EXPECT_THROW(field("VAL_TRAN").SetValue(QString::fromUtf8(refused)), rtl::Exception) << refused;
         EXPECT_EQ(field("VAL_TRAN").AsFloat(), 1234567.89) << refused;
     }
+}
+
+// Whole numbers are read by the amounts' reader: the locale's grouping, a
+// refusal that shows the form, the field's range.
+TEST_F(FieldTest, TypedWholeNumbersFollowTheLocalesFormAndTheFieldsRange)
+{
+    data.Edit();
+    const struct { const char* field; const char* typed; std::optional<int> stored; const char* told; } cases[] = {
+        {"COD_CONC", "1.000", 1000, ""},
+        {"COD_CONC", "+7", 7, ""},
+        {"COD_CONC", "-32.768", -32768, ""},
+        {"ARB_SUCU", "2.147.483.647", 2147483647, ""},
+        {"ARB_SUCU", "1.000,00", 1000, ""},
+        {"COD_CONC", "1,5", std::nullopt, "escríbalo como 1.234.567 o 1234567"},
+        {"COD_CONC", "1.0", std::nullopt, "escríbalo como 1.234.567 o 1234567"},
+        {"COD_CONC", "32.768", std::nullopt, "de -32768 a 32767"},
+        {"ARB_SUCU", "99.999.999.999.999.999.999", std::nullopt, "de -2147483648 a 2147483647"},
+    };
+    for (const auto& c : cases) {
+        field(c.field).Clear();
+        try {
+            field(c.field).SetValue(QString::fromUtf8(c.typed));
+            EXPECT_EQ(field(c.field).Value(), c.stored ? QVariant(*c.stored) : QVariant()) << c.typed;
+            EXPECT_TRUE(c.stored.has_value()) << c.typed << " was taken";
+        } catch (const rtl::Exception& error) {
+            EXPECT_FALSE(c.stored.has_value()) << c.typed << ": " << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.told))) << error.message().toStdString();
+            EXPECT_TRUE(field(c.field).IsNull()) << c.typed;
+        }
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    field("COD_CONC").SetValue(QStringLiteral("1,000"));
+    EXPECT_EQ(field("COD_CONC").Value(), QVariant(1000));
 }
 
 // An amount is stored only when what is stored is what was typed: fifteen

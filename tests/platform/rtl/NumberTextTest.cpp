@@ -12,6 +12,13 @@ namespace {
 
 const QLocale kColombia(QLocale::Spanish, QLocale::Colombia);
 const QLocale kUnitedStates(QLocale::English, QLocale::UnitedStates);
+// Locales that write numbers unlike those two: a minus sign (Sweden),
+// groups of two (India), their own digits, separators and a sign with a
+// direction mark (Egypt, Iran), a narrow no-break space (France), an
+// apostrophe (Switzerland).
+const QLocale kOtherForms[] = {QLocale(QLocale::Swedish, QLocale::Sweden), QLocale(QLocale::English, QLocale::India),
+                               QLocale(QLocale::Arabic, QLocale::Egypt), QLocale(QLocale::Persian, QLocale::Iran),
+                               QLocale(QLocale::French, QLocale::France), QLocale(QLocale::German, QLocale::Switzerland)};
 
 // The same text written with a locale's separators: '.' groups, ',' is the
 // decimal separator in the case tables.
@@ -38,6 +45,7 @@ TEST(NumberTextTest, ReadsPlainAndGroupedNumbersInTheLocalesForm)
         {"0,005", 0.005, 1, 3},
         {"007", 7, 1, 0},
         {"  12  ", 12, 2, 0},
+        {"\u00a012\u202f\u3000", 12, 2, 0},
         {"0", 0, 0, 0},
         {"9.999.999.999.999.999", 9999999999999999.0, 16, 0},
     };
@@ -83,7 +91,10 @@ TEST(NumberTextTest, RefusesWhatItCannotReadForSure)
 TEST(NumberTextTest, EveryNumberWrittenByTheLocaleReadsBackAsItself)
 {
     QRandomGenerator random(26);
-    for (const QLocale& base : {kColombia, kUnitedStates}) {
+    QList<QLocale> locales = {kColombia, kUnitedStates};
+    for (const QLocale& other : kOtherForms)
+        locales.append(other);
+    for (const QLocale& base : locales) {
         for (int i = 0; i < 2000; ++i) {
             const int digits = random.bounded(1, 16);
             const int decimals = random.bounded(0, std::min(digits, 6) + 1);
@@ -93,10 +104,51 @@ TEST(NumberTextTest, EveryNumberWrittenByTheLocaleReadsBackAsItself)
             locale.setNumberOptions(random.bounded(2) ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
             const QString text = locale.toString(value, 'f', decimals);
             const std::optional<rtl::TypedNumber> number = rtl::parseNumber(text, base);
-            ASSERT_TRUE(number) << qPrintable(text);
+            ASSERT_TRUE(number) << qPrintable(base.name()) << " " << qPrintable(text);
             EXPECT_EQ(number->value, QString::number(value, 'f', decimals).toDouble()) << qPrintable(text);
             EXPECT_LE(number->significantDigits, digits) << qPrintable(text);
         }
+    }
+}
+
+TEST(NumberTextTest, ReadsTheSignsDigitsAndGroupsOfEachLocale)
+{
+    const QLocale sweden(QLocale::Swedish, QLocale::Sweden);
+    const QLocale india(QLocale::English, QLocale::India);
+    const QLocale egypt(QLocale::Arabic, QLocale::Egypt);
+    const struct { const QLocale& locale; const char* text; std::optional<double> value; } cases[] = {
+        {sweden, "\u22125", -5},
+        {sweden, "-5", -5},
+        {sweden, "1 234,5", 1234.5},
+        {sweden, "1\u00a0234,5", 1234.5},
+        {sweden, "--5", std::nullopt},
+        {sweden, "\u2212-5", std::nullopt},
+        {india, "12,34,567.5", 1234567.5},
+        {india, "1,234.5", 1234.5},
+        {india, "1,234,567.5", std::nullopt},     // groups of three after the last: not India's form
+        {india, "1,23,4567", std::nullopt},
+        {egypt, "\u0661\u0662\u0663", 123},
+        {egypt, "\u0661\u066c\u0662\u0663\u0664\u066b\u0665", 1234.5},
+        {egypt, "\u061c-\u0665", -5},
+        {kColombia, "\u22125", -5},
+        {kColombia, "\uff15", std::nullopt},     // a full-width digit
+        {kColombia, "\u0665", std::nullopt},     // a digit of a script not the locale's
+    };
+    for (const auto& c : cases) {
+        const std::optional<rtl::TypedNumber> number = rtl::parseNumber(QString::fromUtf8(c.text), c.locale);
+        ASSERT_EQ(number.has_value(), c.value.has_value()) << qPrintable(c.locale.name()) << " " << c.text;
+        if (number) {
+            EXPECT_EQ(number->value, *c.value) << qPrintable(c.locale.name()) << " " << c.text;
+        }
+    }
+}
+
+TEST(NumberTextTest, MinusZeroIsZeroWithoutASign)
+{
+    for (const char* text : {"-0", "-0,00", "\u22120"}) {
+        const std::optional<rtl::TypedNumber> number = rtl::parseNumber(QString::fromUtf8(text), kColombia);
+        ASSERT_TRUE(number) << text;
+        EXPECT_FALSE(std::signbit(number->value)) << text;
     }
 }
 
