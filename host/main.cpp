@@ -146,7 +146,10 @@ int main(int argc, char** argv)
         }
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    const RuntimeFolder runtimeFolder;   // before Qt looks for it, removed after the application
+    // Before Qt looks for it. Static, so that it is removed after the
+    // application, and also when the command line ends the run through exit()
+    // (the help, the version, a wrong option), which skips main's locals.
+    static const RuntimeFolder runtimeFolder;
     QApplication app(argc, argv);
     // The desktop's names for the window: the class (WM_CLASS, StartupWMClass
     // of the desktop entry) and the desktop entry itself.

@@ -170,13 +170,24 @@ TEST(Host, WithoutADisplayItSaysHowToStartItAsItWasStarted)
 }
 
 // Started where the session gave no runtime folder (su -, cron): no English
-// warning of Qt's, and nothing left in the temporary folder.
+// warning of Qt's, and nothing left in the temporary folder, also when the
+// command line ends the run before the module starts (the help, the version,
+// a wrong option).
 TEST(Host, WithoutARuntimeFolderItWarnsOfNothingAndLeavesNothingBehind)
 {
     QTemporaryDir dir;
     const QString screenshot = dir.filePath(QStringLiteral("host.png"));
+    const struct {
+        QStringList mode;
+        int exitCode;
+    } cases[] = {{{"--print-session"}, 0},
+                 {{"--screenshot", screenshot}, 0},
+                 {{"--help"}, 0},
+                 {{"--version"}, 0},
+                 {{"--no-such-option"}, 1},
+                 {{"--filter", "NAT_TRAN = 'C'"}, 1}};
     for (const bool unset : {true, false}) {
-        for (const QStringList& mode : {QStringList{"--print-session"}, QStringList{"--screenshot", screenshot}}) {
+        for (const auto& [mode, exitCode] : cases) {
             QTemporaryDir temporary;
             const HostRun run = runHost(mode + QStringList{"--user", "ADMIN"}, kPassword, [&](QProcessEnvironment& environment) {
                 environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
@@ -185,10 +196,11 @@ TEST(Host, WithoutARuntimeFolderItWarnsOfNothingAndLeavesNothingBehind)
                 environment.insert(QStringLiteral("TMPDIR"), temporary.path());
             });
             const std::string what = mode.first().toStdString() + (unset ? ", unset" : ", empty");
-            ASSERT_EQ(run.exitCode, 0) << what << ": " << run.err.toStdString();
+            ASSERT_EQ(run.exitCode, exitCode) << what << ": " << run.err.toStdString();
             EXPECT_FALSE(run.err.contains("XDG_RUNTIME_DIR")) << what << ": " << run.err.toStdString();
             EXPECT_FALSE(run.err.contains("QStandardPaths")) << what << ": " << run.err.toStdString();
-            EXPECT_EQ(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList())
+            EXPECT_EQ(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(u' ').toStdString(),
+                      "")
                 << what;
         }
     }

@@ -2,9 +2,10 @@
 // and a new user meet it: apt installs it with what it depends on; the user
 // gets --help and --version without a display, starts the task as its
 // desktop entry says under Xvfb with a window manager, signs in and reaches
-// the movement screen (InstalledSession.sh); apt then purges it and the root
-// holds the same files as before it came (its dependencies, installed first,
-// stay).
+// the movement screen (InstalledSession.sh), and the README's command that
+// starts it from its menu entry shows the login; apt then purges it and the
+// root holds the same files as before it came (its dependencies, installed
+// first, stay).
 //
 // The root is made once by debootstrap (minbase) from this machine's
 // configured Debian source and kept in ROOT_CACHE as a tar archive, with the
@@ -226,6 +227,17 @@ std::string listed(const QSet<QString>& paths)
     return sorted.join('\n').toStdString();
 }
 
+// The README's command that starts the task from its menu entry: the code
+// block that holds "gio launch", for the shell as it stands there.
+QString readmeMenuCommand()
+{
+    QFile readme(QStringLiteral(README_FILE));
+    if (!readme.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression block(QStringLiteral("```\n([^`]*gio launch[^`]*)```"));
+    return block.match(QString::fromUtf8(readme.readAll())).captured(1);
+}
+
 QString packageFile()
 {
     const QStringList found
@@ -249,10 +261,13 @@ TEST(MinimalDebianRootTest, InstallsStartsForANewUserAndPurgesWithoutATrace)
         GTEST_SKIP() << reason.toStdString();
     ASSERT_TRUE(QFile::copy(deb, root.path(QStringLiteral("tmp/" PACKAGE_NAME ".deb"))));
     ASSERT_TRUE(QFile::copy(QStringLiteral(SOURCE_DIR "/InstalledSession.sh"), root.path(QStringLiteral("tmp/session.sh"))));
+    const QString menuCommand = readmeMenuCommand();
+    ASSERT_FALSE(menuCommand.isEmpty()) << "no command with gio launch in " README_FILE;
+    ASSERT_TRUE(writeFile(root.path(QStringLiteral("tmp/menu-start.sh")), menuCommand.toUtf8()));
 
     // What the test itself needs: a display, a window manager, a hand on the keys; and the new user.
     const CommandRun tools = root.inside(QStringLiteral("apt-get install -y -q --no-install-recommends"
-                                                 " xvfb xauth openbox xdotool && useradd -m -s /bin/sh clerk"),
+                                                 " xvfb xauth openbox xdotool libglib2.0-bin && useradd -m -s /bin/sh clerk"),
                                   20 * kMinute);
     ASSERT_EQ(tools.exitCode, 0) << tools.out.toStdString();
     // What the package depends on and recommends, first: the trace its own
@@ -282,6 +297,16 @@ TEST(MinimalDebianRootTest, InstallsStartsForANewUserAndPurgesWithoutATrace)
     EXPECT_EQ(session.exitCode, 0) << session.out.toStdString();
     for (const char* step : {"step: login dialog", "step: screen Zelvar - ", "step: closed with 0", "step: demo database"})
         EXPECT_TRUE(session.out.contains(QLatin1String(step))) << step << " in: " << session.out.toStdString();
+
+    // The README's command from the menu entry keeps its session until the
+    // login dialog is there to be seen (xvfb-run -a takes :99 first).
+    const CommandRun fromMenu = root.inside(
+        QStringLiteral("su - clerk -c 'timeout 120 sh /tmp/menu-start.sh >menu-start.log 2>&1 &"
+                       " for _ in $(seq 60); do sleep 1; auth=$(ls /tmp/xvfb-run.*/Xauthority 2>/dev/null | head -n 1);"
+                       " [ -n \"$auth\" ] && DISPLAY=:99 XAUTHORITY=$auth xdotool search --onlyvisible --name \"^Ingreso a Zelvar$\""
+                       " >/dev/null 2>&1 && exit 0; done; cat menu-start.log; exit 1'"),
+        3 * kMinute);
+    EXPECT_EQ(fromMenu.exitCode, 0) << "the README's menu command showed no login: " << fromMenu.out.toStdString();
 
     const CommandRun purge = root.inside(QStringLiteral("apt-get purge -y -q " PACKAGE_NAME), 10 * kMinute);
     ASSERT_EQ(purge.exitCode, 0) << purge.out.toStdString();

@@ -8,11 +8,13 @@
 #include "tests/platform/appserver/ServerTestSupport.h"
 #include "tests/reliability/CaseCount.h"
 #include "tests/reliability/ClerkSession.h"
+#include "tests/reliability/ProgramsForPlainUser.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -338,12 +340,35 @@ TEST(DatabaseFilesTest, AGroupTheUserIsNotInIsRefusedBeforeAnythingIsMade)
     ::chmod(root.path().toLocal8Bit().constData(), 0755);
     const QString folder = makeFolder(root.path(), "de-nobody", 0700);
     ASSERT_TRUE(giveToNobody(folder));
-    const Finished run = runProgram(QStringLiteral("runuser"), {"-u", "nobody", "--", ZELVAR_DB_PATH, "--server",
+    const reliability::ProgramsForPlainUser programs(QFileInfo(QStringLiteral(ZELVAR_DB_PATH)).path());
+    const Finished run = runProgram(QStringLiteral("runuser"), {"-u", "nobody", "--", programs.db(), "--server",
                                                                 QDir(folder).filePath("nueva/datos/demo.sqlite"),
                                                                 "--movements", "5", "--group", "root"});
     EXPECT_NE(run.exitCode, 0);
     EXPECT_TRUE(run.output.contains(QStringLiteral("No pertenece al grupo root"))) << run.output.toStdString();
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList());
+}
+
+// A build in a folder only root may enter (a clone in root's home): the
+// programs a test runs as a plain user are copies that user can start.
+TEST(DatabaseFilesTest, APlainUserStartsTheProgramsOfABuildOnlyRootCanEnter)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can act as another user (runuser); CI runs as root";
+    QTemporaryDir closed;
+    ASSERT_EQ(::chmod(QFile::encodeName(closed.path()).constData(), 0700), 0);
+    const QString build = makeFolder(closed.path(), "build", 0755);
+    const QDir programs = QFileInfo(QStringLiteral(ZELVAR_DB_PATH)).dir();
+    for (const QString& name : programs.entryList({"zelvar-host", "zelvar-db", "CNmDmovs.odzl", "lib*.so.1"}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(programs.filePath(name), QDir(build).filePath(name))) << name.toStdString();
+    const Finished barred = runProgram(QStringLiteral("runuser"), {"-u", "nobody", "--", QDir(build).filePath("zelvar-db"), "--version"});
+    ASSERT_NE(barred.exitCode, 0) << "the closed folder let the plain user in: " << barred.output.toStdString();
+    const reliability::ProgramsForPlainUser copies(build);
+    for (const QString& program : {copies.db(), copies.host()}) {
+        const Finished run = runProgram(QStringLiteral("runuser"), {"-u", "nobody", "--", program, "--version"});
+        EXPECT_EQ(run.exitCode, 0) << program.toStdString() << ": " << run.output.toStdString();
+        EXPECT_TRUE(run.output.startsWith(QFileInfo(program).fileName() + ' ')) << run.output.toStdString();
+    }
 }
 
 // Where the demo database is looked for when the environment says little:

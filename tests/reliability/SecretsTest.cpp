@@ -6,10 +6,12 @@
 #include "tests/platform/appserver/BackendTargets.h"
 #include "tests/reliability/CaseCount.h"
 #include "tests/reliability/ChildClerk.h"
+#include "tests/reliability/ProgramsForPlainUser.h"
 #include "tests/support/ToolOutput.h"
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <sqlite3.h>
@@ -235,7 +237,7 @@ CopiesInMemory copiesIn(qint64 pid, const QString& secret)
 class RunningHost {
 public:
     RunningHost(const QString& server, const QString& user, const QString& password,
-                const std::function<void()>& setUp = {})
+                const std::function<void()>& setUp = {}, const QString& program = QStringLiteral(ZELVAR_HOST_PATH))
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("ZELVAR_PASSWORD"), password);
@@ -243,7 +245,7 @@ public:
         host_.setProcessEnvironment(environment);
         if (setUp)
             host_.setChildProcessModifier(setUp);
-        host_.start(QStringLiteral(ZELVAR_HOST_PATH), {"--server", server, "--user", user, "--company", "3"});
+        host_.start(program, {"--server", server, "--user", user, "--company", "3"});
         host_.closeWriteChannel();
         started_ = host_.waitForStarted(10000);
         QThread::sleep(3);
@@ -254,7 +256,7 @@ public:
         host_.waitForFinished(10000);
     }
     bool running() const { return started_ && host_.state() == QProcess::Running; }
-    QString error() { return QString::fromLocal8Bit(host_.readAllStandardError()); }
+    QString error() { return host_.errorString() + QStringLiteral(": ") + QString::fromLocal8Bit(host_.readAllStandardError()); }
     qint64 pid() const { return host_.processId(); }
 
 private:
@@ -316,10 +318,11 @@ TEST(SecretsTest, ARunningHostIsNotDumpable)
     ASSERT_TRUE(QFile::copy(Targets::shared().fresh(Kind::Sqlite, 5).admin, database));
     for (const QString& path : {folder.path(), database})
         ASSERT_EQ(::chown(path.toLocal8Bit().constData(), plain, plainGroup), 0);
+    const reliability::ProgramsForPlainUser programs(QFileInfo(QStringLiteral(ZELVAR_HOST_PATH)).path());
     RunningHost host(database, QStringLiteral("demo"), kPassword, [plain, plainGroup] {
         if (::setgroups(0, nullptr) != 0 || ::setgid(plainGroup) != 0 || ::setuid(plain) != 0)
             ::_exit(126);
-    });
+    }, programs.host());
     ASSERT_TRUE(host.running()) << host.error().toStdString();
     struct stat status{};
     ASSERT_EQ(::stat(QStringLiteral("/proc/%1/status").arg(host.pid()).toLocal8Bit().constData(), &status), 0);
