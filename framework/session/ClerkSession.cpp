@@ -259,13 +259,18 @@ bool ClerkSession::filterMovements(const QList<kit::QbeCriterion>& criteria)
     return true;
 }
 
-bool ClerkSession::refreshMovements()
+bool ClerkSession::refreshMovements(PendingOccasion occasion)
 {
     dataset::DataSet& movements = requireMovements();
-    if (!settlePendingChanges(PendingOccasion::Refreshing))
+    if (!settlePendingChanges(occasion))
         return false;
     movements.Refresh();
     return true;
+}
+
+bool ClerkSession::readMovementsForOutput(PendingOccasion occasion)
+{
+    return !requireMovements().Active() || refreshMovements(occasion);
 }
 
 // The report and the export never run over movements other than those asked for.

@@ -10,7 +10,9 @@
 //                            once the work pending is settled; a step that
 //                            fails takes every step back to the company before
 //   filterMovements(c)       settles the work pending, then filters
-//   refreshMovements()       settles the work pending, then reads again
+//   refreshMovements()       settles the work pending, then reads again;
+//                            readMovementsForOutput() as well, before the
+//                            screen prints or exports
 //   post(), applyPosted()    every post and delete of the movements reaches
 //                            the change log and is applied at once; a refusal
 //                            goes to the RefusedChangesView when there is one,
@@ -130,7 +132,12 @@ public:
     // Both read the movements again once the work pending is settled; false,
     // and nothing read, when the clerk keeps it.
     bool filterMovements(const QList<kit::QbeCriterion>& criteria);
-    bool refreshMovements();
+    bool refreshMovements(PendingOccasion occasion = PendingOccasion::Refreshing);
+    // Before the screen prints or exports the movements (occasion Printing or
+    // Exporting): the same settling and reading again when they are open, so
+    // that the output holds what the database holds and never a change not
+    // applied; false, and nothing read, when the clerk keeps the work.
+    bool readMovementsForOutput(PendingOccasion occasion);
     QList<kit::QbeCriterion> movementCriteria(const QString& text) const;
 
     bool hasPendingChanges() const;
