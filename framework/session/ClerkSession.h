@@ -14,7 +14,9 @@
 //                            readMovementsForOutput() as well, before the
 //                            screen prints or exports
 //   post(), applyPosted()    every post and delete of the movements reaches
-//                            the change log and is applied at once; a refusal
+//                            the change log and is applied at once (a change
+//                            refused before is sent again only by the
+//                            clerk's own apply, not by a later save); a refusal
 //                            goes to the RefusedChangesView when there is one,
 //                            raises with the server's reason, and the change
 //                            stays in the log
@@ -142,7 +144,7 @@ public:
 
     bool hasPendingChanges() const;
     void post();          // the edit in progress, then its change applied
-    void applyPosted();   // raises with the server's reason when it refuses
+    void applyPosted();   // the whole log; raises with the server's reason when it refuses
     // True when the work may go on: nothing pending, applied, or discarded.
     // Without a question set, pending work is kept and the answer is false.
     // An apply the server refuses raises, and the work stays.
@@ -179,6 +181,7 @@ private:
     };
     QList<CompanyStep> companySteps();
     void restoreCompany(const QList<CompanyStep>& steps, qsizetype reached, int previous, const QString& reason, int code);
+    void apply(dataset::DataSet::ApplyScope scope);
     void requireFiltered(const QString& criteria);
     void selectCompany(int code);
     void reopenCompanyRecord(int code);

@@ -6,7 +6,7 @@
 // it), whose four choices leave the database and the log as they say, and a
 // change left for later stays, counted and marked, through Filtro, the query
 // by example and Refrescar until the clerk discards it, and is neither printed
-// nor exported as if it were stored. The database is read through a
+// nor exported as if it were stored, nor sent again by the next save. The database is read through a
 // connection of its own, which also plays the other user.
 
 #include "framework/kit/TZNavegador.h"
@@ -386,6 +386,44 @@ TEST_F(HostWindowPendingWorkTest, AChangeLeftForLaterIsNeitherPrintedNorExported
     host->settle();
     EXPECT_EQ(previewed, kTheirs) << "the preview is of the movements as stored";
     EXPECT_FALSE(session().hasPendingChanges());
+    EXPECT_EQ(storedWith(kMine), 0);
+    EXPECT_TRUE(host->messages().isEmpty()) << host->messages().join(u'\n').toStdString();
+}
+
+// A change left for later waits for the clerk: saving another movement sends
+// only that one, with no window of refused changes and the cursor where the
+// clerk moved it; the clerk's own Aplicar sends the change again.
+TEST_F(HostWindowPendingWorkTest, SavingAnotherMovementLeavesAChangeLeftForLaterAsItIs)
+{
+    database.execute(QStringLiteral("UPDATE NM_DMOVS SET MOV_REFE = 'REF-' || ID_DMOV"));
+    startHost();
+    const QString first = session().movements()->FieldByName(QStringLiteral("MOV_REFE")).AsString().trimmed();
+    database.execute(QStringLiteral("UPDATE NM_DMOVS SET MOV_DESC = '%1' WHERE MOV_REFE = '%2'").arg(kTheirs, first));
+    typeDescription(kMine);
+    leaveForLater();
+    save();
+    host->settle();
+    ASSERT_EQ(session().refusedChanges().size(), 1);
+
+    const QString other = QStringLiteral("OTRO MOVIMIENTO");
+    auto* navigator = host->find<TZNavegador>("ZNvgdrFrm");
+    host->click(navigator->button(TZNavegador::nbNext));
+    typeDescription(other);
+    save();
+    host->click(navigator->button(TZNavegador::nbNext));
+    host->settle();
+    EXPECT_TRUE(host->unexpectedDialogs().isEmpty()) << host->unexpectedDialogs().join(u' ').toStdString();
+    EXPECT_EQ(storedWith(other), 1);
+    EXPECT_EQ(session().movements()->RecNo(), 3) << "the clerk's move went through";
+    EXPECT_EQ(session().refusedChanges().size(), 1);
+    EXPECT_EQ(host->find<QLabel>("LblPendientes")->text(), QStringLiteral("1 cambio sin aplicar"));
+
+    reconcileTitle.clear();
+    leaveForLater();
+    host->click(host->find("BtnAplicarPendientes"));
+    host->settle();
+    EXPECT_EQ(reconcileTitle, QStringLiteral("Cambios rechazados")) << "Aplicar sends it again";
+    EXPECT_EQ(session().refusedChanges().size(), 1);
     EXPECT_EQ(storedWith(kMine), 0);
     EXPECT_TRUE(host->messages().isEmpty()) << host->messages().join(u'\n').toStdString();
 }
