@@ -96,10 +96,13 @@ QString TFrmNmDmovs::SentWhereCuen()
     return accountCondition(data_.QryNmDmovs->CommandText());
 }
 
-// The preview prepares the session's report anew over the movements as the
-// screen holds them; cancelled while preparing, nothing is shown.
+// The preview prepares the session's report anew over the movements read
+// again once the work pending is settled, so that no change the database
+// does not hold is printed; kept, or cancelled while preparing, nothing is shown.
 void TFrmNmDmovs::BitBtnReporte(QObject* /*Sender*/)
 {
+    if (!Session().readMovementsForOutput(session::PendingOccasion::Printing))
+        return;
     report::ReportPreview preview(Session().report(), this);
     if (preview.prepared())
         preview.exec();

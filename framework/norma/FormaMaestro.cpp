@@ -45,6 +45,8 @@ QString pendingOccasionText(session::PendingOccasion occasion)
     case session::PendingOccasion::CompanyChange: return QStringLiteral("cambiar de empresa");
     case session::PendingOccasion::Filtering: return QStringLiteral("filtrar los movimientos");
     case session::PendingOccasion::Refreshing: return QStringLiteral("refrescar los movimientos");
+    case session::PendingOccasion::Printing: return QStringLiteral("imprimir los movimientos");
+    case session::PendingOccasion::Exporting: return QStringLiteral("exportar la grilla");
     case session::PendingOccasion::Closing: break;
     }
     return QStringLiteral("cerrar");

@@ -71,6 +71,9 @@ QColorDialog& TfrmFormaMaestro::colorDialog()
 
 void TfrmFormaMaestro::exportGrid(const GridFormat& format)
 {
+    // The file holds what the database holds: work pending is settled and the grid read again.
+    if (!session_.readMovementsForOutput(session::PendingOccasion::Exporting))
+        return;
     QFileDialog& dialog = exportDialog();
     dialog.setWindowTitle(QString::fromUtf8(format.title));
     dialog.setNameFilter(QString::fromUtf8(format.filter));

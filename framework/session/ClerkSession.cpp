@@ -73,7 +73,9 @@ void ClerkSession::bindMovements(dataset::DataSet& movements)
     designStatement_ = movements.CommandText();
     if (filter_->DataSet() != &movements)
         filter_->SetDataset(&movements);
-    movements.OnChangeLogged = [this](dataset::DataSet&) { applyPosted(); };
+    // A save sends what it posted; a change refused before waits for the
+    // clerk's Aplicar, and no later save sends it again.
+    movements.OnChangeLogged = [this](dataset::DataSet&) { apply(dataset::DataSet::ApplyScope::NotRefused); };
     reconciliation_.reset();
 }
 
@@ -259,13 +261,18 @@ bool ClerkSession::filterMovements(const QList<kit::QbeCriterion>& criteria)
     return true;
 }
 
-bool ClerkSession::refreshMovements()
+bool ClerkSession::refreshMovements(PendingOccasion occasion)
 {
     dataset::DataSet& movements = requireMovements();
-    if (!settlePendingChanges(PendingOccasion::Refreshing))
+    if (!settlePendingChanges(occasion))
         return false;
     movements.Refresh();
     return true;
+}
+
+bool ClerkSession::readMovementsForOutput(PendingOccasion occasion)
+{
+    return !requireMovements().Active() || refreshMovements(occasion);
 }
 
 // The report and the export never run over movements other than those asked for.
@@ -290,10 +297,15 @@ void ClerkSession::post()
 
 void ClerkSession::applyPosted()
 {
+    apply(dataset::DataSet::ApplyScope::WholeLog);
+}
+
+void ClerkSession::apply(dataset::DataSet::ApplyScope scope)
+{
     dataset::DataSet& movements = requireMovements();
-    if (movements.ChangeCount() == 0)
+    if (movements.ChangeCount(scope) == 0)
         return;
-    if (movements.ApplyUpdates(-1) == 0) {
+    if (movements.ApplyUpdates(-1, scope) == 0) {
         emit changesApplied();
         return;
     }

@@ -10,9 +10,13 @@
 //                            once the work pending is settled; a step that
 //                            fails takes every step back to the company before
 //   filterMovements(c)       settles the work pending, then filters
-//   refreshMovements()       settles the work pending, then reads again
+//   refreshMovements()       settles the work pending, then reads again;
+//                            readMovementsForOutput() as well, before the
+//                            screen prints or exports
 //   post(), applyPosted()    every post and delete of the movements reaches
-//                            the change log and is applied at once; a refusal
+//                            the change log and is applied at once (a change
+//                            refused before is sent again only by the
+//                            clerk's own apply, not by a later save); a refusal
 //                            goes to the RefusedChangesView when there is one,
 //                            raises with the server's reason, and the change
 //                            stays in the log
@@ -130,12 +134,17 @@ public:
     // Both read the movements again once the work pending is settled; false,
     // and nothing read, when the clerk keeps it.
     bool filterMovements(const QList<kit::QbeCriterion>& criteria);
-    bool refreshMovements();
+    bool refreshMovements(PendingOccasion occasion = PendingOccasion::Refreshing);
+    // Before the screen prints or exports the movements (occasion Printing or
+    // Exporting): the same settling and reading again when they are open, so
+    // that the output holds what the database holds and never a change not
+    // applied; false, and nothing read, when the clerk keeps the work.
+    bool readMovementsForOutput(PendingOccasion occasion);
     QList<kit::QbeCriterion> movementCriteria(const QString& text) const;
 
     bool hasPendingChanges() const;
     void post();          // the edit in progress, then its change applied
-    void applyPosted();   // raises with the server's reason when it refuses
+    void applyPosted();   // the whole log; raises with the server's reason when it refuses
     // True when the work may go on: nothing pending, applied, or discarded.
     // Without a question set, pending work is kept and the answer is false.
     // An apply the server refuses raises, and the work stays.
@@ -172,6 +181,7 @@ private:
     };
     QList<CompanyStep> companySteps();
     void restoreCompany(const QList<CompanyStep>& steps, qsizetype reached, int previous, const QString& reason, int code);
+    void apply(dataset::DataSet::ApplyScope scope);
     void requireFiltered(const QString& criteria);
     void selectCompany(int code);
     void reopenCompanyRecord(int code);

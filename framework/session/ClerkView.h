@@ -20,6 +20,8 @@ enum class PendingOccasion {
     CompanyChange,   // choosing another company
     Filtering,       // running the filter or the query by example
     Refreshing,      // reading the movements again
+    Printing,        // the report of the movements, previewed or printed
+    Exporting,       // the grid of the movements written to a file
 };
 
 class PendingChangesQuestion {

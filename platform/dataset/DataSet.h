@@ -147,12 +147,16 @@ public:
     // when there is none. Several result fields give a QVariantList.
     QVariant Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields);
 
-    // The change log.
-    int ChangeCount() const;
-    // Sends the log as one delta; accepted changes leave it, refused ones
-    // stay with their error. Returns how many were refused; raises after
-    // recording them when that is more than maxErrors (-1: no limit).
-    int ApplyUpdates(int maxErrors);
+    // The change log. NotRefused: only the changes the server has not
+    // refused (a change refused and not touched since stays as it is, for
+    // the clerk to settle).
+    enum class ApplyScope { WholeLog, NotRefused };
+    int ChangeCount(ApplyScope scope = ApplyScope::WholeLog) const;
+    // Sends the log (all of it, or the changes not refused) as one delta;
+    // accepted changes leave it, refused ones stay with their error. Returns
+    // how many were refused; raises after recording them when that is more
+    // than maxErrors (-1: no limit).
+    int ApplyUpdates(int maxErrors, ApplyScope scope = ApplyScope::WholeLog);
     void CancelUpdates();
     void RevertRecord();                 // the current record's change
     QList<PendingChange> PendingChanges() const;
@@ -294,7 +298,7 @@ private:
     QVariantList storedValues(int row) const;
     QVariantList deltaValues(int row) const;
     void modification(const LogEntry& entry, Change& change) const;
-    Delta delta() const;
+    Delta delta(const QList<int>& entries) const;
     void revert(int index);
     void requireReconcilable(int index) const;
     void putStored(const LogEntry& entry, const std::optional<QVariantList>& stored);

@@ -26,11 +26,23 @@ QVariantList forDelta(const QVariantList& values, const std::vector<FieldType>& 
     return result;
 }
 
+bool sentIn(DataSet::ApplyScope scope, const LogEntry& entry)
+{
+    return scope == DataSet::ApplyScope::WholeLog || entry.error.isEmpty();
+}
+
 } // namespace
 
-int DataSet::ChangeCount() const
+int DataSet::ChangeCount(ApplyScope scope) const
 {
-    return Active() ? log_->count() : 0;
+    if (!Active())
+        return 0;
+    if (scope == ApplyScope::WholeLog)
+        return log_->count();
+    int count = 0;
+    for (int i = 0; i < log_->count(); ++i)
+        count += sentIn(scope, log_->at(i)) ? 1 : 0;
+    return count;
 }
 
 QVariantList DataSet::deltaValues(int row) const
@@ -59,7 +71,8 @@ void DataSet::modification(const LogEntry& entry, Change& change) const
     }
 }
 
-Delta DataSet::delta() const
+// The delta of the log's entries at the given indices, in their order.
+Delta DataSet::delta(const QList<int>& entries) const
 {
     Delta delta;
     std::vector<FieldType> types;
@@ -68,8 +81,8 @@ Delta DataSet::delta() const
         delta.columns.append(ColumnDesc{field->FieldName(), field->DataType(), field->Size(), false});
         types.push_back(field->DataType());
     }
-    delta.changes.reserve(log_->count());
-    for (int i = 0; i < log_->count(); ++i) {
+    delta.changes.reserve(entries.size());
+    for (const int i : entries) {
         const LogEntry& entry = log_->at(i);
         Change change;
         change.kind = entry.kind;
@@ -86,28 +99,33 @@ Delta DataSet::delta() const
     return delta;
 }
 
-int DataSet::ApplyUpdates(int maxErrors)
+int DataSet::ApplyUpdates(int maxErrors, ApplyScope scope)
 {
     requireActive();
     CheckBrowseMode();
-    if (log_->count() == 0)
+    QList<int> sent;
+    for (int i = 0; i < log_->count(); ++i)
+        if (sentIn(scope, log_->at(i)))
+            sent.append(i);
+    if (sent.isEmpty())
         return 0;
-    const QList<ChangeResult> results = appServer().applyUpdates(providerName_, delta());
+    const QList<ChangeResult> results = appServer().applyUpdates(providerName_, delta(sent));
     int refused = 0;
     QString firstError;
-    for (int i = log_->count() - 1; i >= 0; --i) {
+    for (qsizetype k = sent.size() - 1; k >= 0; --k) {
+        const int i = sent.at(k);
         LogEntry& entry = log_->at(i);
-        if (i < results.size() && results[i].applied) {
+        if (k < results.size() && results[k].applied) {
             if (entry.kind == ChangeKind::Insert && rowKeyColumn_ >= 0) {
-                store_->setValue(entry.row, rowKeyColumn_, results[i].rowKey);
+                store_->setValue(entry.row, rowKeyColumn_, results[k].rowKey);
                 rowChanged(entry.row);
             }
             log_->remove(i);
             continue;
         }
-        entry.error = i >= results.size()           ? QStringLiteral("El servidor no respondió sobre este cambio")
-                    : results[i].error.isEmpty()    ? QStringLiteral("El servidor rechazó el cambio")
-                                                    : results[i].error;
+        entry.error = k >= results.size()           ? QStringLiteral("El servidor no respondió sobre este cambio")
+                    : results[k].error.isEmpty()    ? QStringLiteral("El servidor rechazó el cambio")
+                                                    : results[k].error;
         firstError = entry.error;
         ++refused;
     }

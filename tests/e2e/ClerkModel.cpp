@@ -29,24 +29,30 @@ void Model::readAgain(const QList<QString>& shownOrder)
     position = 0;
 }
 
-QList<QString> Model::post()
+QList<QString> Model::post(bool wholeLog)
 {
+    QList<QString> sent;
     if (edit) {
         pending[edit->movement] = edit->text;
+        sent << edit->movement;
         edit.reset();
     }
-    QList<QString> refused;
-    for (auto change = pending.begin(); change != pending.end();) {
-        if (!stored.contains(change.key()) || read.value(change.key()) != stored.value(change.key())) {
-            refused << change.key();
-            ++change;
-            continue;
+    const auto send = [this](const QList<QString>& movements) {
+        bool refused = false;
+        for (const QString& movement : movements) {
+            if (!stored.contains(movement) || read.value(movement) != stored.value(movement)) {
+                refused = true;
+                continue;
+            }
+            stored[movement] = pending.value(movement);
+            read[movement] = stored.value(movement);
+            pending.remove(movement);
         }
-        stored[change.key()] = change.value();
-        read[change.key()] = change.value();
-        change = pending.erase(change);
-    }
-    return refused;
+        return refused;
+    };
+    // The clerk's Aplicar posts the edit first and sends the log only when that went through.
+    const bool refused = send(sent) || (wholeLog && send(pending.keys()));
+    return refused ? pending.keys() : QList<QString>{};
 }
 
 void Model::discard()
@@ -66,7 +72,7 @@ bool Model::settle(Answer answer, QList<QString>* refused)
         discard();
         return true;
     case Answer::Apply:
-        *refused = post();
+        *refused = post(true);
         return refused->isEmpty();
     }
     return false;

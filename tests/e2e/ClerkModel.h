@@ -40,10 +40,13 @@ struct Model {
 
     // The session read the company's movements again; the cursor on the first.
     void readAgain(const QList<QString>& shownOrder);
-    // The edit goes to the log and the log is sent: each change whose read
-    // value is still the stored one is applied, the others stay, refused.
-    // Returns the movements refused.
-    QList<QString> post();
+    // The edit goes to the log and is sent; with wholeLog (the clerk's
+    // Aplicar) the rest of the log follows when it is applied. Each change
+    // sent whose read value is still the stored one is applied, the others
+    // stay, refused; a change refused before is not sent by a mere save.
+    // Returns the movements the window of refused changes lists: every
+    // refused change in the log, when this post had one refused; else none.
+    QList<QString> post(bool wholeLog);
     void discard();
     // What the question about pending work leads to: false when the action
     // must not go on (kept, or the apply refused).

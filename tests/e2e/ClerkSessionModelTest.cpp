@@ -212,7 +212,7 @@ protected:
     }
     void save()
     {
-        expectRefusals(model.post());
+        expectRefusals(model.post(false));
         host->press(Qt::Key_S, Qt::ControlModifier);
     }
     void cancel()

@@ -5,12 +5,15 @@
 // the movement first opens the window of refused changes (no error box before
 // it), whose four choices leave the database and the log as they say, and a
 // change left for later stays, counted and marked, through Filtro, the query
-// by example and Refrescar until the clerk discards it. The database is read through a
+// by example and Refrescar until the clerk discards it, and is neither printed
+// nor exported as if it were stored, nor sent again by the next save. The database is read through a
 // connection of its own, which also plays the other user.
 
 #include "framework/kit/TZNavegador.h"
 #include "framework/norma/Application.h"
 #include "framework/session/ClerkSession.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
 #include "tests/support/DemoDatabase.h"
 #include "tests/support/HostDriver.h"
 
@@ -20,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -324,6 +328,104 @@ TEST_F(HostWindowPendingWorkTest, AChangeLeftForLaterStaysThroughFiltroTheQueryB
     EXPECT_TRUE(host->messages().isEmpty()) << host->messages().join(u'\n').toStdString();
     EXPECT_TRUE(host->unexpectedDialogs().isEmpty()) << host->unexpectedDialogs().join(u' ').toStdString();
     EXPECT_TRUE(host->window().close()) << "nothing pending: closing asks nothing";
+}
+
+// The report and the grid's export show what the database holds: with a
+// change left for later each asks the one question first, Cancelar prints and
+// writes nothing, an apply refused again goes back to the refused changes, and
+// Descartar prints the movements as read again.
+TEST_F(HostWindowPendingWorkTest, AChangeLeftForLaterIsNeitherPrintedNorExportedAsIfItWereStored)
+{
+    anotherUserWritesTheMovements();
+    typeDescription(kMine);
+    leaveForLater();
+    save();
+    host->settle();
+    ASSERT_EQ(session().refusedChanges().size(), 1);
+
+    QAction* exportCsv = nullptr;
+    for (QAction* item : host->find<QMenu>("PpMGrilla")->actions())
+        if (item->text().remove(u'&') == QStringLiteral("Exportar a CSV..."))
+            exportCsv = item;
+    ASSERT_NE(exportCsv, nullptr);
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        const char* asked;
+    } outputs[] = {{"Imprimir", [this] { host->click(host->find("spbReporte")); }, "imprimir los movimientos"},
+                   {"Vista previa", [this] { host->click(host->find("spbPreview")); }, "imprimir los movimientos"},
+                   {"Exportar a CSV", [exportCsv] { exportCsv->trigger(); }, "exportar la grilla"}};
+    for (const auto& output : outputs) {
+        SCOPED_TRACE(output.name);
+        QString asked;
+        answerQuestion(QStringLiteral("Cancelar"), &asked);
+        output.open();
+        host->settle();
+        EXPECT_TRUE(asked.contains(QLatin1String(output.asked))) << asked.toStdString();
+        EXPECT_EQ(session().refusedChanges().size(), 1) << "kept";
+        EXPECT_EQ(host->find<QLineEdit>("DBEdtMOV_DESC")->text().trimmed(), kMine);
+        EXPECT_TRUE(host->unexpectedDialogs().isEmpty()) << "nothing opened over the work kept: "
+                                                         << host->unexpectedDialogs().join(u' ').toStdString();
+    }
+
+    answerQuestion(QStringLiteral("Aplicar"));
+    leaveForLater();
+    host->click(host->find("spbPreview"));
+    host->settle();
+    EXPECT_EQ(reconcileTitle, QStringLiteral("Cambios rechazados"));
+    EXPECT_EQ(session().refusedChanges().size(), 1);
+    EXPECT_TRUE(host->unexpectedDialogs().isEmpty()) << "no preview after a refused apply";
+
+    QString previewed;
+    answerQuestion(QStringLiteral("Descartar"));
+    host->whenDialog([this, &previewed](QWidget& preview) {
+        previewed = session().movements()->FieldByName(QStringLiteral("MOV_DESC")).AsString().trimmed();
+        preview.close();
+    });
+    host->click(host->find("spbPreview"));
+    host->settle();
+    EXPECT_EQ(previewed, kTheirs) << "the preview is of the movements as stored";
+    EXPECT_FALSE(session().hasPendingChanges());
+    EXPECT_EQ(storedWith(kMine), 0);
+    EXPECT_TRUE(host->messages().isEmpty()) << host->messages().join(u'\n').toStdString();
+}
+
+// A change left for later waits for the clerk: saving another movement sends
+// only that one, with no window of refused changes and the cursor where the
+// clerk moved it; the clerk's own Aplicar sends the change again.
+TEST_F(HostWindowPendingWorkTest, SavingAnotherMovementLeavesAChangeLeftForLaterAsItIs)
+{
+    database.execute(QStringLiteral("UPDATE NM_DMOVS SET MOV_REFE = 'REF-' || ID_DMOV"));
+    startHost();
+    const QString first = session().movements()->FieldByName(QStringLiteral("MOV_REFE")).AsString().trimmed();
+    database.execute(QStringLiteral("UPDATE NM_DMOVS SET MOV_DESC = '%1' WHERE MOV_REFE = '%2'").arg(kTheirs, first));
+    typeDescription(kMine);
+    leaveForLater();
+    save();
+    host->settle();
+    ASSERT_EQ(session().refusedChanges().size(), 1);
+
+    const QString other = QStringLiteral("OTRO MOVIMIENTO");
+    auto* navigator = host->find<TZNavegador>("ZNvgdrFrm");
+    host->click(navigator->button(TZNavegador::nbNext));
+    typeDescription(other);
+    save();
+    host->click(navigator->button(TZNavegador::nbNext));
+    host->settle();
+    EXPECT_TRUE(host->unexpectedDialogs().isEmpty()) << host->unexpectedDialogs().join(u' ').toStdString();
+    EXPECT_EQ(storedWith(other), 1);
+    EXPECT_EQ(session().movements()->RecNo(), 3) << "the clerk's move went through";
+    EXPECT_EQ(session().refusedChanges().size(), 1);
+    EXPECT_EQ(host->find<QLabel>("LblPendientes")->text(), QStringLiteral("1 cambio sin aplicar"));
+
+    reconcileTitle.clear();
+    leaveForLater();
+    host->click(host->find("BtnAplicarPendientes"));
+    host->settle();
+    EXPECT_EQ(reconcileTitle, QStringLiteral("Cambios rechazados")) << "Aplicar sends it again";
+    EXPECT_EQ(session().refusedChanges().size(), 1);
+    EXPECT_EQ(storedWith(kMine), 0);
+    EXPECT_TRUE(host->messages().isEmpty()) << host->messages().join(u'\n').toStdString();
 }
 
 } // namespace

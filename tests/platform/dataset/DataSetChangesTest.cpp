@@ -1,7 +1,8 @@
 // The change log of a dataset: posted changes wait with their original
 // values, ApplyUpdates sends them as one delta keyed by the hidden row key,
 // accepted changes leave the log, refused ones stay with their error, and
-// nothing is sent twice; undoing all changes or one.
+// nothing is sent twice; an apply of the changes not refused leaves those
+// refused unsent; undoing all changes or one.
 
 #include "platform/dataset/DatabaseError.h"
 #include "tests/platform/dataset/MemoryServer.h"
@@ -152,6 +153,35 @@ TEST_F(DataSetChangesTest, ARefusedChangeStaysWithItsErrorUntilCorrected)
     EXPECT_EQ(data.ApplyUpdates(0), 0);
     EXPECT_EQ(server.deltas.last().changes.size(), 1) << "the accepted change is not sent again";
     EXPECT_EQ(server.deltas.last().changes.front().original.value(1), QVariant(QStringLiteral("tres")));
+}
+
+TEST_F(DataSetChangesTest, AnApplyOfTheChangesNotRefusedLeavesARefusedOneUnsentAndAsItWas)
+{
+    server.answer = [](const Delta& delta) {
+        QList<ChangeResult> results;
+        for (const Change& change : delta.changes)
+            results.append(change.rowKey == QVariant(103) ? ChangeResult{false, QStringLiteral("Otro usuario lo cambió"), {}}
+                                                           : ChangeResult{true, {}, {}});
+        return results;
+    };
+    editName(3, "TRES");
+    EXPECT_EQ(data.ApplyUpdates(-1), 1);
+    editName(2, "DOS");
+    EXPECT_EQ(data.ChangeCount(), 2);
+    EXPECT_EQ(data.ChangeCount(DataSet::ApplyScope::NotRefused), 1);
+
+    EXPECT_EQ(data.ApplyUpdates(-1, DataSet::ApplyScope::NotRefused), 0);
+    ASSERT_EQ(server.deltas.last().changes.size(), 1);
+    EXPECT_EQ(server.deltas.last().changes.front().rowKey, QVariant(102));
+    ASSERT_EQ(data.ChangeCount(), 1);
+    EXPECT_EQ(data.PendingChanges().front().error, QStringLiteral("Otro usuario lo cambió"));
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("uno"), QStringLiteral("DOS"), QStringLiteral("TRES")}));
+
+    const qsizetype sent = server.deltas.size();
+    EXPECT_EQ(data.ApplyUpdates(-1, DataSet::ApplyScope::NotRefused), 0);
+    EXPECT_EQ(server.deltas.size(), sent) << "nothing to send, nothing sent";
+    EXPECT_EQ(data.ApplyUpdates(-1), 1) << "the whole log sends the refused change again";
+    EXPECT_EQ(server.deltas.last().changes.front().rowKey, QVariant(103));
 }
 
 TEST_F(DataSetChangesTest, MoreRefusalsThanAllowedRaiseAfterKeepingTheAnswers)
