@@ -18,10 +18,10 @@ constexpr int kBusyMilliseconds = 10000;
 
 } // namespace
 
-SqliteWriter::SqliteWriter(const QString& path, bool create, const rtl::FileSharing& sharing)
+SqliteWriter::SqliteWriter(const QString& path, bool create, const rtl::FileSharing& sharing, bool upgrading)
 {
     try {
-        open(path, create, sharing);
+        open(path, create, sharing, upgrading);
     } catch (...) {
         sqlite3_close_v2(db_);
         throw;
@@ -30,7 +30,7 @@ SqliteWriter::SqliteWriter(const QString& path, bool create, const rtl::FileShar
 
 // SQLite opens the new file by its name, which must still reach the file
 // made here: the journal mode written into it shows that it does.
-void SqliteWriter::open(const QString& path, bool create, const rtl::FileSharing& sharing)
+void SqliteWriter::open(const QString& path, bool create, const rtl::FileSharing& sharing, bool upgrading)
 {
     std::optional<rtl::NewPrivateFile> made;
     if (create)
@@ -46,12 +46,18 @@ void SqliteWriter::open(const QString& path, bool create, const rtl::FileSharing
     // another one's triggers would run as its rows are written, and another
     // program's file is left as it is.
     if (!create)
-        appserver::SqliteSchema::ours().check(db_, path);
+        appserver::SqliteSchema::ours().check(db_, path, upgrading ? appserver::SqliteSchema::Acceptance::BeforeHistory
+                                                                   : appserver::SqliteSchema::Acceptance::Current);
     script(QStringLiteral("PRAGMA journal_mode=WAL"));
     if (made && !made->hasContents())
         throw rtl::Exception(QStringLiteral("El archivo %1 cambió mientras se creaba la base de datos; no se usa").arg(path));
     if (made)
         made->keep();
+}
+
+bool SqliteWriter::holdsHistory() const
+{
+    return appserver::SqliteSchema::holdsHistory(db_);
 }
 
 SqliteWriter::~SqliteWriter()

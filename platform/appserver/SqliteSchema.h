@@ -11,6 +11,8 @@
 //     and keys.
 //  3. Each object of the schema text is in the file, except the objects
 //     later versions added, which a file of an earlier version lacks.
+//  4. A file made before the history lacks all of it, and is refused with
+//     the command that upgrades it, except when opened for that upgrade.
 
 #include <QList>
 #include <QString>
@@ -31,7 +33,11 @@ public:
     // Raises EDatabaseUnavailable naming the first object of the file at
     // `path` that differs, or the message for a file of another program
     // when this system's main tables are not there.
-    void check(sqlite3* db, const QString& path) const;
+    enum class Acceptance { Current, BeforeHistory };
+    void check(sqlite3* db, const QString& path, Acceptance acceptance = Acceptance::Current) const;
+
+    // Whether the file checked holds the history, once check() accepted it.
+    static bool holdsHistory(sqlite3* db);
 
     // One row of pragma_table_xinfo.
     struct Column {
@@ -56,6 +62,9 @@ private:
     QList<Object> ours_;        // the text's, tables with their columns
     QList<Object> sqliteOwn_;   // what SQLite may add: statistics, counters
 };
+
+// What the host says of a database made before the history.
+QString upgradeNeeded(const QString& target);
 
 // SQLite's count of the file's schema changes, -1 when it cannot be read.
 int sqliteSchemaVersion(sqlite3* db);
