@@ -29,12 +29,15 @@ QString imputedMessage()
     return QStringLiteral("No se puede eliminar el registro si se encuentra en estado Imputado");
 }
 
+// An imputed movement is the accounting system's: no clerk changes or
+// deletes it. The payroll that imputes it signs in as the tables' owner,
+// the role these functions run as, and may.
 QString rulesFunction()
 {
     return QStringLiteral(
                "CREATE FUNCTION zelvar_nm_dmovs_reglas() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %1 AS $zelvar$\n"
                "BEGIN\n"
-               "  IF TG_OP <> 'INSERT' AND OLD.EST_MOVI = 'S' THEN\n"
+               "  IF TG_OP <> 'INSERT' AND OLD.EST_MOVI = 'S' AND SESSION_USER <> CURRENT_USER THEN\n"
                "    RAISE EXCEPTION '%2';\n"
                "  END IF;\n"
                "  IF TG_OP = 'DELETE' THEN\n"
