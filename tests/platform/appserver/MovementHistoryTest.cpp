@@ -4,7 +4,8 @@
 // history row starts from the value the one before it left; the values the
 // clerks sent (hostile texts, 40 characters, NULLs, amounts of every digit)
 // come out of the history as sent; and a row saved again right after its
-// apply is found by the stamp the database holds.
+// apply is found by the stamp the database holds, though the server's
+// clock is hours from the clerks'.
 #include "db/ClerkAccounts.h"
 #include "db/CreateDatabase.h"
 #include "framework/kit/SClientDataSet.h"
@@ -62,7 +63,10 @@ class MovementHistoryTest : public testing::TestWithParam<Kind> {
 protected:
     void SetUp() override
     {
+        // A server hours away from the clerks: its stamps differ from theirs.
+        qputenv("PGTZ", "Pacific/Kiritimati");
         target = Targets::shared().fresh(GetParam(), 20);
+        qunsetenv("PGTZ");
         db::grantUser(*db::openWriter(target.admin, false), QStringLiteral("otra"), kPassword, {3});
     }
 
