@@ -53,7 +53,8 @@ QString rulesFunction()
         .arg(kPinned, imputedMessage(), kClerkCode, kServerTime);
 }
 
-// One row per field; an update keeps only the fields it changed.
+// One row per field; an update keeps only the fields it changed. An insert
+// or update has its clerk and time in the stamp the rules just wrote.
 QString historyFunction()
 {
     QStringList fields;
@@ -69,10 +70,12 @@ QString historyFunction()
                "  cambio BIGINT := nextval('nm_hmovs_cambio');\n"
                "  movimiento INTEGER := CASE WHEN TG_OP = 'DELETE' THEN OLD.ID_DMOV ELSE NEW.ID_DMOV END;\n"
                "  empresa SMALLINT := CASE WHEN TG_OP = 'DELETE' THEN OLD.COD_EMPR ELSE NEW.COD_EMPR END;\n"
+               "  usuario VARCHAR := CASE WHEN TG_OP = 'DELETE' THEN %2 ELSE NEW.ACT_USUA END;\n"
+               "  hora TIMESTAMP := CASE WHEN TG_OP = 'DELETE' THEN %3 ELSE NEW.ACT_HORA END;\n"
                "BEGIN\n"
                "  INSERT INTO NM_HMOVS (NRO_CAMB, ID_DMOV, COD_EMPR, HIS_OPER, HIS_CAMP, HIS_ANTE, HIS_NUEV, HIS_USUA, HIS_HORA)\n"
                "  SELECT cambio, movimiento, empresa, CASE TG_OP WHEN 'INSERT' THEN 'A' WHEN 'UPDATE' THEN 'M' ELSE 'B' END,\n"
-               "         C.CAMPO, C.ANTES, C.NUEVO, %2, %3\n"
+               "         C.CAMPO, C.ANTES, C.NUEVO, usuario, hora\n"
                "  FROM (VALUES %4) AS C (CAMPO, ANTES, NUEVO)\n"
                "  WHERE TG_OP <> 'UPDATE' OR C.ANTES IS DISTINCT FROM C.NUEVO;\n"
                "  RETURN NULL;\n"

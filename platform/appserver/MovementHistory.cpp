@@ -39,18 +39,23 @@ QString sqliteFieldRows(const SqliteOperation& operation)
 // change reads the same, since the statement evaluates it once.
 QString sqliteTrigger(const SqliteOperation& operation)
 {
+    // The clerk and the time of the movement's stamp: on SQLite there is no
+    // other clock than the clerk's (and the local time costs more to read
+    // than the rest of the trigger).
     const QString clerk = operation.hasNew ? QStringLiteral("rtrim(NEW.ACT_USUA, ' ')") : QStringLiteral("NULL");
+    const QString now = QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')");
+    const QString time = operation.hasNew ? QStringLiteral("COALESCE(NEW.ACT_HORA, %1)").arg(now) : now;
     const QString onlyChanged = operation.hasOld && operation.hasNew ? QStringLiteral("\n  WHERE C.ANTES IS NOT C.NUEVO")
                                                                      : QString();
     return QStringLiteral(
                "CREATE TRIGGER %1 AFTER %2 ON NM_DMOVS BEGIN\n"
                "  INSERT INTO NM_HMOVS (NRO_CAMB, ID_DMOV, COD_EMPR, HIS_OPER, HIS_CAMP, HIS_ANTE, HIS_NUEV, HIS_USUA, HIS_HORA)\n"
                "  SELECT (SELECT COALESCE(MAX(ID_HMOV), 0) + 1 FROM NM_HMOVS), %3.ID_DMOV, %3.COD_EMPR, '%4', C.CAMPO, C.ANTES,"
-               " C.NUEVO, %5, strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')\n"
-               "  FROM (%6) AS C%7;\n"
+               " C.NUEVO, %5, %6\n"
+               "  FROM (%7) AS C%8;\n"
                "END;")
         .arg(QLatin1String(operation.trigger), QLatin1String(operation.event), QLatin1String(operation.row),
-             QLatin1String(operation.code), clerk, sqliteFieldRows(operation), onlyChanged);
+             QLatin1String(operation.code), clerk, time, sqliteFieldRows(operation), onlyChanged);
 }
 
 } // namespace

@@ -7,8 +7,9 @@
 // is "A" for an insert, "M" for an update and "B" for a delete.
 //
 // The table is the same on both backends. On SQLite the triggers are this
-// system's own, part of the file's schema; the clerk of an insert or update
-// is the movement's stamp (the file is the boundary) and a delete names none.
+// system's own, part of the file's schema; the clerk and time of an insert
+// or update are the movement's stamp (the file is the boundary), and a
+// delete names no clerk.
 // PostgreSQL's triggers, which stamp and name the signed-in role, are made by
 // zelvar-db.
 
