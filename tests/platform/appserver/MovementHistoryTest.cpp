@@ -288,6 +288,36 @@ TEST_P(MovementHistoryTest, RandomChangesOfTwoClerksReplayExactlyFromTheHistory)
     }
 }
 
+// A company's history over a period, as a clerk reads it: every change,
+// deleted movements' too, newest first; a company not granted is refused.
+TEST_P(MovementHistoryTest, AClerkReadsACompanysHistoryOverAPeriodAndNoOtherCompanys)
+{
+    const auto clerk = signIn(QStringLiteral("otra"));
+    toRandomEditable(*clerk->movements, *QRandomGenerator::global(), false);
+    clerk->movements->Edit();
+    clerk->stamp("M");
+    clerk->movements->FieldByName(QStringLiteral("MOV_DESC")).SetAsString(QStringLiteral("EN EL PERIODO"));
+    clerk->movements->Post();
+    clerk->movements->Delete();
+    ASSERT_EQ(clerk->movements->ApplyUpdates(0), 0);
+    const auto period = [](int company, int fromYear, int toYear) {
+        return dataset::ParamList{{QStringLiteral("PSM_COD_EMPR"), dataset::FieldType::SmallInt, company},
+                                  {QStringLiteral("DESDE"), dataset::FieldType::DateTime, QDateTime(QDate(fromYear, 1, 1), QTime(0, 0))},
+                                  {QStringLiteral("HASTA"), dataset::FieldType::DateTime, QDateTime(QDate(toYear, 1, 1), QTime(0, 0))}};
+    };
+    const auto server = open(target.clerk, QStringLiteral("otra"));
+    const appserver::RowCollector all = read(*server, QStringLiteral("DtsPNmHmovsEmpresa"), {}, period(3, 2000, 2100));
+    const QString stored = db::openWriter(target.admin, false)
+                               ->run(QStringLiteral("SELECT count(*) FROM NM_HMOVS WHERE COD_EMPR = 3"))
+                               .value(0)
+                               .value(0);
+    EXPECT_EQ(QString::number(all.rows.size()), stored);
+    ASSERT_FALSE(all.rows.isEmpty());
+    EXPECT_EQ(all.rows.first().at(4).toString(), QStringLiteral("B")) << "the newest change first: the delete";
+    EXPECT_TRUE(read(*server, QStringLiteral("DtsPNmHmovsEmpresa"), {}, period(3, 2000, 2001)).rows.isEmpty());
+    EXPECT_FALSE(messageOf([&] { read(*server, QStringLiteral("DtsPNmHmovsEmpresa"), {}, period(5, 2000, 2100)); }).isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, MovementHistoryTest, testing::Values(Kind::Sqlite, Kind::Postgres), kindName);
 
 } // namespace
