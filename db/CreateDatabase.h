@@ -29,8 +29,13 @@ inline constexpr qint64 kMaxMovements = 1000000;
 
 // `create`: a new SQLite file, with the sharing's permissions; PostgreSQL
 // targets are always existing databases, and sharing a group is refused there.
+// `upgrading` opens a SQLite file made before the history too.
 std::unique_ptr<DatabaseWriter> openWriter(const QString& target, bool create,
-                                           const rtl::FileSharing& sharing = rtl::FileSharing::ownerOnly());
+                                           const rtl::FileSharing& sharing = rtl::FileSharing::ownerOnly(),
+                                           bool upgrading = false);
+
+// The triggers of the history, and on PostgreSQL of the record rules.
+void writeHistoryTriggers(DatabaseWriter& writer);
 
 // False when, on PostgreSQL, the user has no role and this connection may
 // not create one: the administrator must create it and run the grants.

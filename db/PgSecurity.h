@@ -11,6 +11,9 @@ namespace db {
 // Run once, after the schema, as the tables' owner.
 QString pgSecurityScript();
 
+// What an upgrade adds for the history table: its key and row security.
+QString pgHistorySecurityScript();
+
 // Privileges of one clerk's role, given as a quoted identifier and as a
 // quoted literal: reading the module's tables, deleting and writing every
 // column but the key of the tables it keeps, nothing else.

@@ -18,20 +18,25 @@ namespace {
 
 constexpr int kBusyMilliseconds = 10000;
 
+appserver::SqliteSchema::Acceptance acceptance(bool upgrading)
+{
+    return upgrading ? appserver::SqliteSchema::Acceptance::BeforeHistory : appserver::SqliteSchema::Acceptance::Current;
+}
+
 // An existing file is checked as the server checks it, read-only first:
 // opened to write, SQLite would roll back a journal left beside it or fold
 // its WAL into it before the check could refuse it.
-void inspect(const QString& path)
+void inspect(const QString& path, appserver::SqliteSchema::Acceptance acceptance)
 {
-    const appserver::SqliteConnection inspected(path, appserver::SqliteConnection::Mode::Inspect, 0);
+    const appserver::SqliteConnection inspected(path, appserver::SqliteConnection::Mode::Inspect, 0, acceptance);
 }
 
 } // namespace
 
-SqliteWriter::SqliteWriter(const QString& path, bool create, const rtl::FileSharing& sharing)
+SqliteWriter::SqliteWriter(const QString& path, bool create, const rtl::FileSharing& sharing, bool upgrading)
 {
     try {
-        open(path, create, sharing);
+        open(path, create, sharing, upgrading);
     } catch (...) {
         sqlite3_close_v2(db_);
         throw;
@@ -40,7 +45,7 @@ SqliteWriter::SqliteWriter(const QString& path, bool create, const rtl::FileShar
 
 // SQLite opens the new file by its name, which must still reach the file
 // made here: the journal mode written into it shows that it does.
-void SqliteWriter::open(const QString& path, bool create, const rtl::FileSharing& sharing)
+void SqliteWriter::open(const QString& path, bool create, const rtl::FileSharing& sharing, bool upgrading)
 {
     std::optional<rtl::NewPrivateFile> made;
     if (create)
@@ -48,7 +53,7 @@ void SqliteWriter::open(const QString& path, bool create, const rtl::FileSharing
     else if (!QFileInfo(path).isFile())   // a pipe would hold the open for ever
         throw rtl::Exception(QStringLiteral("%1 no es un archivo de base de datos").arg(path));
     else
-        inspect(path);
+        inspect(path, acceptance(upgrading));
     if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
         || !appserver::defendConnection(db_))
         fail();
@@ -59,7 +64,7 @@ void SqliteWriter::open(const QString& path, bool create, const rtl::FileSharing
     // written, a page listed free while in use would take them, and another
     // program's file is left as it is.
     if (!create) {
-        appserver::SqliteSchema::ours().check(db_, path);
+        appserver::SqliteSchema::ours().check(db_, path, acceptance(upgrading));
         appserver::checkPagesSound(db_, path);
     }
     script(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -67,6 +72,11 @@ void SqliteWriter::open(const QString& path, bool create, const rtl::FileSharing
         throw rtl::Exception(QStringLiteral("El archivo %1 cambió mientras se creaba la base de datos; no se usa").arg(path));
     if (made)
         made->keep();
+}
+
+bool SqliteWriter::holdsHistory() const
+{
+    return appserver::SqliteSchema::holdsHistory(db_);
 }
 
 SqliteWriter::~SqliteWriter()

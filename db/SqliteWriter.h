@@ -17,7 +17,9 @@ public:
     // `create`: a new file with the sharing's permissions, refusing anything
     // at the name; else an existing one, refused unless its schema is this
     // system's. Every connection has the server's defensive settings.
-    SqliteWriter(const QString& path, bool create, const rtl::FileSharing& sharing = rtl::FileSharing::ownerOnly());
+    // `upgrading` also accepts a file made before the history.
+    SqliteWriter(const QString& path, bool create, const rtl::FileSharing& sharing = rtl::FileSharing::ownerOnly(),
+                 bool upgrading = false);
     ~SqliteWriter() override;
 
     bool isPostgres() const override { return false; }
@@ -29,8 +31,11 @@ public:
     void endRows() override;
     QList<QStringList> run(const QString& sql, const QStringList& params = {}) override;
 
+    // Whether the file holds the history (always, once created).
+    bool holdsHistory() const;
+
 private:
-    void open(const QString& path, bool create, const rtl::FileSharing& sharing);
+    void open(const QString& path, bool create, const rtl::FileSharing& sharing, bool upgrading);
     [[noreturn]] void fail() const;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;

@@ -1,9 +1,11 @@
 // zelvar-db --server TARGET [--movements N] [--user NAME] [--group NAME] [limits]
 // zelvar-db --server TARGET --add-user NAME [--companies LIST] [--new-password] [limits]
 // zelvar-db --server TARGET --remove-user NAME
+// zelvar-db --server TARGET --upgrade
 // Creates a database for the host's --server target (a SQLite file path or
 // a PostgreSQL URI) and fills it with the demo data, or adds, changes and
-// removes a clerk of an existing one. A SQLite file and the folders made for
+// removes a clerk of an existing one, or upgrades one made by an earlier
+// version in place. A SQLite file and the folders made for
 // it are the owner's only, or with --group that group's too. The demo
 // user's password is ZELVAR_PASSWORD, or the documented demo password when
 // that is unset; a clerk's is ZELVAR_PASSWORD or typed at the terminal,
@@ -12,6 +14,7 @@
 #include "db/ClerkPassword.h"
 #include "db/CreateDatabase.h"
 #include "db/DemoPassword.h"
+#include "db/UpgradeDatabase.h"
 #include "platform/rtl/BuildVersion.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
@@ -27,7 +30,8 @@ namespace {
 const char kUsage[] =
     "Uso: zelvar-db --server DESTINO [--movements N] [--user NOMBRE] [--group GRUPO] [límites]\n"
     "     zelvar-db --server DESTINO --add-user NOMBRE [--companies LISTA] [--new-password] [límites]\n"
-    "     zelvar-db --server DESTINO --remove-user NOMBRE\n";
+    "     zelvar-db --server DESTINO --remove-user NOMBRE\n"
+    "     zelvar-db --server DESTINO --upgrade\n";
 
 // The option's value as a number; false when it is not one.
 bool numberOption(const QCommandLineParser& parser, const QCommandLineOption& option, int& value)
@@ -47,7 +51,8 @@ int main(int argc, char** argv)
     rtl::useSpanishTexts();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Crea la base de datos de demostración de Zelvar, o añade, cambia y retira usuarios de una base existente"));
+        "Crea la base de datos de demostración de Zelvar, añade, cambia y retira usuarios de una base existente, "
+        "o actualiza una base de una versión anterior"));
     parser.addHelpOption();
     parser.addVersionOption();
     const db::ClerkLimits defaults;
@@ -69,6 +74,10 @@ int main(int argc, char** argv)
     const QCommandLineOption removeUser(QStringLiteral("remove-user"),
                                         QStringLiteral("Retira al usuario: sus empresas y su inicio de sesión"),
                                         QStringLiteral("NOMBRE"));
+    const QCommandLineOption upgrade(QStringLiteral("upgrade"),
+                                     QStringLiteral("Actualiza en su lugar una base de una versión anterior: añade el "
+                                                    "historial de los cambios y, en PostgreSQL, las reglas que el "
+                                                    "servidor hace cumplir; no se pierde ningún dato"));
     const QCommandLineOption connections(QStringLiteral("connection-limit"),
                                          QStringLiteral("PostgreSQL: sesiones a la vez del rol del usuario (%1 si no se dice)")
                                              .arg(defaults.connections),
@@ -86,11 +95,11 @@ int main(int argc, char** argv)
                                    QStringLiteral("SQLite: grupo que comparte el archivo (0660, carpeta 2770); "
                                                   "sin él, solo el dueño (0600, carpeta 0700)"),
                                    QStringLiteral("GRUPO"));
-    parser.addOptions({server, movements, user, group, addUser, companies, newPassword, removeUser, connections, tempFiles, idle});
+    parser.addOptions({server, movements, user, group, addUser, companies, newPassword, removeUser, upgrade, connections, tempFiles, idle});
     parser.process(app);
 
-    const bool adding = parser.isSet(addUser), removing = parser.isSet(removeUser);
-    const bool creating = !adding && !removing;
+    const bool adding = parser.isSet(addUser), removing = parser.isSet(removeUser), upgrading = parser.isSet(upgrade);
+    const bool creating = !adding && !removing && !upgrading;
     bool numeric = false;
     db::CreateOptions options;
     options.target = parser.value(server);
@@ -99,8 +108,9 @@ int main(int argc, char** argv)
         && numberOption(parser, tempFiles, options.limits.tempFileMegabytes)
         && numberOption(parser, idle, options.limits.idleInTransactionSeconds);
     const bool limitsSet = parser.isSet(connections) || parser.isSet(tempFiles) || parser.isSet(idle);
-    const bool mixed = (adding && removing) || (!creating && (parser.isSet(movements) || parser.isSet(user) || parser.isSet(group)))
-        || (!adding && (parser.isSet(companies) || parser.isSet(newPassword))) || (removing && limitsSet);
+    const bool mixed = int(adding) + int(removing) + int(upgrading) > 1
+        || (!creating && (parser.isSet(movements) || parser.isSet(user) || parser.isSet(group)))
+        || (!adding && (parser.isSet(companies) || parser.isSet(newPassword))) || ((removing || upgrading) && limitsSet);
     if (options.target.isEmpty() || !numeric || !limitsRead || mixed) {
         std::fputs(kUsage, stderr);
         return 2;
@@ -111,6 +121,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(text));
     };
     try {
+        if (upgrading) {
+            db::upgradeDatabase(options.target, say);
+            return 0;
+        }
         if (removing) {
             db::removeClerk(*db::openWriter(options.target, false), parser.value(removeUser), say);
             return 0;

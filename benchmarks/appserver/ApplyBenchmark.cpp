@@ -4,7 +4,10 @@
 // after another (the baseline reads the originals in its loop; the apply
 // got them when the dataset opened), on PostgreSQL sent in one pipeline.
 // On PostgreSQL every side's apply starts on a vacuumed table, so that
-// none meets the dead rows of the applies before it.
+// none meets the dead rows of the applies before it. What the history
+// costs: the server's apply on PostgreSQL with the history trigger and with
+// it disabled, and on SQLite the bound updates on the file with its history
+// triggers and on a copy without them (the server opens no such file).
 #include "benchmarks/appserver/BenchDatabases.h"
 #include "benchmarks/support/RatioMain.h"
 #include "framework/kit/SClientDataSet.h"
@@ -100,6 +103,10 @@ void BM_SqliteApplyEdits(benchmark::State& state) { applyThroughDataSet(state, b
 void BM_SqliteServerApply(benchmark::State& state) { applyThroughServer(state, benchdb::sqliteTarget, nothingToSettle); }
 void BM_PgServerApply(benchmark::State& state) { applyThroughServer(state, benchdb::pgTarget, benchdb::vacuumPgMovements); }
 void BM_PgApplyEdits(benchmark::State& state) { applyThroughDataSet(state, benchdb::pgTarget, benchdb::vacuumPgMovements); }
+void BM_PgServerApplyWithoutHistory(benchmark::State& state)
+{
+    applyThroughServer(state, benchdb::pgTargetWithoutHistory, benchdb::vacuumPgMovementsWithoutHistory);
+}
 
 // The statement the server binds for an edit of MOV_DESC: the row found by
 // its key and every original value, as each backend compares them.
@@ -111,10 +118,10 @@ QByteArray sameUpdate(const QStringList& columns, const QStringList& conditions)
     return ("UPDATE NM_DMOVS SET MOV_DESC = " + columns.at(0) + " WHERE " + where.join(QStringLiteral(" AND "))).toUtf8();
 }
 
-void BM_SqliteBoundUpdates(benchmark::State& state)
+void boundUpdates(benchmark::State& state, Target target)
 {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(benchdb::sqliteTarget(kMovements).toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_open_v2(target(kMovements).toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_stmt* read = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM NM_DMOVS WHERE ID_DMOV <= 1000 ORDER BY ID_DMOV", -1, &read, nullptr);
     // First placeholder the new text, second the key, then one per column.
@@ -151,9 +158,12 @@ void BM_SqliteBoundUpdates(benchmark::State& state)
     sqlite3_close(db);
 }
 
+void BM_SqliteBoundUpdates(benchmark::State& state) { boundUpdates(state, benchdb::sqliteTarget); }
+void BM_SqliteBoundUpdatesWithoutHistory(benchmark::State& state) { boundUpdates(state, benchdb::sqliteTargetWithoutHistory); }
+
 // The same updates sent by a plain libpq program in one pipeline: the
-// originals read once beforehand and kept, as the dataset keeps them, each
-// round's new description becoming the next round's original.
+// originals read before each round outside the timed part, as the dataset
+// holds them (with the stamps the server wrote in the round before).
 void BM_PgPipelinedUpdates(benchmark::State& state)
 {
     const QByteArray uri = benchdb::pgTarget(kMovements).toUtf8();
@@ -161,19 +171,25 @@ void BM_PgPipelinedUpdates(benchmark::State& state)
     const char* keys[] = {"dbname", "user", "password", nullptr};
     const char* values[] = {uri.constData(), user.constData(), password.constData(), nullptr};
     PGconn* conn = PQconnectdbParams(keys, values, 1);
-    PGresult* read = PQexec(conn, "SELECT * FROM NM_DMOVS WHERE ID_DMOV <= 1000 ORDER BY ID_DMOV");
-    const int columns = PQnfields(read) - 1;   // the key is the last
-    const int description = PQfnumber(read, "mov_desc");
+    std::vector<std::vector<QByteArray>> originals;
+    std::vector<std::vector<bool>> nulls;
+    int columns = 0;
+    const auto readOriginals = [&] {
+        PGresult* read = PQexec(conn, "SELECT * FROM NM_DMOVS WHERE ID_DMOV <= 1000 ORDER BY ID_DMOV");
+        columns = PQnfields(read) - 1;   // the key is the last
+        originals.assign(size_t(PQntuples(read)), {});
+        nulls.assign(originals.size(), {});
+        for (int row = 0; row < PQntuples(read); ++row)
+            for (int i = 0; i < columns; ++i) {
+                originals[size_t(row)].emplace_back(PQgetvalue(read, row, i), PQgetlength(read, row, i));
+                nulls[size_t(row)].push_back(PQgetisnull(read, row, i));
+            }
+        return read;
+    };
+    PGresult* read = readOriginals();
     QStringList conditions{QStringLiteral("ID_DMOV = $2")};
     for (int i = 0; i < columns; ++i)
         conditions << QStringLiteral("%1 IS NOT DISTINCT FROM $%2").arg(QString::fromUtf8(PQfname(read, i))).arg(i + 3);
-    std::vector<std::vector<QByteArray>> originals(size_t(PQntuples(read)));
-    std::vector<std::vector<bool>> nulls(originals.size());
-    for (int row = 0; row < PQntuples(read); ++row)
-        for (int i = 0; i < columns; ++i) {
-            originals[size_t(row)].emplace_back(PQgetvalue(read, row, i), PQgetlength(read, row, i));
-            nulls[size_t(row)].push_back(PQgetisnull(read, row, i));
-        }
     PQclear(read);
     PQclear(PQprepare(conn, "upd", sameUpdate(QStringList{QStringLiteral("$1")} + QStringList(columns, QString()), conditions).constData(),
                       0, nullptr));
@@ -181,6 +197,7 @@ void BM_PgPipelinedUpdates(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         benchdb::vacuumPgMovements(kMovements);
+        PQclear(readOriginals());
         state.ResumeTiming();
         ++round;
         PQclear(PQexec(conn, "BEGIN"));
@@ -212,8 +229,6 @@ void BM_PgPipelinedUpdates(benchmark::State& state)
         PQclear(PQexec(conn, "COMMIT"));
         if (updated != int(originals.size()))
             state.SkipWithError("an update found no row");
-        for (size_t row = 0; row < originals.size(); ++row)
-            originals[row][size_t(description)] = texts[row];
     }
     PQfinish(conn);
 }
@@ -224,6 +239,8 @@ BENCHMARK(BM_SqliteBoundUpdates)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_PgApplyEdits)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_PgServerApply)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_PgPipelinedUpdates)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SqliteBoundUpdatesWithoutHistory)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PgServerApplyWithoutHistory)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 ZELVAR_RATIO("appserver_sqlite_apply_1000", "BM_SqliteApplyEdits/iterations:10", "BM_SqliteBoundUpdates/iterations:10", ZELVAR_AT_MOST, 1.5);
 ZELVAR_RATIO("appserver_sqlite_server_apply_1000", "BM_SqliteServerApply/iterations:10", "BM_SqliteBoundUpdates/iterations:10", ZELVAR_AT_MOST, 1.5);
@@ -233,5 +250,11 @@ ZELVAR_RATIO_ROUNDS("appserver_pg_server_apply_1000", "BM_PgServerApply/iteratio
                     ZELVAR_AT_MOST, 1.3, 9);
 ZELVAR_RATIO_ROUNDS("appserver_pg_apply_1000", "BM_PgApplyEdits/iterations:10", "BM_PgPipelinedUpdates/iterations:10",
                     ZELVAR_AT_MOST, 1.3, 9);
+
+// What keeping every change costs an apply of 1,000 edits.
+ZELVAR_RATIO("appserver_sqlite_history_apply_1000", "BM_SqliteBoundUpdates/iterations:10",
+             "BM_SqliteBoundUpdatesWithoutHistory/iterations:10", ZELVAR_AT_MOST, 1.3);
+ZELVAR_RATIO_ROUNDS("appserver_pg_history_apply_1000", "BM_PgServerApply/iterations:10",
+                    "BM_PgServerApplyWithoutHistory/iterations:10", ZELVAR_AT_MOST, 1.3, 9);
 
 } // namespace

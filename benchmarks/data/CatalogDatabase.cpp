@@ -1,6 +1,7 @@
 #include "benchmarks/data/CatalogDatabase.h"
 
 #include "db/CreateDatabase.h"
+#include "platform/appserver/MovementHistory.h"
 #include "platform/appserver/SchemaText.h"
 
 #include <functional>
@@ -81,9 +82,10 @@ QString catalogDatabase()
     {
         const std::unique_ptr<db::DatabaseWriter> writer = db::openWriter(partial, true);
         writer->begin();
-        writer->script(appserver::schemaText());
+        writer->script(appserver::schemaText() + QLatin1Char('\n') + appserver::historyTableText());
         writeCatalogs(*writer);
         writeMovements(*writer);
+        db::writeHistoryTriggers(*writer);
         writer->commit();
         db::grantUser(*writer, kUser, kPassword, {kCompany});
     }

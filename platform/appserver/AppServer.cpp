@@ -7,6 +7,7 @@
 #include "platform/appserver/Providers.h"
 #include "platform/appserver/Resolver.h"
 #include "platform/appserver/RowCollector.h"
+#include "platform/appserver/StoredStamps.h"
 #include "platform/rtl/Exception.h"
 
 #include <algorithm>
@@ -157,6 +158,7 @@ QList<dataset::ChangeResult> AppServer::applyUpdates(const QString& provider, co
     Resolver resolver(*backend_, found.table, found.keyColumn, columns, grantedRowCondition(columns));
     QList<dataset::ChangeResult> results = resolver.apply(delta);
     explainForeignRows(found, delta, results);
+    readStoredStamps(*backend_, found, delta, results);
     return results;
 }
 

@@ -4,9 +4,11 @@
 #include "platform/appserver/BackendErrors.h"
 #include "platform/appserver/ColumnTypes.h"
 #include "platform/appserver/LibpqEnvironment.h"
+#include "platform/appserver/MovementHistory.h"
 #include "platform/appserver/PgCheckedConnect.h"
 #include "platform/appserver/PgConnectOptions.h"
 #include "platform/appserver/PgConnectPlan.h"
+#include "platform/appserver/SqliteSchema.h"
 
 #include <libpq-fe.h>
 #include <sodium.h>
@@ -204,6 +206,21 @@ namespace {
 
 constexpr int kConnectTimeoutSeconds = 10;
 
+// A database made before the history keeps no record of the changes and
+// its server none of the record rules: no clerk works on it until it is
+// upgraded. The connection is closed when it is refused.
+void refuseBeforeHistory(pg_conn* conn, const QString& target)
+{
+    PGresult* result = PQexec(conn, kPgHistoryPresentSql);
+    const bool current = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1
+        && QByteArray(PQgetvalue(result, 0, 0)).toInt() == kPgHistoryTriggers;
+    PQclear(result);
+    if (current)
+        return;
+    PQfinish(conn);
+    throw EDatabaseUnavailable(upgradeNeeded(withoutTargetPassword(target, target)));
+}
+
 // A new connection of the clerk's, to where the plan for the target allows;
 // nothing is sent when it allows nowhere. Raises ELoginRefused or
 // EDatabaseUnavailable.
@@ -220,8 +237,10 @@ pg_conn* connectClerk(const QString& target, const char* user, const char* passw
     const CheckedConnection made = connectChecked(options, password, plan.checkPeers, kConnectTimeoutSeconds);
     pg_conn* conn = made.conn;
     if (made.refusal.isEmpty() && PQstatus(conn) == CONNECTION_OK
-        && QByteArray(PQparameterStatus(conn, "standard_conforming_strings")) == "on")
+        && QByteArray(PQparameterStatus(conn, "standard_conforming_strings")) == "on") {
+        refuseBeforeHistory(conn, target);
         return conn;
+    }
     const QByteArray message = PQstatus(conn) == CONNECTION_OK || made.timedOut ? QByteArray() : QByteArray(PQerrorMessage(conn));
     QString detail = unreachable(conn);
     if (made.timedOut)

@@ -17,6 +17,7 @@ struct ProviderRow {
     const char* keyColumn = "";
     const char* ownerColumn = "";
     bool ownRowsOnly = false;
+    QStringList stamped;
 };
 
 QStringList arbolLines(const char* type, bool oneNode)
@@ -29,10 +30,19 @@ QStringList arbolLines(const char* type, bool oneNode)
 }
 
 Provider provider(const QString& name, const QStringList& lines, const char* table = "", const char* keyColumn = "",
-                  const char* ownerColumn = "", bool ownRowsOnly = false)
+                  const char* ownerColumn = "", bool ownRowsOnly = false, const QStringList& stamped = {})
 {
     return {name, lines, lines.join(QStringLiteral("\r\n")), QLatin1String(table), QLatin1String(keyColumn),
-            QLatin1String(ownerColumn), ownRowsOnly};
+            QLatin1String(ownerColumn), ownRowsOnly, stamped};
+}
+
+// The history of the movements, newest change first; the company is
+// checked against the user's grants like any other.
+QStringList historyLines(const char* condition)
+{
+    return {QStringLiteral("SELECT ID_HMOV, NRO_CAMB, ID_DMOV, COD_EMPR, HIS_OPER, HIS_CAMP, HIS_ANTE, HIS_NUEV, HIS_USUA, HIS_HORA"),
+            QStringLiteral("FROM NM_HMOVS"), QStringLiteral("WHERE COD_EMPR = :PSM_COD_EMPR"), QLatin1String(condition),
+            QStringLiteral("ORDER BY NRO_CAMB DESC, ID_HMOV")};
 }
 
 const QStringList kCompanyColumns{QStringLiteral("SELECT E.COD_EMPR, E.NOM_EMPR, E.NIT_EMPR, E.INI_EMPR, E.BMP_REPO")};
@@ -40,7 +50,10 @@ const QStringList kCompanyColumns{QStringLiteral("SELECT E.COD_EMPR, E.NOM_EMPR,
 QHash<QString, Provider> buildTable()
 {
     const ProviderRow rows[] = {
-        {"DtsPNmDmovs", {"SELECT * FROM NM_DMOVS"}, "NM_DMOVS", "ID_DMOV"},
+        {"DtsPNmDmovs", {"SELECT * FROM NM_DMOVS"}, "NM_DMOVS", "ID_DMOV", "", false, {"ACT_USUA", "ACT_HORA", "ACT_ESTA"}},
+        // One movement's changes, and a company's over a period (from DESDE, before HASTA).
+        {"DtsPNmHmovs", historyLines("  AND ID_DMOV = :ID_DMOV")},
+        {"DtsPNmHmovsEmpresa", historyLines("  AND HIS_HORA >= :DESDE AND HIS_HORA < :HASTA")},
         {"DtsPNmConce", {"select cod_conc, nom_conc from nm_conce", "where cod_empr = :codempr"}},
         {"DtsPGnCcost", {"select cod_ccos, nom_ccos", "from gn_ccost", "where cod_empr = :codempr"}},
         {"DtsPGnTerce", {"select cod_terc, nom_terc, ape_terc from gn_terce", "where cod_empr = :codempr"}},
@@ -92,7 +105,7 @@ QHash<QString, Provider> buildTable()
     };
     for (const ProviderRow& row : rows) {
         const QString name = QLatin1String(row.name);
-        add(name, provider(name, row.lines, row.table, row.keyColumn, row.ownerColumn, row.ownRowsOnly));
+        add(name, provider(name, row.lines, row.table, row.keyColumn, row.ownerColumn, row.ownRowsOnly, row.stamped));
     }
     const struct { const char* name; const char* type; bool oneNode; } trees[] = {
         {"DtsPIcArbPr", "4", false}, {"DtsPIcArbSu", "2", false}, {"DtsPIcArbAr", "1", false},

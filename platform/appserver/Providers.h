@@ -20,6 +20,7 @@ struct Provider {
     QString keyColumn;     // the hidden row key of `table`
     QString ownerColumn;   // the user a row belongs to or was written by: always the signed-in user
     bool ownRowsOnly = false;   // changes may touch only rows already owned by the signed-in user
+    QStringList stamped;   // columns the database may write itself: sent back after each apply
 };
 
 // Raises naming the provider when there is none of that name.

@@ -147,7 +147,8 @@ dataset::FieldType typeOfValue(int sqliteType)
 
 } // namespace
 
-SqliteConnection::SqliteConnection(const QString& path, Mode mode, int busyTimeoutMs) : path_(path)
+SqliteConnection::SqliteConnection(const QString& path, Mode mode, int busyTimeoutMs, SqliteSchema::Acceptance acceptance)
+    : path_(path), acceptance_(acceptance)
 {
     open(mode, mode == Mode::Inspect && walWithoutLog(path));
     // A reader that cannot make the WAL index of a file without a WAL to
@@ -204,7 +205,7 @@ void SqliteConnection::open(Mode mode, bool asImmutable)
 void SqliteConnection::checkFile(Mode mode)
 {
     try {
-        SqliteSchema::ours().check(db_, path_);
+        SqliteSchema::ours().check(db_, path_, acceptance_);
         if (mode == Mode::ReadWrite)
             checkPagesSound(db_, path_);
     } catch (...) {
@@ -218,7 +219,7 @@ void SqliteConnection::checkFile(Mode mode)
 void SqliteConnection::recheckSchema()
 {
     if (sqliteSchemaVersion(db_) != checkedVersion_) {
-        SqliteSchema::ours().check(db_, path_);
+        SqliteSchema::ours().check(db_, path_, acceptance_);
         checkedVersion_ = sqliteSchemaVersion(db_);
     }
 }

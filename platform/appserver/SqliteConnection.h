@@ -3,6 +3,7 @@
 // the first time its text is seen and reset for reuse afterwards. The
 // connection owns every statement and finalizes them before it closes.
 
+#include "platform/appserver/SqliteSchema.h"
 #include "platform/dataset/ServerInterface.h"
 
 #include <QHash>
@@ -22,9 +23,11 @@ public:
     // adds nothing beside the file. Every connection checks the file's
     // schema as it opens and raises EDatabaseUnavailable for a file whose
     // schema is not this system's; a ReadWrite one also for a file whose
-    // pages are not sound.
+    // pages are not sound. `acceptance` lets the upgrade open a file made
+    // before the history.
     enum class Mode { ReadOnly, Inspect, ReadWrite };
-    SqliteConnection(const QString& path, Mode mode, int busyTimeoutMs);
+    SqliteConnection(const QString& path, Mode mode, int busyTimeoutMs,
+                     SqliteSchema::Acceptance acceptance = SqliteSchema::Acceptance::Current);
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
@@ -72,6 +75,7 @@ private:
     sqlite3* db_ = nullptr;
     bool immutable_ = false;
     int checkedVersion_ = -1;   // the schema version last checked
+    SqliteSchema::Acceptance acceptance_;
     bool preparingServerStatement_ = false;   // the guard lets a server statement read everything
     QHash<QString, sqlite3_stmt*> cache_;
     struct Described {

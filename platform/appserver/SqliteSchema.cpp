@@ -4,6 +4,7 @@
 #include "platform/appserver/SqliteSchema.h"
 
 #include "platform/appserver/BackendErrors.h"
+#include "platform/appserver/MovementHistory.h"
 #include "platform/appserver/SchemaText.h"
 #include "platform/appserver/SqlLayout.h"
 #include "platform/appserver/SqliteConnection.h"
@@ -12,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <sqlite3.h>
+#include <algorithm>
 #include <iterator>
 #include <optional>
 
@@ -280,6 +282,13 @@ bool holdsCoreTables(const QList<SchemaObject>& found)
 
 } // namespace
 
+QString upgradeNeeded(const QString& target)
+{
+    return QStringLiteral("La base de datos %1 es de una versión anterior de Zelvar y no guarda el historial de los "
+                          "cambios; el administrador debe actualizarla con: zelvar-db --server %1 --upgrade")
+        .arg(target);
+}
+
 SqliteSchema::SqliteSchema(const QString& text)
 {
     MemoryDatabase built;
@@ -306,11 +315,11 @@ SqliteSchema::SqliteSchema(const QString& text)
 
 const SqliteSchema& SqliteSchema::ours()
 {
-    static const SqliteSchema schema(schemaText());
+    static const SqliteSchema schema(sqliteSchemaText());
     return schema;
 }
 
-void SqliteSchema::check(sqlite3* db, const QString& path) const
+void SqliteSchema::check(sqlite3* db, const QString& path, Acceptance acceptance) const
 {
     QList<SchemaObject> found;
     try {
@@ -336,10 +345,24 @@ void SqliteSchema::check(sqlite3* db, const QString& path) const
         if (ours->sql != object.sql)
             refuseRedefined(path, object.type, object.name);
     }
-    for (const SchemaObject& ours : ours_)
-        if (!findNamed(found, ours.name) && !lackedByEarlierVersion(ours, found))
+    // Only a schema that holds the history knows a file made before it.
+    const QStringList history = findNamed(ours_, historyObjectNames().constFirst()) ? historyObjectNames() : QStringList();
+    const bool lacksHistory = !history.isEmpty() && std::none_of(history.cbegin(), history.cend(),
+                                           [&found](const QString& name) { return findNamed(found, name) != nullptr; });
+    for (const SchemaObject& ours : ours_) {
+        if (findNamed(found, ours.name) || lackedByEarlierVersion(ours, found))
+            continue;
+        if (!lacksHistory || !history.contains(ours.name, Qt::CaseInsensitive))
             refuseMissing(path, ours.type, ours.name);
+    }
     checkRootPages(db, path, found);
+    if (lacksHistory && acceptance == Acceptance::Current)
+        throw EDatabaseUnavailable(upgradeNeeded(path));
+}
+
+bool SqliteSchema::holdsHistory(sqlite3* db)
+{
+    return findNamed(objectsOf(db), historyObjectNames().constFirst()) != nullptr;
 }
 
 int sqliteSchemaVersion(sqlite3* db)

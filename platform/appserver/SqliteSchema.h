@@ -15,6 +15,8 @@
 //     later versions added, which a file of an earlier version lacks.
 //  4. Each table and index starts at a page of its own in the file: two
 //     sharing one would write one's rows into the other.
+//  5. A file made before the history lacks all of it, and is refused with
+//     the command that upgrades it, except when opened for that upgrade.
 
 #include <QList>
 #include <QString>
@@ -35,7 +37,11 @@ public:
     // Raises EDatabaseUnavailable naming the first object of the file at
     // `path` that differs, or the message for a file of another program
     // when this system's main tables are not there.
-    void check(sqlite3* db, const QString& path) const;
+    enum class Acceptance { Current, BeforeHistory };
+    void check(sqlite3* db, const QString& path, Acceptance acceptance = Acceptance::Current) const;
+
+    // Whether the file checked holds the history, once check() accepted it.
+    static bool holdsHistory(sqlite3* db);
 
     // One row of pragma_table_xinfo.
     struct Column {
@@ -61,6 +67,9 @@ private:
     QList<Object> ours_;        // the text's, tables with their columns
     QList<Object> sqliteOwn_;   // what SQLite may add: statistics, counters
 };
+
+// What the host says of a database made before the history.
+QString upgradeNeeded(const QString& target);
 
 // SQLite's count of the file's schema changes, -1 when it cannot be read.
 int sqliteSchemaVersion(sqlite3* db);

@@ -297,6 +297,7 @@ private:
     [[noreturn]] Q_NEVER_INLINE void refuseKeyValues(const QString& keyFields) const;
     QVariantList storedValues(int row) const;
     QVariantList deltaValues(int row) const;
+    void keepStored(int row, const QList<StoredValue>& stored);
     void modification(const LogEntry& entry, Change& change) const;
     Delta delta(const QList<int>& entries) const;
     void revert(int index);

@@ -9,6 +9,8 @@
 #include "platform/dataset/RowStore.h"
 #include "platform/dataset/RowView.h"
 
+#include <algorithm>
+
 namespace dataset {
 namespace {
 
@@ -99,6 +101,18 @@ Delta DataSet::delta(const QList<int>& entries) const
     return delta;
 }
 
+// What the database wrote itself replaces what the row was sent with.
+void DataSet::keepStored(int row, const QList<StoredValue>& stored)
+{
+    for (const StoredValue& value : stored) {
+        const auto field = std::find_if(dataFields_.cbegin(), dataFields_.cend(), [&value](const Field* each) {
+            return each->FieldName().compare(value.column, Qt::CaseInsensitive) == 0;
+        });
+        if (field != dataFields_.cend())
+            store_->setValue(row, int(field - dataFields_.cbegin()), value.value);
+    }
+}
+
 int DataSet::ApplyUpdates(int maxErrors, ApplyScope scope)
 {
     requireActive();
@@ -116,10 +130,11 @@ int DataSet::ApplyUpdates(int maxErrors, ApplyScope scope)
         const int i = sent.at(k);
         LogEntry& entry = log_->at(i);
         if (k < results.size() && results[k].applied) {
-            if (entry.kind == ChangeKind::Insert && rowKeyColumn_ >= 0) {
+            if (entry.kind == ChangeKind::Insert && rowKeyColumn_ >= 0)
                 store_->setValue(entry.row, rowKeyColumn_, results[k].rowKey);
+            keepStored(entry.row, results[k].stored);
+            if ((entry.kind == ChangeKind::Insert && rowKeyColumn_ >= 0) || !results[k].stored.isEmpty())
                 rowChanged(entry.row);
-            }
             log_->remove(i);
             continue;
         }

@@ -81,11 +81,18 @@ struct Delta {
     QList<Change> changes;
 };
 
+// A value the database wrote itself (a stamp), in the form of Change values.
+struct StoredValue {
+    QString column;
+    QVariant value;
+};
+
 // The server's answer for one change, in the order of Delta::changes.
 struct ChangeResult {
     bool applied = false;
     QString error;              // why it was refused, for the clerk
     QVariant rowKey;            // the key of an inserted row
+    QList<StoredValue> stored;  // of an applied insert or edit: the row holds these now
 };
 
 struct MethodArg {

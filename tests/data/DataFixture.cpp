@@ -5,7 +5,7 @@
 #include "framework/kit/SDCOMConnection.h"
 #include "framework/norma/Application.h"
 #include "framework/norma/DtmGnLibre.h"
-#include "platform/appserver/SchemaText.h"
+#include "platform/appserver/MovementHistory.h"
 #include "platform/appserver/ServerFactory.h"
 
 namespace datatest {
@@ -63,7 +63,7 @@ void createFixtureDatabase(const QString& path)
 {
     const std::unique_ptr<db::DatabaseWriter> writer = db::openWriter(path, true);
     writer->begin();
-    writer->script(appserver::schemaText());
+    writer->script(appserver::sqliteSchemaText());
     for (const TableRows& table : fixtureRows()) {
         writer->startRows(QLatin1String(table.table), table.columns);
         for (const QVariantList& row : table.rows)

@@ -1,7 +1,7 @@
 // The guard of client statements on SQLite: whatever text a client sends,
 // it is refused, or it runs as one read-only query that changes nothing,
 // attaches nothing and never shows a password hash.
-#include "platform/appserver/SchemaText.h"
+#include "platform/appserver/MovementHistory.h"
 #include "platform/appserver/SqliteConnection.h"
 #include "platform/rtl/Exception.h"
 #include "tests/fuzz/FuzzInput.h"
@@ -21,7 +21,7 @@ class GuardedFile {
 public:
     GuardedFile()
     {
-        const QByteArray schema = appserver::schemaText().toUtf8()
+        const QByteArray schema = appserver::sqliteSchemaText().toUtf8()
             + "INSERT INTO NM_CONCE VALUES (3, 1, 'uno'), (3, 2, 'dos'), (3, 3, NULL);"
               "INSERT INTO GN_USUAR (USU_CODI, USU_CLAV) VALUES ('demo', '" + kSecretHash + "');";
         path_ = dir_.filePath(QStringLiteral("guard.sqlite"));

@@ -28,10 +28,14 @@ std::unique_ptr<SClientDataSet> ClerkSession::movements(const QString& where)
     return query;
 }
 
+// Edits as the screen does, which refuses to touch an imputed movement.
 void postBatch(SClientDataSet& movements, const QString& tag, int edits, int inserts)
 {
     movements.First();
-    for (int i = 0; i < edits && !movements.Eof(); ++i, movements.Next()) {
+    for (int i = 0; i < edits && !movements.Eof(); movements.Next()) {
+        if (movements.FieldByName(QStringLiteral("EST_MOVI")).AsString() == QLatin1String("S"))
+            continue;
+        ++i;
         movements.Edit();
         movements.FieldByName(QStringLiteral("MOV_DESC")).SetAsString(tag);
         movements.Post();

@@ -7,7 +7,7 @@
 // read nor written; and the files this system makes, also of its earlier
 // versions, open and save as before.
 #include "platform/appserver/PasswordHash.h"
-#include "platform/appserver/SchemaText.h"
+#include "platform/appserver/MovementHistory.h"
 #include "tests/platform/appserver/BackendTargets.h"
 #include "tests/reliability/CaseCount.h"
 #include "tests/reliability/ClerkSession.h"
@@ -437,7 +437,7 @@ TEST(HostileSqliteFileTest, FilesThisSystemMadeOpenAndSaveAsBefore)
              const QString path = QDir(folder).filePath(QStringLiteral("vacia.sqlite"));
              const auto writer = db::openWriter(path, true);
              writer->begin();
-             writer->script(appserver::schemaText());
+             writer->script(appserver::sqliteSchemaText());
              writer->script(QStringLiteral("INSERT INTO GN_EMPRE (COD_EMPR, NOM_EMPR) VALUES (3, 'Empresa 3')"));
              writer->commit();
              db::grantUser(*writer, QStringLiteral("demo"), kPassword, {3});

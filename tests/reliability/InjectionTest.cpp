@@ -142,6 +142,15 @@ void InjectionTest::storeInEveryTextField(const QString& value, double employee,
     for (dataset::Field* field : movement->Fields()) {
         if (!isText(field->DataType()))
             continue;
+        // The audit stamp is the module's, never typed: the server keeps it so.
+        const QString audit = field->FieldName().compare(QLatin1String("ACT_USUA"), Qt::CaseInsensitive) == 0 ? QStringLiteral("demo")
+                            : field->FieldName().compare(QLatin1String("ACT_ESTA"), Qt::CaseInsensitive) == 0 ? QStringLiteral("A")
+                                                                               : QString();
+        if (!audit.isEmpty()) {
+            field->SetAsString(audit);
+            typed.insert(field->FieldName(), field->AsString());
+            continue;
+        }
         field->SetAsString(value);
         typed.insert(field->FieldName(), field->AsString());
         // The field keeps at most its size, as the edit controls do, less

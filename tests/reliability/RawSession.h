@@ -32,13 +32,18 @@ public:
         PGresult* result = PQexec(conn_, sql.toUtf8().constData());
         const ExecStatusType status = PQresultStatus(result);
         QByteArray state;
+        message_.clear();
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
             const char* code = PQresultErrorField(result, PG_DIAG_SQLSTATE);
             state = code ? QByteArray(code) : QByteArray("lost");
+            message_ = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
         }
         PQclear(result);
         return state;
     }
+
+    // The primary message of the last run's error, empty when it ran.
+    const QString& message() const { return message_; }
 
     // Whether the server has ended the session: the next statement finds
     // it gone, or told that it was terminated.
@@ -62,6 +67,7 @@ public:
 
 private:
     pg_conn* conn_ = nullptr;
+    QString message_;
 };
 
 } // namespace reliability

@@ -13,6 +13,9 @@ using dataset::FieldType;
 
 namespace {
 
+// The movements a clerk may change: the server refuses to touch an imputed one.
+const QString kNotImputed = QStringLiteral("COALESCE(EST_MOVI, 'N') <> 'S'");
+
 class AppServerTest : public testing::TestWithParam<Kind> {
 protected:
     void SetUp() override { target = Targets::shared().fresh(GetParam()); }
@@ -183,7 +186,7 @@ TEST_P(AppServerTest, ReadsTheStoredRowOfAChangeByItsKeyWithinTheGrantedCompanie
 {
     const auto first = clerk();
     const auto other = clerk();
-    const Movements seen = movements(*first, QStringLiteral("WHERE COD_EMPR = 3"));
+    const Movements seen = movements(*first, QStringLiteral("WHERE COD_EMPR = 3 AND ") + kNotImputed);
     ASSERT_GE(seen.keys.size(), 2);
     const auto done = other->applyUpdates(QStringLiteral("DtsPNmDmovs"),
                                           delta(seen, {modify(seen, 0, {{"MOV_DESC", "DEL OTRO"}}), remove(seen, 1)}));
@@ -244,7 +247,8 @@ TEST_P(AppServerTest, ServesAndEditsARowAnotherProgramInserted)
 TEST_P(AppServerTest, FindsAMovementAgainByAmountsOfEveryDigit)
 {
     const auto server = clerk();
-    const QString oneRow = QStringLiteral("WHERE ID_DMOV = %1").arg(movements(*server).keys.at(0).toLongLong());
+    const QString oneRow = QStringLiteral("WHERE ID_DMOV = %1")
+                               .arg(movements(*server, QStringLiteral("WHERE ") + kNotImputed).keys.at(0).toLongLong());
     const QList<dataset::ColumnDesc> columns = movements(*server, oneRow).columns;
     const auto amount = std::find_if(columns.cbegin(), columns.cend(), [](const dataset::ColumnDesc& column) {
         return column.name.compare(QLatin1String("VAL_TRAN"), Qt::CaseInsensitive) == 0;

@@ -4,7 +4,8 @@
 // SQLite's own objects as SQLite makes them and only so; a schema text
 // that gains a trigger, expected with no other change; and definitions laid
 // out anew, which pass, while any other change to them does not; tables and
-// indexes pointed at another one's pages or past the file's end.
+// indexes pointed at another one's pages or past the file's end; files made before the history.
+#include "platform/appserver/MovementHistory.h"
 #include "platform/appserver/SchemaText.h"
 #include "platform/appserver/SqliteSchema.h"
 #include "tests/platform/appserver/ServerTestSupport.h"
@@ -22,7 +23,7 @@ const QString kFile = QStringLiteral("prueba.sqlite");
 // A database in memory with `sql` run in it, closed when it goes.
 class Database {
 public:
-    explicit Database(const QString& sql = appserver::schemaText())
+    explicit Database(const QString& sql = appserver::sqliteSchemaText())
     {
         EXPECT_EQ(sqlite3_open(":memory:", &db_), SQLITE_OK);
         run(sql);
@@ -55,6 +56,12 @@ public:
     {
         return messageOf([&] { schema.check(db_, kFile); });
     }
+    QString refusalForUpgrade() const
+    {
+        return messageOf([&] {
+            appserver::SqliteSchema::ours().check(db_, kFile, appserver::SqliteSchema::Acceptance::BeforeHistory);
+        });
+    }
 
 private:
     sqlite3* db_ = nullptr;
@@ -64,7 +71,9 @@ const QString kNotOurs = QStringLiteral("El archivo %1 no es una base de datos d
 
 QString noun(const QString& type)
 {
-    return type == QLatin1String("table") ? QStringLiteral("la tabla") : QStringLiteral("el índice");
+    return type == QLatin1String("table") ? QStringLiteral("la tabla")
+        : type == QLatin1String("trigger")  ? QStringLiteral("el disparador")
+                                            : QStringLiteral("el índice");
 }
 
 TEST(SqliteSchemaTest, TheSchemaTextsOwnDatabaseAndItsStatisticsPass)
@@ -159,7 +168,7 @@ TEST(SqliteSchemaTest, ATriggerInTheSchemaTextIsExpectedWithNoOtherChange)
 {
     const QString trigger = QStringLiteral("CREATE TRIGGER TR_NM_DMOVS_HISTORIA AFTER UPDATE OF MOV_DESC ON NM_DMOVS "
                                            "BEGIN INSERT INTO GN_NOTAS (COD_EMPR, NOT_TEXT) VALUES (new.COD_EMPR, old.MOV_DESC); END");
-    const QString text = appserver::schemaText() + QLatin1Char('\n') + trigger + QLatin1Char(';');
+    const QString text = appserver::sqliteSchemaText() + QLatin1Char('\n') + trigger + QLatin1Char(';');
     const appserver::SqliteSchema withTrigger(text);
     const QString named = QStringLiteral("el disparador \"TR_NM_DMOVS_HISTORIA\"");
 
@@ -174,7 +183,7 @@ TEST(SqliteSchemaTest, ATriggerInTheSchemaTextIsExpectedWithNoOtherChange)
 
 // The schema's definitions as another tool may write them out: each blank
 // run replaced, and blanks added beside parentheses and commas, with
-// spaces, line breaks or comments.
+// spaces, line breaks or comments; string literals kept whole.
 QString laidOutAnew(const QString& sql, std::mt19937& random)
 {
     static const QStringList layouts{QStringLiteral(" "), QStringLiteral("   "), QStringLiteral("\n  "),
@@ -184,7 +193,11 @@ QString laidOutAnew(const QString& sql, std::mt19937& random)
     QString text;
     for (qsizetype i = 0; i < sql.size(); ++i) {
         const QChar c = sql.at(i);
-        if (c.isSpace()) {
+        if (c == u'\'') {   // a literal's text is no layout: copied as it stands
+            const qsizetype end = sql.indexOf(u'\'', i + 1);
+            text += sql.mid(i, end - i + 1);
+            i = end;
+        } else if (c.isSpace()) {
             while (i + 1 < sql.size() && sql.at(i + 1).isSpace())
                 ++i;
             text += layout();
@@ -206,7 +219,8 @@ TEST(SqliteSchemaTest, DefinitionsLaidOutAnewPass)
         for (const QString& definition : definitions)
             statements << laidOutAnew(definition, random);
         const QString text = statements.join(QStringLiteral(";\n"));
-        EXPECT_EQ(Database(text).refusal(), QString()) << text.toStdString();
+        const QString refusal = Database(text).refusal();
+        EXPECT_EQ(refusal, QString()) << refusal.toStdString();
     }
 }
 
@@ -294,3 +308,34 @@ TEST(SqliteSchemaTest, ATableOrIndexWithoutPagesOfItsOwnIsNamed)
 }
 
 } // namespace
+
+// A file of the version before the history (with or without the company
+// index of the one before) is refused naming the upgrade, and accepted for
+// it; one with only part of the history is not this system's in either case;
+// the upgrade's own statements make a file that passes.
+TEST(SqliteSchemaTest, AFileMadeBeforeTheHistoryIsRefusedNamingTheUpgrade)
+{
+    const QString upgrade = appserver::upgradeNeeded(kFile);
+    ASSERT_TRUE(upgrade.contains(QLatin1String("zelvar-db --server prueba.sqlite --upgrade")));
+    const QString trigger = kNotOurs + QStringLiteral(": le falta el disparador \"TR_NM_DMOVS_HIST_ALTA\"");
+    const struct {
+        const char* what;
+        QString sql;
+        QString refusal, refusalForUpgrade;
+    } cases[] = {
+        {"the version before", appserver::schemaText(), upgrade, {}},
+        {"the one before that", appserver::schemaText() + QStringLiteral("; DROP INDEX IX_NM_DMOVS_EMPRESA"), upgrade, {}},
+        {"the table without its triggers", appserver::schemaText() + QLatin1Char('\n') + appserver::historyTableText(),
+         trigger, trigger},
+        {"one trigger gone", appserver::sqliteSchemaText() + QStringLiteral("; DROP TRIGGER TR_NM_DMOVS_HIST_ALTA"), trigger,
+         trigger},
+        {"upgraded", appserver::schemaText() + QLatin1Char('\n') + appserver::historyTableText()
+                         + appserver::sqliteHistoryTriggers(),
+         {}, {}},
+    };
+    for (const auto& row : cases) {
+        Database file(row.sql);
+        EXPECT_EQ(file.refusal(), row.refusal) << row.what;
+        EXPECT_EQ(file.refusalForUpgrade(), row.refusalForUpgrade) << row.what;
+    }
+}

@@ -53,7 +53,11 @@ protected:
 
     void SetUp() override
     {
-        target = Targets::shared().fresh(kind(), 30).clerk;
+        const Targets::Target made = Targets::shared().fresh(kind(), 30);
+        target = made.clerk;
+        // These clerks edit and delete any of company 3's movements, which
+        // the server allows only while they are pending.
+        db::openWriter(made.admin, false)->script(QStringLiteral("UPDATE NM_DMOVS SET EST_MOVI = 'N' WHERE COD_EMPR = 3"));
         mine = std::make_unique<Clerk>(target);
         theirs = std::make_unique<Clerk>(target);
         ASSERT_GE(mine->movements.RecordCount(), 3);
