@@ -16,7 +16,9 @@ level=${1:-build}
 packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libgl-dev fonts-liberation
           libsqlite3-dev libpq-dev libsodium-dev libxlsxwriter-dev libpng-dev zlib1g-dev qt6-svg-dev)
 case "$level" in
-  run|package|test|bench|fuzz) packages+=(qt6-translations-l10n) ;;
+  # fonts-symbola: outlines for symbols and emoji that the text fonts lack,
+  # so a stored text prints them rather than empty boxes.
+  run|package|test|bench|fuzz) packages+=(qt6-translations-l10n fonts-symbola) ;;
 esac
 case "$level" in
   # file: CPack's Debian generator reads the programs' types with it.
