@@ -3,6 +3,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <set>
 
 namespace report {
 namespace {
@@ -108,11 +109,11 @@ qreal pageHeight(const QByteArray& page)
 
 int PdfHiddenText::codeFor(const QString& text)
 {
-    const auto known = std::find(texts_.begin(), texts_.end(), text);
-    if (known != texts_.end())
-        return int(known - texts_.begin());
+    const auto known = codes_.constFind(text);
+    if (known != codes_.constEnd())
+        return *known;
     texts_.push_back(text);
-    return int(texts_.size() - 1);
+    return codes_[text] = int(texts_.size() - 1);
 }
 
 void PdfHiddenText::addPage(const std::vector<OutlinedText>& runs, qreal pointsPerDot)
@@ -168,6 +169,7 @@ std::vector<PdfObject> PdfHiddenText::objects(const PdfObjectScanner& written, q
     static const QRegularExpression resources(QStringLiteral("/Resources\\s+(\\d+)\\s+0\\s+R"));
     static const QRegularExpression fontDictionary(QStringLiteral("/Font\\s*<<"));
     const std::vector<PdfObject> pages = written.pages();
+    std::set<qint64> fontedResources;
     for (size_t i = 0; i < pages_.size() && i < pages.size(); ++i) {
         if (pages_[i].empty())
             continue;
@@ -199,7 +201,8 @@ std::vector<PdfObject> PdfHiddenText::objects(const PdfObjectScanner& written, q
                                                      .arg(QString::fromLatin1(reference(saveState)), content.captured(1),
                                                           QString::fromLatin1(reference(added))))
                                .toLatin1()});
-        objects.push_back({resource->number, fonted.toLatin1()});
+        if (fontedResources.insert(resource->number).second)   // a dictionary shared with a page before has them
+            objects.push_back({resource->number, fonted.toLatin1()});
     }
     return objects;
 }

@@ -9,6 +9,7 @@
 #include "platform/report/OutlinedText.h"
 #include "platform/report/PdfSubsetFonts.h"
 
+#include <QHash>
 #include <QString>
 #include <vector>
 
@@ -38,6 +39,7 @@ private:
     int codeFor(const QString& text);
 
     std::vector<QString> texts_;                // by code
+    QHash<QString, int> codes_;                 // by text
     std::vector<std::vector<Placed>> pages_;
 };
 

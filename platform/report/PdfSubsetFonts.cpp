@@ -97,6 +97,7 @@ bool PdfObjectScanner::takeObject()
     }
     const qsizetype bodyAt = pending_.indexOf("obj\n") + 4;
     objects_.push_back({pending_.left(pending_.indexOf(' ')).toLongLong(), pending_.mid(bodyAt, end - bodyAt)});
+    byNumber_[objects_.back().number] = objects_.size() - 1;
     pending_.remove(0, end + objectEnd.size());
     inObject_ = false;
     return true;
@@ -112,8 +113,8 @@ std::vector<PdfObject> PdfObjectScanner::pages() const
 
 const PdfObject* PdfObjectScanner::object(qint64 number) const
 {
-    const auto found = std::find_if(objects_.begin(), objects_.end(), [number](const PdfObject& object) { return object.number == number; });
-    return found == objects_.end() ? nullptr : &*found;
+    const auto found = byNumber_.find(number);
+    return found == byNumber_.end() ? nullptr : &objects_[found->second];
 }
 
 std::vector<PdfObject> PdfObjectScanner::taggedFonts() const

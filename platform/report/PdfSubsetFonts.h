@@ -7,6 +7,7 @@
 // renamed copies of the font dictionaries carry the tag.
 
 #include <QByteArray>
+#include <unordered_map>
 #include <vector>
 
 namespace report {
@@ -41,6 +42,7 @@ private:
     QByteArray pending_;      // the last bytes, where an object kept may begin, or the one being read
     bool inObject_ = false;   // pending_ starts with the header of an object kept
     std::vector<PdfObject> objects_;
+    std::unordered_map<qint64, size_t> byNumber_;   // index into objects_
 };
 
 } // namespace report

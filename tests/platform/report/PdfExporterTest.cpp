@@ -242,8 +242,29 @@ TEST(PdfExporter, KeepsEveryCharacterOfAStoredTextInTheTextLayer)
     for (const QString& stored : texts)
         EXPECT_EQ(text.count(stored), 2) << stored.toStdString() << "\n" << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("solo texto")));
+    // The hidden text's font beside the writer's subsets, with its map to Unicode.
+    for (const QString& font : fontLines(path))
+        EXPECT_TRUE(font.contains(QRegularExpression(QStringLiteral("^([A-Z]{6}\\+\\S+\\s.*\\byes\\s+yes\\s+yes|\\[none\\]\\s+Type 3\\s.*\\byes)\\s"))))
+            << font.toStdString();
     const QString info = QString::fromUtf8(testing_support::toolOutput(QStringLiteral("pdfinfo"), {path}));
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\b")))) << info.toStdString();
+    expectTheUpdatesXrefPointsAtItsObjects(path);
+}
+
+// A company name with an emoji and a symbol, through the whole report: on
+// the header of every page, whole.
+TEST(PdfExporter, KeepsACompanyNameWithEmojiOnEveryPage)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("empresa.pdf"));
+    SampleReport sample(7);
+    const QString name = QString::fromUtf8("Compañía 😀 Ñandú 𝄞 Sur \U000F0000");
+    sample.company = MemoryDataSource(QStringLiteral("Empresa"), {QStringLiteral("NOM_EMPR"), QStringLiteral("NIT_EMPR"), QStringLiteral("BMP_REPO")},
+                                      {{name, QStringLiteral("900.123.456-7"), SampleReport::pngLogo()}});
+    writeSample(sample, path);
+    const QString text = QString::fromUtf8(testing_support::toolOutput(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}));
+    EXPECT_EQ(text.count(name), 2) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Página: 2 de 2")));
     expectTheUpdatesXrefPointsAtItsObjects(path);
 }
 
