@@ -22,11 +22,11 @@ bool beyondBasicPlane(QStringView text)
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
 }
 
-// The glyphs the painter's font (or a fallback font) gives text, laid out
+// The glyphs the font (or a fallback font) gives text on device, laid out
 // from the origin on its baseline.
-QList<QGlyphRun> glyphsOf(const QString& text, const QPainter& painter, qreal& ascent)
+QList<QGlyphRun> glyphsOf(const QString& text, const QFont& font, QPaintDevice* device, qreal& ascent)
 {
-    QTextLayout layout(text, painter.font(), painter.device());
+    QTextLayout layout(text, font, device);
     layout.beginLayout();
     const QTextLine line = layout.createLine();
     layout.endLayout();
@@ -61,6 +61,22 @@ void drawOutlines(QPainter& painter, const QList<QGlyphRun>& runs, qreal ascent,
     }
 }
 
+bool isDrawn(const QString& cluster, const QFont& font)
+{
+    qreal ascent = 0;
+    return drawsEveryGlyph(glyphsOf(cluster, font, nullptr, ascent));
+}
+
+// Calls each(from, to, beyond) for the grapheme clusters of text in order;
+// beyond tells a cluster with characters beyond the plane.
+template <typename Each>
+void forEachCluster(const QString& text, Each each)
+{
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype from = 0, to = clusters.toNextBoundary(); to > 0; from = to, to = clusters.toNextBoundary())
+        each(from, to, beyondBasicPlane(QStringView(text).mid(from, to - from)));
+}
+
 qreal baselineIn(const QRectF& rect, int flags, const QFontMetricsF& metrics)
 {
     if (flags & Qt::AlignBottom)
@@ -81,44 +97,60 @@ qreal startIn(const QRectF& rect, int flags, qreal width)
 
 } // namespace
 
+QString shownText(const QString& text, const QFont& font)
+{
+    if (!beyondBasicPlane(text))
+        return text;
+    QString shown;
+    forEachCluster(text, [&](qsizetype from, qsizetype to, bool beyond) {
+        const QString cluster = text.mid(from, to - from);
+        shown += beyond && !isDrawn(cluster, font) ? QString(replacementMark) : cluster;
+    });
+    return shown;
+}
+
 void drawTextLine(QPainter& painter, const QRectF& rect, int flags, const QString& line, std::vector<OutlinedText>& outlined)
 {
     if (!beyondBasicPlane(line)) {
         painter.drawText(rect, flags, line);
         return;
     }
-    // Every piece stands where it would in the whole line, so the line is
-    // as wide as the layout measured it.
+    // Every piece stands where it would in the whole line as shown, so the
+    // line is as wide as the layout measured it.
     const QFontMetricsF metrics(painter.font(), painter.device());
-    const qreal start = startIn(rect, flags, metrics.horizontalAdvance(line));
+    const QString shown = shownText(line, painter.font());
+    const qreal start = startIn(rect, flags, metrics.horizontalAdvance(shown));
     const qreal baseline = baselineIn(rect, flags, metrics);
     const qreal emDots = painter.font().pointSizeF() * painter.device()->logicalDpiY() / 72;
-    const auto xAt = [&](qsizetype index) { return start + metrics.horizontalAdvance(line.left(index)); };
+    qsizetype shownAt = 0;   // where the cluster begins in shown
+    const auto xAt = [&](qsizetype index) { return start + metrics.horizontalAdvance(shown.left(index)); };
 
-    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, line);
-    qsizetype plainFrom = 0;   // the run of plain clusters not yet drawn
+    qsizetype plainFrom = 0;   // the run of plain clusters not yet drawn, in line and in shown
+    qsizetype plainShownFrom = 0;
     const auto drawPlain = [&](qsizetype to) {
         if (to > plainFrom)
-            painter.drawText(QPointF(xAt(plainFrom), baseline), line.mid(plainFrom, to - plainFrom));
+            painter.drawText(QPointF(xAt(plainShownFrom), baseline), line.mid(plainFrom, to - plainFrom));
     };
-    for (qsizetype from = 0, to = clusters.toNextBoundary(); to > 0; from = to, to = clusters.toNextBoundary()) {
-        const QString cluster = line.mid(from, to - from);
-        if (!beyondBasicPlane(cluster))
-            continue;
-        drawPlain(from);
-        plainFrom = to;
-        const QPointF at(xAt(from), baseline);
-        const qreal width = xAt(to) - at.x();
-        qreal ascent = 0;
-        QList<QGlyphRun> glyphs = glyphsOf(cluster, painter, ascent);
-        QPointF drawnAt = at;
-        if (!drawsEveryGlyph(glyphs)) {   // no font has it: the mark, centred in its room
-            glyphs = glyphsOf(QString(replacementMark), painter, ascent);
-            drawnAt.rx() += (width - metrics.horizontalAdvance(replacementMark)) / 2;
+    forEachCluster(line, [&](qsizetype from, qsizetype to, bool beyond) {
+        if (!beyond) {
+            shownAt += to - from;
+            return;
         }
-        drawOutlines(painter, glyphs, ascent, drawnAt);
-        outlined.push_back({cluster, at, width, emDots});
-    }
+        drawPlain(from);
+        const QString cluster = line.mid(from, to - from);
+        qreal ascent = 0;
+        QList<QGlyphRun> glyphs = glyphsOf(cluster, painter.font(), painter.device(), ascent);
+        const bool drawn = drawsEveryGlyph(glyphs);
+        if (!drawn)   // no font has it: the mark, which the layout measured in its place
+            glyphs = glyphsOf(QString(replacementMark), painter.font(), painter.device(), ascent);
+        const qsizetype shownEnd = shownAt + (drawn ? cluster.size() : 1);
+        const QPointF at(xAt(shownAt), baseline);
+        drawOutlines(painter, glyphs, ascent, at);
+        outlined.push_back({cluster, at, xAt(shownEnd) - at.x(), emDots});
+        shownAt = shownEnd;
+        plainFrom = to;
+        plainShownFrom = shownEnd;
+    });
     drawPlain(line.size());
 }
 

@@ -13,6 +13,7 @@
 #include <QString>
 #include <vector>
 
+class QFont;
 class QPainter;
 
 namespace report {
@@ -25,6 +26,11 @@ struct OutlinedText {
     qreal width = 0;
     qreal emDots = 0;   // the size of the font it was set in
 };
+
+// The text as drawTextLine shows it in font: each cluster beyond the plane
+// that no font draws replaced by U+FFFD, so that the layout measures the
+// room the mark takes. Any other text is returned as it is.
+QString shownText(const QString& text, const QFont& font);
 
 // Draws line (no line feed) in rect with the painter's font and pen; flags
 // align it across and, at the top, the bottom or the middle, down. A line of

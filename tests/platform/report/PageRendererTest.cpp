@@ -1,6 +1,7 @@
 // Drawing page items: a text longer than its box stays on its line, and the
 // lines of a text broken into several stand at its pitch at every resolution.
 #include "platform/report/PageRenderer.h"
+#include "platform/report/ReportFonts.h"
 
 #include <QColor>
 #include <QImage>
@@ -176,12 +177,18 @@ TEST(PageRenderer, CharactersBeyondThePlaneAreOutlinedInPlaceAndAMissingOneIsThe
         const QImage missing = drawnText(QString::fromUtf8("\U000F0000"), 4, pitchMm, printDotsPerMm, &outlined);
         ASSERT_EQ(outlined.size(), 1u);
         EXPECT_EQ(outlined[0].text, QString::fromUtf8("\U000F0000")) << "the text keeps the character itself";
+        // The mark, not the empty box, drawn where the mark alone is, and the
+        // layout measures the room it takes: the letter after it stands clear.
         const QRect mark = inkBox(drawnText(QString::fromUtf8("\uFFFD"), 4, pitchMm), 0, 20);
         const QRect drawn = inkBox(missing, 0, 20);
         ASSERT_FALSE(mark.isEmpty());
-        EXPECT_NEAR(drawn.width(), mark.width(), 3) << "the mark's shape, not the empty box's";
+        EXPECT_NEAR(drawn.left(), mark.left(), 3);
+        EXPECT_NEAR(drawn.width(), mark.width(), 3);
         EXPECT_NEAR(drawn.height(), mark.height(), 3);
         EXPECT_NEAR(drawn.top(), mark.top(), 3);
+        const FontSpec arial{QStringLiteral("Arial"), 8, false, false};
+        EXPECT_DOUBLE_EQ(textWidthMm(QString::fromUtf8("x\U000F0000y"), arial), textWidthMm(QString::fromUtf8("x\uFFFDy"), arial));
+        EXPECT_NEAR(outlined[0].width, textWidthMm(QString::fromUtf8("\uFFFD"), arial) * printDotsPerMm, 1);
     }
 }
 
