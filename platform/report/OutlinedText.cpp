@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
@@ -61,10 +62,20 @@ void drawOutlines(QPainter& painter, const QList<QGlyphRun>& runs, qreal ascent,
     }
 }
 
+// Whether a font draws every glyph of cluster. The layout asks for the same
+// clusters again and again as it fits a text: each answer is kept, and the
+// answers are dropped once they are many.
 bool isDrawn(const QString& cluster, const QFont& font)
 {
+    constexpr qsizetype answersKept = 4096;
+    static QHash<QString, bool> answers;
+    const QString key = font.key() + QLatin1Char('\n') + cluster;
+    if (const auto known = answers.constFind(key); known != answers.constEnd())
+        return *known;
+    if (answers.size() >= answersKept)
+        answers.clear();
     qreal ascent = 0;
-    return drawsEveryGlyph(glyphsOf(cluster, font, nullptr, ascent));
+    return answers[key] = drawsEveryGlyph(glyphsOf(cluster, font, nullptr, ascent));
 }
 
 // Calls each(from, to, beyond) for the grapheme clusters of text in order;
