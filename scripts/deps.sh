@@ -14,9 +14,11 @@ export DEBIAN_FRONTEND=noninteractive
 
 level=${1:-build}
 packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libgl-dev fonts-liberation
-          libsqlite3-dev libpq-dev libsodium-dev libxlsxwriter-dev libpng-dev qt6-svg-dev)
+          libsqlite3-dev libpq-dev libsodium-dev libxlsxwriter-dev libpng-dev zlib1g-dev qt6-svg-dev)
 case "$level" in
-  run|package|test|bench|fuzz) packages+=(qt6-translations-l10n) ;;
+  # fonts-symbola: outlines for symbols and emoji that the text fonts lack,
+  # so a stored text prints them rather than empty boxes.
+  run|package|test|bench|fuzz) packages+=(qt6-translations-l10n fonts-symbola) ;;
 esac
 case "$level" in
   # file: CPack's Debian generator reads the programs' types with it.
@@ -27,7 +29,7 @@ case "$level" in
     packages+=(libgtest-dev libgmock-dev postgresql poppler-utils unrtf imagemagick xauth xvfb
                 libreoffice-writer-nogui libreoffice-calc-nogui cups locales-all
                 cups-ipp-utils abiword g++-mingw-w64-i686 openbox xdotool openssl libssl-dev libglib2.0-bin
-                debootstrap groff-base) ;;
+                debootstrap groff-base unzip) ;;
 esac
 # The 32-bit Windows boundary test calls the exports under wine, which runs
 # 32-bit programs with Debian's wine32: an i386 package, installable once the

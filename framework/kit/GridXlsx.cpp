@@ -1,11 +1,13 @@
 // The grid's XLSX writer, over libxlsxwriter. The library writes to a file
 // name, so the workbook is made in an unnamed file of the temporary folder,
-// reached by its /proc/self/fd name, and copied to the device when closed:
-// no name on disk ever holds the payroll, so a kill leaves nothing behind.
+// reached by its /proc/self/fd name, and copied to the device when closed,
+// with this program named as its application: no name on disk ever holds
+// the payroll, so a kill leaves nothing behind.
 
 #include "framework/kit/GridExport.h"
 
 #include "framework/kit/GridExportTable.h"
+#include "framework/kit/ZipEntryRewrite.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FileDescriptor.h"
 
@@ -213,16 +215,24 @@ private:
     QHash<QString, lxw_format*> numberFormats_;
 };
 
+// The library names another vendor's spreadsheet as the workbook's
+// application: the program names itself there instead.
+QByteArray namingThisProgram(const QByteArray& appXml)
+{
+    static const QRegularExpression application(QStringLiteral("<Application>[^<]*</Application>"));
+    QString properties = QString::fromUtf8(appXml);
+    const QString named = QStringLiteral("<Application>%1</Application>").arg(programName.toHtmlEscaped());
+    if (!properties.contains(application))
+        fail(QStringLiteral("sus propiedades no nombran la aplicación"));
+    return properties.replace(application, named).toUtf8();
+}
+
 void copyTo(int fd, QIODevice& out)
 {
     QFile made;
-    if (!made.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) || !made.seek(0))
+    if (!made.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         fail(made.errorString());
-    while (!made.atEnd()) {
-        const QByteArray chunk = made.read(1 << 20);
-        if (chunk.isEmpty() || out.write(chunk) != chunk.size())
-            throw rtl::Exception(QStringLiteral("No se pudo escribir el archivo: %1").arg(out.errorString()));
-    }
+    copyZipWithEntryEdited(made, out, QByteArrayLiteral("docProps/app.xml"), namingThisProgram);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Painting page items: texts stay texts, so a PDF keeps them searchable.
 #include "platform/report/PageRenderer.h"
 
+#include "platform/report/OutlinedText.h"
 #include "platform/report/ReportFonts.h"
 
 #include <QPaintDevice>
@@ -19,8 +20,8 @@ QRectF toDevice(const QRectF& rectMm, qreal dotsPerMm)
 
 class ItemPainter {
 public:
-    ItemPainter(QPainter& painter, qreal dotsPerMm)
-        : painter_(painter), dotsPerMm_(dotsPerMm),
+    ItemPainter(QPainter& painter, qreal dotsPerMm, std::vector<OutlinedText>& outlined)
+        : painter_(painter), outlined_(outlined), dotsPerMm_(dotsPerMm),
           pointScale_(dotsPerMm * 25.4 / painter.device()->logicalDpiY())
     {
     }
@@ -52,14 +53,14 @@ private:
     void paintText(const PageItem& item, const QRectF& rect)
     {
         if (item.linePitchMm <= 0) {
-            painter_.drawText(rect, int(item.alignment), item.text);
+            drawTextLine(painter_, rect, int(item.alignment), item.text, outlined_);
             return;
         }
         const qreal pitch = item.linePitchMm * dotsPerMm_;
         const int across = int(item.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
         qreal top = rect.top();
         for (const QStringView line : QStringTokenizer(item.text, u'\n')) {
-            painter_.drawText(QRectF(rect.left(), top, rect.width(), pitch), across, line.toString());
+            drawTextLine(painter_, QRectF(rect.left(), top, rect.width(), pitch), across, line.toString(), outlined_);
             top += pitch;
         }
     }
@@ -80,6 +81,7 @@ private:
     }
 
     QPainter& painter_;
+    std::vector<OutlinedText>& outlined_;
     qreal dotsPerMm_;
     qreal pointScale_;
     std::vector<std::pair<FontSpec, QFont>> fonts_;
@@ -88,18 +90,20 @@ private:
 
 } // namespace
 
-void renderPage(QPainter& painter, const Page& page, qreal dotsPerMm)
+std::vector<OutlinedText> renderPage(QPainter& painter, const Page& page, qreal dotsPerMm)
 {
+    std::vector<OutlinedText> outlined;
     painter.save();
     painter.setPen(Qt::black);
     // Lines run left to right, as the word processors read the RTF: a value
     // that begins with a Hebrew or Arabic word keeps its words in the same
     // order and starts at its frame's left edge, its padding at the right.
     painter.setLayoutDirection(Qt::LeftToRight);
-    ItemPainter items(painter, dotsPerMm);
+    ItemPainter items(painter, dotsPerMm, outlined);
     for (const PageItem& item : page.items)
         items.paint(item);
     painter.restore();
+    return outlined;
 }
 
 } // namespace report

@@ -2,7 +2,10 @@
 // Draws a prepared page with a painter: the one drawing code behind the
 // preview, the printer, PDF and BMP.
 
+#include "platform/report/OutlinedText.h"
 #include "platform/report/PageModel.h"
+
+#include <vector>
 
 class QPainter;
 
@@ -14,7 +17,8 @@ namespace report {
 constexpr int vectorResolutionDpi = 600;
 
 // dotsPerMm is the painter device's resolution for the page; the painter
-// draws from the page's top left corner at the device origin.
-void renderPage(QPainter& painter, const Page& page, qreal dotsPerMm);
+// draws from the page's top left corner at the device origin. Returns the
+// characters drawn as outlines, for a PDF's text layer.
+std::vector<OutlinedText> renderPage(QPainter& painter, const Page& page, qreal dotsPerMm);
 
 } // namespace report

@@ -55,14 +55,14 @@ qint64 PdfWriterDevice::writeData(const char* data, qint64 size)
         tail_.append(data, done);
         if (tail_.size() > 2 * tailKept)
             tail_.remove(0, tail_.size() - tailKept);
-        fonts_.scan(data, done);
+        objects_.scan(data, done);
         written_ += done;
     }
     return done;
 }
 
 QByteArray pdfUpdate(const QByteArray& tail, qint64 fileSize, std::vector<PdfObject> replaced, const DocumentInfo& info,
-                     const QString& creator, const QDateTime& created)
+                     const QString& creator, const QDateTime& created, const NewPdfObjects& added)
 {
     const qint64 size = lastNumber(tail, "/Size\\s+(\\d+)");
     const qint64 root = lastNumber(tail, "/Root\\s+(\\d+)\\s+0\\s+R");
@@ -73,7 +73,12 @@ QByteArray pdfUpdate(const QByteArray& tail, qint64 fileSize, std::vector<PdfObj
                                   pdfText(info.subject) + "\n/Creator " + pdfText(creator) + "\n/Producer " +
                                   pdfText(creator + QStringLiteral(" (Qt ") + QString::fromLatin1(qVersion()) + QLatin1Char(')')) +
                                   "\n/CreationDate " + pdfDate(created) + "\n>>\n"});
+    if (added) {
+        for (PdfObject& object : added(size + 1))
+            replaced.push_back(std::move(object));
+    }
     std::sort(replaced.begin(), replaced.end(), [](const PdfObject& a, const PdfObject& b) { return a.number < b.number; });
+    const qint64 newSize = std::max(size, replaced.back().number) + 1;
 
     QByteArray update = "\n";   // the writer's last line may lack its break
     QByteArray xref = "xref\n";
@@ -89,7 +94,7 @@ QByteArray pdfUpdate(const QByteArray& tail, qint64 fileSize, std::vector<PdfObj
         update += QByteArray::number(object.number) + " 0 obj\n" + object.body + "endobj\n";
     }
     const qint64 xrefAt = fileSize + update.size();
-    update += xref + "trailer\n<<\n/Size " + QByteArray::number(size + 1) + "\n/Root " + QByteArray::number(root) +
+    update += xref + "trailer\n<<\n/Size " + QByteArray::number(newSize) + "\n/Root " + QByteArray::number(root) +
               " 0 R\n/Info " + QByteArray::number(size) + " 0 R\n/Prev " + QByteArray::number(previous) +
               "\n>>\nstartxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
     return update;

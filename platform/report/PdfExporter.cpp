@@ -43,15 +43,16 @@ void PdfExporter::addPage(const Page& page)
         writer_->setPageLayout(layoutFor(page));
         writer_->newPage();
     }
-    renderPage(painter_, page, vectorResolutionDpi / 25.4);
+    hiddenText_.addPage(renderPage(painter_, page, vectorResolutionDpi / 25.4), 72.0 / vectorResolutionDpi);
 }
 
 void PdfExporter::commit()
 {
     if (painter_.isActive())
         painter_.end();
-    file_.write(pdfUpdate(device_.tail(), device_.written(), device_.fonts().taggedObjects(), info_, creator,
-                           QDateTime::currentDateTime()));
+    const PdfObjectScanner& written = device_.objects();
+    file_.write(pdfUpdate(device_.tail(), device_.written(), written.taggedFonts(), info_, creator, QDateTime::currentDateTime(),
+                          [&](qint64 firstFree) { return hiddenText_.objects(written, firstFree); }));
     file_.commit();
 }
 

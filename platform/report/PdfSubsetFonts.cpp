@@ -1,15 +1,20 @@
-// Picking font dictionaries out of a PDF as it is written and naming their subsets.
+// Picking fonts, pages and resources out of a PDF as it is written, and naming the font subsets.
 #include "platform/report/PdfSubsetFonts.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 namespace report {
 namespace {
 
-// Both "<< /Type /Font" and "<< /Type /FontDescriptor", as QPdfWriter opens them.
-const QByteArray fontMarker = QByteArrayLiteral("obj\n<< /Type /Font");
+// The openings of the objects kept, as QPdfWriter writes them: fonts (both
+// "/Font" and "/FontDescriptor"), pages (not "/Pages") and resources.
+const QByteArray markers[] = {QByteArrayLiteral("obj\n<< /Type /Font"), QByteArrayLiteral("obj\n<<\n/Type /Page\n"),
+                              QByteArrayLiteral("obj\n<<\n/ColorSpace")};
+constexpr qsizetype longestMarker = 20;
 const QByteArray objectEnd = QByteArrayLiteral("endobj");
 constexpr qsizetype headerKept = 32;                 // "\n1234567 0 " before the marker
 constexpr qsizetype largestDictionary = 1 << 20;     // a CID font's widths of a large subset fit
@@ -49,7 +54,7 @@ QByteArray subsetTag(const QByteArray& description)
     return tag;
 }
 
-void SubsetFontScanner::scan(const char* data, qint64 size)
+void PdfObjectScanner::scan(const char* data, qint64 size)
 {
     pending_.append(data, size);
     while (takeObject()) {
@@ -57,18 +62,26 @@ void SubsetFontScanner::scan(const char* data, qint64 size)
 }
 
 // Moves on through pending_ by one step; false when it needs more bytes.
-bool SubsetFontScanner::takeObject()
+bool PdfObjectScanner::takeObject()
 {
     if (!inObject_) {
-        const qsizetype marker = pending_.indexOf(fontMarker);
+        qsizetype marker = -1;
+        qsizetype markerSize = 0;
+        for (const QByteArray& opening : markers) {
+            const qsizetype at = pending_.indexOf(opening);
+            if (at >= 0 && (marker < 0 || at < marker)) {
+                marker = at;
+                markerSize = opening.size();
+            }
+        }
         if (marker < 0) {
-            pending_.remove(0, std::max<qsizetype>(0, pending_.size() - fontMarker.size() - headerKept));
+            pending_.remove(0, std::max<qsizetype>(0, pending_.size() - longestMarker - headerKept));
             return false;
         }
         const qsizetype header = pending_.lastIndexOf('\n', marker) + 1;
         static const QRegularExpression number(QStringLiteral("^\\d+ 0 $"));
         if (!number.match(QString::fromLatin1(pending_.mid(header, marker - header))).hasMatch()) {
-            pending_.remove(0, marker + fontMarker.size());
+            pending_.remove(0, marker + markerSize);
             return true;
         }
         pending_.remove(0, header);
@@ -83,16 +96,31 @@ bool SubsetFontScanner::takeObject()
         return false;
     }
     const qsizetype bodyAt = pending_.indexOf("obj\n") + 4;
-    fonts_.push_back({pending_.left(pending_.indexOf(' ')).toLongLong(), pending_.mid(bodyAt, end - bodyAt)});
+    objects_.push_back({pending_.left(pending_.indexOf(' ')).toLongLong(), pending_.mid(bodyAt, end - bodyAt)});
+    byNumber_[objects_.back().number] = objects_.size() - 1;
     pending_.remove(0, end + objectEnd.size());
     inObject_ = false;
     return true;
 }
 
-std::vector<PdfObject> SubsetFontScanner::taggedObjects() const
+std::vector<PdfObject> PdfObjectScanner::pages() const
+{
+    std::vector<PdfObject> pages;
+    std::copy_if(objects_.begin(), objects_.end(), std::back_inserter(pages),
+                 [](const PdfObject& object) { return object.body.startsWith("<<\n/Type /Page\n"); });
+    return pages;
+}
+
+const PdfObject* PdfObjectScanner::object(qint64 number) const
+{
+    const auto found = byNumber_.find(number);
+    return found == byNumber_.end() ? nullptr : &objects_[found->second];
+}
+
+std::vector<PdfObject> PdfObjectScanner::taggedFonts() const
 {
     std::map<qint64, const PdfObject*> byNumber;
-    for (const PdfObject& font : fonts_)
+    for (const PdfObject& font : objects_)
         byNumber[font.number] = &font;
 
     struct Subset {
@@ -100,7 +128,7 @@ std::vector<PdfObject> SubsetFontScanner::taggedObjects() const
         qint64 descriptor;
     };
     std::map<qint64, Subset> subsets;   // by the CID font's number
-    for (const PdfObject& font : fonts_) {
+    for (const PdfObject& font : objects_) {
         if (!font.body.contains("/Subtype /CIDFontType2"))
             continue;
         const qint64 descriptor = reference(font.body, "/FontDescriptor\\s+(\\d+)\\s+0\\s+R");
@@ -113,7 +141,7 @@ std::vector<PdfObject> SubsetFontScanner::taggedObjects() const
     }
 
     std::vector<PdfObject> tagged;
-    for (const PdfObject& font : fonts_) {
+    for (const PdfObject& font : objects_) {
         const qint64 descendant = reference(font.body, "/DescendantFonts\\s*\\[\\s*(\\d+)\\s+0\\s+R");
         if (const auto subset = subsets.find(descendant); subset != subsets.end())
             tagged.push_back({font.number, renamed(font.body, "/BaseFont", subset->second.name)});

@@ -1,6 +1,8 @@
 // Report fonts and text measurement on a fixed-resolution reference device.
 #include "platform/report/ReportFonts.h"
 
+#include "platform/report/OutlinedText.h"
+
 #include <QImage>
 #include <algorithm>
 
@@ -54,7 +56,7 @@ QFont toQFont(const FontSpec& font, qreal pointScale)
 }
 
 FontMeasure::FontMeasure(const FontSpec& font)
-    : metrics_(toQFont(font), &referenceDevice()), lineHeightMm_(toMm(metrics_.lineSpacing())),
+    : font_(toQFont(font)), metrics_(font_, &referenceDevice()), lineHeightMm_(toMm(metrics_.lineSpacing())),
       // A kerning pair moves a letter by far less than a twentieth of an em.
       kerningAllowanceDots_(font.pointSize / pointsPerInch * referenceDpi / 20), advances_(latinLetters, -1)
 {
@@ -62,7 +64,7 @@ FontMeasure::FontMeasure(const FontSpec& font)
 
 qreal FontMeasure::textWidthMm(const QString& text) const
 {
-    return toMm(metrics_.horizontalAdvance(text));
+    return toMm(metrics_.horizontalAdvance(shownText(text, font_)));   // a mark where no font draws a character
 }
 
 bool FontMeasure::surelyFits(QStringView text, qreal widthMm) const

@@ -33,6 +33,7 @@ public:
 private:
     qreal advanceDots(char16_t letter) const;
 
+    QFont font_;
     QFontMetricsF metrics_;
     qreal lineHeightMm_;
     qreal kerningAllowanceDots_;

@@ -97,7 +97,8 @@ TEST(DebianPackageTest, HoldsTheTreeAndDependsOnWhatTheProgramsNeed)
     ASSERT_FALSE(deb.isEmpty());
     const QString depends = controlField(deb, "Depends");
     for (const char* package : {"libqt6widgets6", "libqt6printsupport6", "libpq5", "libsqlite3-0", "libsodium23",
-                                "libxlsxwriter4", "qt6-qpa-plugins", "qt6-translations-l10n", "fonts-liberation"})
+                                "libxlsxwriter4", "qt6-qpa-plugins", "qt6-translations-l10n", "fonts-liberation",
+                                "fonts-symbola"})
         EXPECT_TRUE(depends.contains(QLatin1String(package))) << package << " missing from: " << depends.toStdString();
     EXPECT_EQ(controlField(deb, "Recommends"), QStringLiteral("qt6-wayland"));
     EXPECT_EQ(controlField(deb, "Suggests"), QStringLiteral("cups"));

@@ -197,7 +197,7 @@ TEST_F(GridExportTest, CalcShowsTheWidestAmountAndEveryLineOfAText)
 }
 
 // The workbook says what it is: LibreOffice reads its title, user, company
-// and selection, and its sheet bears the title as far as a sheet's name may
+// and selection, its properties name this program as the application, and its sheet bears the title as far as a sheet's name may
 // (31 characters, none of []:*?/\).
 TEST_F(GridExportTest, TheWorkbookNamesItsTitleUserCompanyAndSelection)
 {
@@ -217,6 +217,11 @@ TEST_F(GridExportTest, TheWorkbookNamesItsTitleUserCompanyAndSelection)
                                     QStringLiteral("Movimientos con NAT_TRAN = &apos;C&apos;."),
                                     QStringLiteral("table:name=\"Movimientos 3 Señal Andina del\"")})
         EXPECT_TRUE(flat.contains(expected)) << expected.toStdString();
+    // The workbook's application is this program, not the library's spreadsheet.
+    const QString properties =
+        QString::fromUtf8(testing_support::toolOutput(QStringLiteral("unzip"), {QStringLiteral("-p"), workbook, QStringLiteral("docProps/app.xml")}));
+    EXPECT_TRUE(properties.contains(QStringLiteral("<Application>ZelvaR Gestión Humana y Nómina</Application>"))) << properties.toStdString();
+    EXPECT_FALSE(properties.contains(QStringLiteral("Excel"))) << properties.toStdString();
 }
 
 TEST_F(GridExportTest, AnExportCancelledOrOfAnotherFormatLeavesNoFile)

@@ -1,6 +1,7 @@
 // Drawing page items: a text longer than its box stays on its line, and the
 // lines of a text broken into several stand at its pitch at every resolution.
 #include "platform/report/PageRenderer.h"
+#include "platform/report/ReportFonts.h"
 
 #include <QColor>
 #include <QImage>
@@ -16,7 +17,8 @@ constexpr qreal printDotsPerMm = 600 / 25.4;
 constexpr qreal screenDotsPerMm = 96 / 25.4;
 
 // One 8 pt text in a box 40 mm wide at 10, 10 mm, drawn on white.
-QImage drawnText(const QString& text, qreal boxHeightMm, qreal linePitchMm = 0, qreal dotsPerMm = printDotsPerMm)
+QImage drawnText(const QString& text, qreal boxHeightMm, qreal linePitchMm = 0, qreal dotsPerMm = printDotsPerMm,
+                 std::vector<OutlinedText>* outlined = nullptr)
 {
     Page page;
     page.sizeMm = QSizeF(60, 30);
@@ -31,7 +33,9 @@ QImage drawnText(const QString& text, qreal boxHeightMm, qreal linePitchMm = 0, 
     image.setDotsPerMeterY(qRound(dotsPerMm * 1000));
     image.fill(Qt::white);
     QPainter painter(&image);
-    renderPage(painter, page, dotsPerMm);
+    std::vector<OutlinedText> drawn = renderPage(painter, page, dotsPerMm);
+    if (outlined)
+        *outlined = std::move(drawn);
     return image;
 }
 
@@ -116,6 +120,75 @@ TEST(PageRenderer, ATextThatBeginsRightToLeftStartsAtTheBoxsLeftEdgeWithItsWords
             EXPECT_EQ(inkedColumns(image, 10, 13), inkedColumns(drawnText(c.first, 4, pitchMm), 10, 13))
                 << "the first word stands first";
         }
+    }
+}
+
+// The ink's bounding box between two places across, in dots.
+QRect inkBox(const QImage& image, qreal fromMm, qreal toMm)
+{
+    const qreal dotsPerMm = image.dotsPerMeterX() / 1000.0;
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = qRound(fromMm * dotsPerMm); x < qRound(toMm * dotsPerMm); ++x)
+            if (QColor(image.pixel(x, y)) != QColor(Qt::white))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// Characters beyond the Basic Multilingual Plane are drawn as outlines where
+// the whole line would put them, and told to the caller; one no font draws
+// is the replacement mark, not an empty box; a line of the plane alone is
+// drawn as text and tells nothing.
+TEST(PageRenderer, CharactersBeyondThePlaneAreOutlinedInPlaceAndAMissingOneIsTheReplacementMark)
+{
+    std::vector<OutlinedText> outlined;
+    for (const qreal pitchMm : {0.0, 3.5}) {
+        SCOPED_TRACE(pitchMm);
+        drawnText(QStringLiteral("Pago \u00f1and\u00fa \uFFFD"), 4, pitchMm, printDotsPerMm, &outlined);
+        EXPECT_TRUE(outlined.empty());
+
+        const QString withEmoji = QString::fromUtf8("Pago 😀 bono");
+        const QImage outlinedLine = drawnText(withEmoji, 4, pitchMm, printDotsPerMm, &outlined);
+        ASSERT_EQ(outlined.size(), 1u);
+        EXPECT_EQ(outlined[0].text, QString::fromUtf8("😀"));
+        EXPECT_GT(outlined[0].width, 0);
+        EXPECT_GT(outlined[0].emDots, 0);
+        // The same columns hold ink as when the painter draws the whole line itself.
+        QImage whole(outlinedLine.size(), QImage::Format_RGB32);
+        whole.setDotsPerMeterX(outlinedLine.dotsPerMeterX());
+        whole.fill(Qt::white);
+        {
+            QPainter painter(&whole);
+            QFont font(QStringLiteral("Arial"));
+            font.setPointSizeF(8 * printDotsPerMm * 25.4 / whole.logicalDpiY());
+            painter.setFont(font);
+            painter.drawText(QRectF(10 * printDotsPerMm, 10 * printDotsPerMm, 40 * printDotsPerMm, 4 * printDotsPerMm),
+                             Qt::AlignLeft | Qt::AlignTop, withEmoji);
+        }
+        // Outlines and glyphs differ by a dot of antialiasing at an edge; a
+        // piece out of place would leave whole letters' columns apart.
+        const std::vector<bool> pieces = inkedColumns(outlinedLine, 10, 50);
+        const std::vector<bool> line = inkedColumns(whole, 10, 50);
+        int apart = 0;
+        for (size_t column = 0; column < pieces.size(); ++column)
+            apart += pieces[column] != line[column] ? 1 : 0;
+        EXPECT_LE(apart, 2);
+
+        const QImage missing = drawnText(QString::fromUtf8("\U000F0000"), 4, pitchMm, printDotsPerMm, &outlined);
+        ASSERT_EQ(outlined.size(), 1u);
+        EXPECT_EQ(outlined[0].text, QString::fromUtf8("\U000F0000")) << "the text keeps the character itself";
+        // The mark, not the empty box, drawn where the mark alone is, and the
+        // layout measures the room it takes: the letter after it stands clear.
+        const QRect mark = inkBox(drawnText(QString::fromUtf8("\uFFFD"), 4, pitchMm), 0, 20);
+        const QRect drawn = inkBox(missing, 0, 20);
+        ASSERT_FALSE(mark.isEmpty());
+        EXPECT_NEAR(drawn.left(), mark.left(), 3);
+        EXPECT_NEAR(drawn.width(), mark.width(), 3);
+        EXPECT_NEAR(drawn.height(), mark.height(), 3);
+        EXPECT_NEAR(drawn.top(), mark.top(), 3);
+        const FontSpec arial{QStringLiteral("Arial"), 8, false, false};
+        EXPECT_DOUBLE_EQ(textWidthMm(QString::fromUtf8("x\U000F0000y"), arial), textWidthMm(QString::fromUtf8("x\uFFFDy"), arial));
+        EXPECT_NEAR(outlined[0].width, textWidthMm(QString::fromUtf8("\uFFFD"), arial) * printDotsPerMm, 1);
     }
 }
 

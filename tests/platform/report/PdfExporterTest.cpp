@@ -159,8 +159,8 @@ TEST(PdfExporter, NamesEachSubsetByTheGlyphsItHolds)
     EXPECT_TRUE(text.contains(QStringLiteral("Xilófonos y Kioscos Wz")));
 }
 
-// The writer hands its bytes over in pieces of any size; a font object cut
-// anywhere between two pieces is found all the same.
+// The writer hands its bytes over in pieces of any size; a font, page or
+// resource object cut anywhere between two pieces is found all the same.
 TEST(PdfExporter, FindsTheFontsWhereverTheWritersPiecesBreak)
 {
     QTemporaryDir dir;
@@ -172,19 +172,123 @@ TEST(PdfExporter, FindsTheFontsWhereverTheWritersPiecesBreak)
     const QByteArray written = file.readAll();
     const QByteArray bytes = written.left(written.indexOf("%%EOF") + 5);   // the writer's, before the update
 
-    SubsetFontScanner whole;
+    PdfObjectScanner whole;
     whole.scan(bytes.constData(), bytes.size());
-    const std::vector<PdfObject> expected = whole.taggedObjects();
+    const std::vector<PdfObject> expected = whole.taggedFonts();
     ASSERT_EQ(expected.size(), 3 * size_t(fontLines(path).size())) << "a font, its CID font and its descriptor each";
     for (const qsizetype piece : {1, 5, 17, 4096}) {
-        SubsetFontScanner scanner;
+        PdfObjectScanner scanner;
         for (qsizetype at = 0; at < bytes.size(); at += piece)
             scanner.scan(bytes.constData() + at, std::min(piece, bytes.size() - at));
-        const std::vector<PdfObject> found = scanner.taggedObjects();
+        const std::vector<PdfObject> found = scanner.taggedFonts();
         ASSERT_EQ(found.size(), expected.size()) << "pieces of " << piece;
         for (size_t i = 0; i < found.size(); ++i) {
             EXPECT_EQ(found[i].number, expected[i].number);
             EXPECT_EQ(found[i].body, expected[i].body);
         }
+        // The pages and their resources, which the hidden text replaces, alike.
+        const std::vector<PdfObject> pages = scanner.pages();
+        ASSERT_EQ(pages.size(), whole.pages().size()) << "pieces of " << piece;
+        for (size_t i = 0; i < pages.size(); ++i) {
+            EXPECT_EQ(pages[i].body, whole.pages()[i].body);
+            const qint64 resources = QRegularExpression(QStringLiteral("/Resources (\\d+) 0 R"))
+                                         .match(QString::fromLatin1(pages[i].body)).captured(1).toLongLong();
+            ASSERT_NE(scanner.object(resources), nullptr) << "pieces of " << piece;
+            EXPECT_TRUE(scanner.object(resources)->body.contains("/Font")) << "pieces of " << piece;
+        }
     }
+    EXPECT_EQ(whole.pages().size(), 2u) << "the sample's two pages";
+}
+
+namespace {
+
+// One page of texts in Arial, each on its own line of its own frame.
+Page pageOfTexts(const QStringList& texts, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop)
+{
+    Page page;
+    page.number = 1;
+    page.sizeMm = QSizeF(210, 297);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        PageItem item;
+        item.rectMm = QRectF(20, 20 + 10 * qreal(i), 170, 6);
+        item.text = texts[i];
+        item.font = FontSpec{QStringLiteral("Arial"), 10, false, false};
+        item.alignment = alignment;
+        item.linePitchMm = 4.5;
+        page.items.push_back(item);
+    }
+    return page;
+}
+
+} // namespace
+
+// Characters beyond the Basic Multilingual Plane, ones that a font draws and
+// ones that none does, stand in the text layer as stored and in their order,
+// on left- and right-aligned lines; a page without them is left as written.
+TEST(PdfExporter, KeepsEveryCharacterOfAStoredTextInTheTextLayer)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("simbolos.pdf"));
+    const QStringList texts = {QString::fromUtf8("Pago 😀 bono"), QString::fromUtf8("Clave 𝄞 do"),
+                               QString::fromUtf8("Marca \U000F0000 privada"), QString::fromUtf8("a😀b\U000F0001c😀😀d")};
+    {
+        PdfExporter exporter(path);
+        exporter.addPage(pageOfTexts(texts));
+        exporter.addPage(pageOfTexts({QStringLiteral("solo texto")}));
+        exporter.addPage(pageOfTexts(texts, Qt::AlignRight | Qt::AlignTop));
+        exporter.commit();
+    }
+    const QString text = QString::fromUtf8(testing_support::toolOutput(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}));
+    for (const QString& stored : texts)
+        EXPECT_EQ(text.count(stored), 2) << stored.toStdString() << "\n" << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("solo texto")));
+    // The hidden text's font beside the writer's subsets, with its map to Unicode.
+    for (const QString& font : fontLines(path))
+        EXPECT_TRUE(font.contains(QRegularExpression(QStringLiteral("^([A-Z]{6}\\+\\S+\\s.*\\byes\\s+yes\\s+yes|\\[none\\]\\s+Type 3\\s.*\\byes)\\s"))))
+            << font.toStdString();
+    const QString info = QString::fromUtf8(testing_support::toolOutput(QStringLiteral("pdfinfo"), {path}));
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\b")))) << info.toStdString();
+    expectTheUpdatesXrefPointsAtItsObjects(path);
+}
+
+// A company name with an emoji and a symbol, through the whole report: on
+// the header of every page, whole.
+TEST(PdfExporter, KeepsACompanyNameWithEmojiOnEveryPage)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("empresa.pdf"));
+    SampleReport sample(7);
+    const QString name = QString::fromUtf8("Compañía 😀 Ñandú 𝄞 Sur \U000F0000");
+    sample.company = MemoryDataSource(QStringLiteral("Empresa"), {QStringLiteral("NOM_EMPR"), QStringLiteral("NIT_EMPR"), QStringLiteral("BMP_REPO")},
+                                      {{name, QStringLiteral("900.123.456-7"), SampleReport::pngLogo()}});
+    writeSample(sample, path);
+    const QString text = QString::fromUtf8(testing_support::toolOutput(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}));
+    EXPECT_EQ(text.count(name), 2) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Página: 2 de 2")));
+    expectTheUpdatesXrefPointsAtItsObjects(path);
+}
+
+// Many distinct characters beyond the plane, more than one hidden font's
+// codes, and a cluster longer than one code may stand for: every one is
+// found as it was stored.
+TEST(PdfExporter, KeepsHundredsOfDistinctCharactersBeyondThePlane)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("muchos.pdf"));
+    QStringList texts;
+    for (char32_t first = 0x1F300; first < 0x1F300 + 300; first += 25) {
+        QString line = QStringLiteral("fila ");
+        for (char32_t c = first; c < first + 25; ++c)
+            line += QString::fromUcs4(&c, 1) + QLatin1Char(' ');
+        texts << line.trimmed();
+    }
+    texts << QStringLiteral("largo ") + QString::fromUtf8("😀") + QString(150, QChar(0x301)) + QStringLiteral(" fin");
+    {
+        PdfExporter exporter(path);
+        exporter.addPage(pageOfTexts(texts));
+        exporter.commit();
+    }
+    const QString text = QString::fromUtf8(testing_support::toolOutput(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}));
+    for (const QString& stored : texts)
+        EXPECT_TRUE(text.contains(stored)) << stored.toStdString();
 }
