@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
@@ -236,10 +237,14 @@ protected:
             host->click(navigatorButton(TZNavegador::nbRefresh));
         if (!goesOn)
             return;
+        const QString was = model.current();
         const int kept = model.position;
         model.readAgain(shownOrder());
-        if (!filter)
-            model.position = kept;   // Refrescar stays where the clerk was
+        // Refrescar stays on the clerk's movement, or where it was when another user deleted it.
+        if (!filter) {
+            const int same = int(model.order.indexOf(was));
+            model.position = same >= 0 ? same : std::min(kept, int(model.order.size()) - 1);
+        }
     }
     void changeCompany()
     {
