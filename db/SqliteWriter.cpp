@@ -55,7 +55,7 @@ void SqliteWriter::open(const QString& path, bool create, const rtl::FileSharing
     else
         inspect(path, acceptance(upgrading));
     if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
-        || !appserver::defendConnection(db_))
+        || !appserver::defendConnection(db_, appserver::Use::Writes))
         fail();
     // A clerk's session may be saving: wait for it rather than fail at once.
     sqlite3_busy_timeout(db_, kBusyMilliseconds);

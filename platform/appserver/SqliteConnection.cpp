@@ -187,7 +187,7 @@ void SqliteConnection::open(Mode mode, bool asImmutable)
     const int code = sqlite3_open_v2(name.constData(), &db_, flags, nullptr);
     immutable_ = asImmutable;
     // The server's own reads use no view and fire no trigger.
-    const bool defended = code == SQLITE_OK && defendConnection(db_)
+    const bool defended = code == SQLITE_OK && defendConnection(db_, mode == Mode::ReadWrite ? Use::Writes : Use::Reads)
         && (mode != Mode::Inspect
             || (sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr) == SQLITE_OK
                 && sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr) == SQLITE_OK));

@@ -21,7 +21,7 @@ bool configured(sqlite3* db, int option, int value)
 
 } // namespace
 
-bool defendConnection(sqlite3* db)
+bool defendConnection(sqlite3* db, Use use)
 {
     const bool configuredAll = configured(db, SQLITE_DBCONFIG_DEFENSIVE, 1)
         && configured(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0)
@@ -33,7 +33,7 @@ bool defendConnection(sqlite3* db)
     sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kLongestSqliteValue);
     return sqlite3_limit(db, SQLITE_LIMIT_LENGTH, -1) == kLongestSqliteValue
         && sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, -1) == 0
-        && sqlite3_exec(db, "PRAGMA cell_size_check=ON", nullptr, nullptr, nullptr) == SQLITE_OK;
+        && (use == Use::Reads || sqlite3_exec(db, "PRAGMA cell_size_check=ON", nullptr, nullptr, nullptr) == SQLITE_OK);
 }
 
 bool mayMapFile(const QString& path)

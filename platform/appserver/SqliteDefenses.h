@@ -20,9 +20,12 @@ inline constexpr int kLongestSqliteValue = 1 << 24;
 //  2. The file's schema is not trusted: its views, triggers, defaults and
 //     indexes call no function with side effects and use no virtual table.
 //  3. No extension is loaded and no other file attached.
-//  4. Every cell is checked against its page as it is read.
+//  4. A connection that writes checks every cell against its page as it is
+//     read, so that a damaged page is not written on; readers leave it, as
+//     it costs every read a fifth more and a read spreads no damage.
 //  5. No value longer than kLongestSqliteValue.
-bool defendConnection(sqlite3* db);
+enum class Use { Reads, Writes };
+bool defendConnection(sqlite3* db, Use use);
 
 // Whether SQLite may map the file into memory: only a file of this
 // process's user that nobody else may write, since a mapped page changed by

@@ -16,11 +16,11 @@ namespace {
 // A database in memory, with the settings or without them.
 class Connection {
 public:
-    explicit Connection(bool defended)
+    explicit Connection(bool defended, appserver::Use use = appserver::Use::Writes)
     {
         EXPECT_EQ(sqlite3_open(":memory:", &db_), SQLITE_OK);
         if (defended) {
-            EXPECT_TRUE(appserver::defendConnection(db_));
+            EXPECT_TRUE(appserver::defendConnection(db_, use));
         }
     }
     ~Connection() { sqlite3_close(db_); }
@@ -70,11 +70,12 @@ TEST(SqliteDefensesTest, EachSettingRefusesWhatAPlainConnectionRuns)
     }
 }
 
-TEST(SqliteDefensesTest, TheLongestValueADatasetHoldsStillPassesAndCellsAreChecked)
+TEST(SqliteDefensesTest, TheLongestValueADatasetHoldsStillPassesAndAWritersCellsAreChecked)
 {
-    Connection defended(true), plain(false);
+    Connection defended(true), reader(true, appserver::Use::Reads), plain(false);
     EXPECT_EQ(defended.answer("SELECT length(zeroblob(16777216))"), QStringLiteral("16777216"));
     EXPECT_EQ(defended.answer("PRAGMA cell_size_check"), QStringLiteral("1"));
+    EXPECT_EQ(reader.answer("PRAGMA cell_size_check"), QStringLiteral("0"));
     EXPECT_EQ(plain.answer("PRAGMA cell_size_check"), QStringLiteral("0"));
 }
 
