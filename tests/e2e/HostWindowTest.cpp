@@ -374,6 +374,30 @@ TEST_F(HostWindowTest, TheDateButtonStartsTheEditAsTypingDoes)
     EXPECT_EQ(driver.messages().join(QLatin1Char('\n')).toStdString(), "") << "messages shown";
 }
 
+// F6 in the host's window, with no click first: the screen starts with the
+// grid focused, and F6 goes to the edit area and back.
+TEST_F(HostWindowTest, F6MovesBetweenTheGridAndTheEditArea)
+{
+    HostDriver& driver = started();
+    auto* grid = driver.find<QAbstractItemView>("DBGFrm");
+    auto* area = driver.find("ScBFrm");
+    ASSERT_TRUE(grid && area);
+    EXPECT_EQ(driver.focused(), grid) << "the screen starts with the grid focused: " << driver.focused()->objectName().toStdString();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        driver.press(Qt::Key_F6);
+        EXPECT_TRUE(area->isAncestorOf(driver.focused())) << "in the edit area: " << driver.focused()->objectName().toStdString();
+        driver.press(Qt::Key_F6);
+        EXPECT_EQ(driver.focused(), grid);
+    }
+    // The focused control hidden or disabled leaves no focus: F6 still answers.
+    driver.press(Qt::Key_F6);
+    driver.focused()->clearFocus();
+    driver.press(Qt::Key_F6);
+    EXPECT_EQ(driver.focused(), grid) << "from no focus, to the grid";
+    EXPECT_EQ(driver.messages().join(QLatin1Char('\n')).toStdString(), "") << "messages shown";
+}
+
 TEST_F(HostWindowTest, AWrongPasswordIsAskedForAgainAndTheRightOneSignsIn)
 {
     host = std::make_unique<HostDriver>(database, HostDriver::Start{QStringLiteral("3"), QString(), false});
