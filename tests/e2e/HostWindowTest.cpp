@@ -10,15 +10,19 @@
 #include "tests/support/DemoDatabase.h"
 #include "tests/support/HostDriver.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDialog>
 #include <QLabel>
+#include <QMenuBar>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMap>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTableWidget>
@@ -395,6 +399,65 @@ TEST_F(HostWindowTest, F6MovesBetweenTheGridAndTheEditArea)
     driver.focused()->clearFocus();
     driver.press(Qt::Key_F6);
     EXPECT_EQ(driver.focused(), grid) << "from no focus, to the grid";
+    EXPECT_EQ(driver.messages().join(QLatin1Char('\n')).toStdString(), "") << "messages shown";
+}
+
+// The letter a caption underlines ("&Filtro": F), or none.
+QChar mnemonicOf(const QString& caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption.at(i) != QLatin1Char('&'))
+            continue;
+        if (caption.at(i + 1) != QLatin1Char('&'))
+            return caption.at(i + 1).toUpper();
+        ++i;
+    }
+    return {};
+}
+
+// Every button with a caption in the window, the labels outside the edit
+// area that lead to a control and the menus carry a letter of their own, and Alt with the letter
+// does what the button or label does.
+TEST_F(HostWindowTest, TheWindowsButtonsCarryLettersOfTheirOwn)
+{
+    HostDriver& driver = started();
+    QMap<QChar, QStringList> owners;
+    const auto note = [&](const QString& caption) {
+        const QChar letter = mnemonicOf(caption);
+        owners[letter] << caption;
+    };
+    for (QAbstractButton* button : driver.window().findChildren<QAbstractButton*>())
+        if (button->isVisible() && !button->text().isEmpty() && !qobject_cast<QRadioButton*>(button))
+            note(button->text());
+    // The edit area's captions are left out: twenty of them cannot have letters of their own.
+    const QWidget* editArea = driver.find("ScBFrm");
+    for (QLabel* label : driver.window().findChildren<QLabel*>())
+        if (label->isVisible() && label->buddy() && !editArea->isAncestorOf(label))
+            note(label->text());
+    for (QMenuBar* bar : driver.window().findChildren<QMenuBar*>())
+        for (QAction* action : bar->actions())
+            note(action->text());
+    for (auto it = owners.begin(); it != owners.end(); ++it) {
+        if (it.key().isNull())
+            ADD_FAILURE() << "no letter: " << it.value().join(QStringLiteral(", ")).toStdString();
+        else
+            EXPECT_EQ(it.value().size(), 1) << "one letter, two captions: " << it.value().join(QStringLiteral(", ")).toStdString();
+    }
+    for (const char* name : {"spbReporte", "spbPreview", "TBtnFiltro", "DBQbe1"})
+        EXPECT_FALSE(mnemonicOf(driver.find<QAbstractButton>(QString::fromLatin1(name))->text()).isNull()) << name;
+
+    driver.press(Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(driver.focused(), driver.find("cmbEmpresa")) << "Alt+E: the company";
+    for (const Qt::Key key : {Qt::Key_F, Qt::Key_L}) {
+        QString opened;
+        driver.whenDialog([&](QWidget& dialog) {
+            opened = dialog.windowTitle();
+            driver.press(Qt::Key_Escape);
+        });
+        driver.press(key, Qt::AltModifier);
+        // A mnemonic presses the button after a blink.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 2000)) << "the query by example opens with Alt+" << QKeySequence(key).toString().toStdString();
+    }
     EXPECT_EQ(driver.messages().join(QLatin1Char('\n')).toStdString(), "") << "messages shown";
 }
 
