@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -37,8 +38,21 @@ QbeEditor::QbeEditor(const QList<QbeColumn>& columns, const QbeOptions& options,
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(table_);
     layout->addWidget(buttons);
-    resize(560, 420);
     fillRows();
+    fitColumns();
+}
+
+// The captions and operator names are read whole: their columns take the
+// width of the longest, and the dialog opens wide enough to show them with
+// the value columns beside.
+void QbeEditor::fitColumns()
+{
+    table_->resizeColumnToContents(LabelColumn);
+    table_->resizeColumnToContents(OperatorColumn);
+    const QMargins margins = layout()->contentsMargins();
+    const int tableWidth = table_->horizontalHeader()->length() + 2 * table_->frameWidth()
+                           + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    resize(qMax(560, tableWidth + margins.left() + margins.right()), 420);
 }
 
 void QbeEditor::fillRows()

@@ -29,6 +29,7 @@ public:
 
 private:
     void fillRows();
+    void fitColumns();
     void clearValues();
 
     QList<QbeColumn> columns_;
