@@ -81,7 +81,10 @@ void TfrmFormaMaestro::buildFrame()
     PnlMenu = panel("PnlMenu", GridPanel1);
     auto* menuRow = row(PnlMenu);
     cmbEmpresa = named<TZsCmbCodigo>("cmbEmpresa", PnlMenu);
-    cmbEmpresa->setMinimumWidth(220);
+    // A narrow window shortens the company's name (the list shows it whole).
+    cmbEmpresa->setMinimumWidth(120);
+    cmbEmpresa->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmbEmpresa->setMinimumContentsLength(24);
     ZNvgdrFrm = named<TZNavegador>("ZNvgdrFrm", PnlMenu);
     spbReporte = named<QToolButton>("spbReporte", PnlMenu);
     spbReporte->setText(QStringLiteral("&Imprimir"));

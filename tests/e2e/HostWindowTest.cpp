@@ -19,12 +19,14 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMap>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -459,6 +461,68 @@ TEST_F(HostWindowTest, TheWindowsButtonsCarryLettersOfTheirOwn)
         EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 2000)) << "the query by example opens with Alt+" << QKeySequence(key).toString().toStdString();
     }
     EXPECT_EQ(driver.messages().join(QLatin1Char('\n')).toStdString(), "") << "messages shown";
+}
+
+// Where two shown children of one widget cover each other, or a child runs
+// out of its parent, in the whole tree under widget. A flat button may lean
+// its blank border on a neighbour by three pixels; what a scroll area's
+// view holds may run past the view (it scrolls).
+void collectOverlaps(const QWidget& widget, QStringList& found)
+{
+    QList<const QWidget*> shown;
+    for (const QWidget* child : widget.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible() && !child->isWindow())
+            shown << child;
+    const bool scrolls = qobject_cast<const QAbstractScrollArea*>(widget.parentWidget())
+                         && static_cast<const QAbstractScrollArea*>(widget.parentWidget())->viewport() == &widget;
+    const auto name = [](const QWidget* w) {
+        return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    };
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QWidget* one = shown.at(i);
+        if (!scrolls && !widget.rect().contains(one->geometry()))
+            found << QStringLiteral("%1 runs out of %2").arg(name(one), name(&widget));
+        for (qsizetype j = i + 1; j < shown.size(); ++j) {
+            const QWidget* another = shown.at(j);
+            const QRect common = one->geometry().intersected(another->geometry());
+            const bool aFlatButton = qobject_cast<const QToolButton*>(one) || qobject_cast<const QToolButton*>(another);
+            if (!common.isEmpty() && !(aFlatButton && std::min(common.width(), common.height()) <= 3))
+                found << QStringLiteral("%1 covers %2 in %3").arg(name(one), name(another), name(&widget));
+        }
+        collectOverlaps(*one, found);
+    }
+}
+
+// From the host's first size down to 640x480 nothing covers anything else,
+// the grid keeps a row in view and every edit of the form can be scrolled to.
+TEST_F(HostWindowTest, NothingOverlapsDownTo640x480)
+{
+    HostDriver& driver = started();
+    auto* grid = driver.find<QAbstractItemView>("DBGFrm");
+    auto* area = driver.find<QScrollArea>("ScBFrm");
+    ASSERT_TRUE(grid && area);
+    for (const QSize size : {driver.window().size(), QSize(800, 600), QSize(640, 480)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        driver.window().resize(size);
+        QTest::qWait(50);   // the layout passes the new size down
+        ASSERT_EQ(driver.window().size(), size);
+        QStringList overlaps;
+        collectOverlaps(driver.window(), overlaps);
+        EXPECT_EQ(overlaps.join(QLatin1Char('\n')).toStdString(), "");
+        EXPECT_GE(grid->viewport()->height(), static_cast<QTableView*>(grid)->rowHeight(0)) << "the grid keeps a row in view";
+        for (QWidget* control : area->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!control->isVisible())
+                continue;
+            // The whole control, not only an edit's caret as ensureWidgetVisible does.
+            const QRect inArea = control->geometry();
+            area->ensureVisible(inArea.center().x(), inArea.center().y(), inArea.width() / 2 + 1, inArea.height() / 2 + 1);
+            const QRect inView(control->mapTo(area->viewport(), QPoint(0, 0)), control->size());
+            EXPECT_TRUE(area->viewport()->rect().contains(inView))
+                << control->objectName().toStdString() << " at " << inView.x() << "," << inView.y() << " " << inView.width() << "x"
+                << inView.height() << " in " << area->viewport()->width() << "x" << area->viewport()->height();
+        }
+        driver.screenshot(QStringLiteral("layout-%1x%2").arg(size.width()).arg(size.height()));
+    }
 }
 
 TEST_F(HostWindowTest, AWrongPasswordIsAskedForAgainAndTheRightOneSignsIn)
