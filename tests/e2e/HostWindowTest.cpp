@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMap>
+#include <functional>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -523,6 +524,99 @@ TEST_F(HostWindowTest, NothingOverlapsDownTo640x480)
         }
         driver.screenshot(QStringLiteral("layout-%1x%2").arg(size.width()).arg(size.height()));
     }
+}
+
+// Counts the mouse presses anywhere in the application.
+class MouseWatch : public QObject {
+public:
+    MouseWatch() { QApplication::instance()->installEventFilter(this); }
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+            ++presses;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A keyboard-only day: five movements entered from the grid with Ctrl+N,
+// F6 to the form, Tab between the fields, every code through its pick list
+// (F4, the arrows, Enter), the date and the amount typed, Ctrl+S; no mouse
+// event at all.
+TEST_F(HostWindowTest, AKeyboardOnlyDayEntersFiveMovementsThroughThePickLists)
+{
+    HostDriver& driver = started();
+    const QWidget* area = driver.find("ScBFrm");
+    MouseWatch mouse;
+    const auto tabTo = [&](const char* name) {
+        // Tab past the form's last field reaches the grid, where Tab moves between cells: F6 goes back.
+        for (int i = 0; i < 40 && driver.focused()->objectName() != QLatin1String(name); ++i)
+            driver.press(area->isAncestorOf(driver.focused()) ? Qt::Key_Tab : Qt::Key_F6);
+        return driver.focused()->objectName() == QLatin1String(name);
+    };
+    // In the form's Tab order: the codes and, between them, the date and the amount.
+    const char* fields[] = {"DBEcod_empl", "DBEdtCOD_CONC", "DBEdtFEC_PROC", "DBEdtVAL_TRAN", "DBEdtCUE_CODI",
+                            "DBEdtCOD_CCOS", "DBEdtARB_CSUC", "DBEdtARB_CPRO", "DBEdtARB_CARE", "DBEdtCOD_TERC"};
+    const int countBefore = database.value(QStringLiteral("SELECT COUNT(*) FROM NM_DMOVS")).toInt();
+    QList<QVariantMap> entered;
+    for (int day = 0; day < 5; ++day) {
+        SCOPED_TRACE(day);
+        driver.press(Qt::Key_N, Qt::ControlModifier);
+        if (!area->isAncestorOf(driver.focused()))
+            driver.press(Qt::Key_F6);   // from the grid to the form
+        ASSERT_TRUE(area->isAncestorOf(driver.focused()));
+        QVariantMap picked;
+        for (const char* code : fields) {
+            SCOPED_TRACE(code);
+            ASSERT_TRUE(tabTo(code)) << "Tab reaches it";
+            const QString typed = QLatin1String(code) == QLatin1String("DBEdtFEC_PROC")   ? typedDate(QDate(2024, 11, 1 + day), false)
+                                  : QLatin1String(code) == QLatin1String("DBEdtVAL_TRAN") ? QString::number(1000 * (day + 1))
+                                                                                          : QString();
+            if (!typed.isEmpty()) {
+                driver.press(Qt::Key_A, Qt::ControlModifier);
+                driver.type(typed);
+                continue;
+            }
+            int listed = -1;
+            // The list itself, after the criteria its lookup may ask for first (Enter: all rows).
+            std::function<void(QWidget&)> pick = [&](QWidget& dialog) {
+                auto* rows = dialog.findChild<QAbstractItemView*>(QStringLiteral("DBGrid1"));
+                if (!rows && dialog.findChild<QTableWidget*>()) {
+                    driver.whenDialog(pick);
+                    driver.press(Qt::Key_Return);
+                    return;
+                }
+                listed = rows ? rows->model()->rowCount() : 0;
+                for (int down = 0; down < day && down + 1 < listed; ++down)
+                    driver.press(Qt::Key_Down);
+                driver.press(listed > 0 ? Qt::Key_Return : Qt::Key_Escape);
+            };
+            driver.whenDialog(pick);
+            driver.press(Qt::Key_F4);
+            EXPECT_GT(listed, 0) << "the pick list opened with rows";
+            picked.insert(QString::fromLatin1(code), driver.find<QLineEdit>(QString::fromLatin1(code))->text().trimmed());
+        }
+        driver.press(Qt::Key_S, Qt::ControlModifier);
+        entered << picked;
+        EXPECT_EQ(database.value(QStringLiteral("SELECT COUNT(*) FROM NM_DMOVS")).toInt(), countBefore + day + 1) << "saved";
+    }
+    for (int day = 0; day < entered.size(); ++day) {
+        SCOPED_TRACE(day);
+        const QVariantList row = database.rows(QStringLiteral("SELECT COD_CONC, CUE_CODI, COD_TERC, FEC_PROC FROM NM_DMOVS "
+                                                              "WHERE VAL_TRAN = %1 ORDER BY rowid DESC LIMIT 1").arg(1000 * (day + 1)))
+                                     .value(0);
+        ASSERT_EQ(row.size(), 4);
+        EXPECT_EQ(row.at(0).toString().trimmed(), entered.at(day).value("DBEdtCOD_CONC").toString());
+        EXPECT_EQ(row.at(1).toString().trimmed(), entered.at(day).value("DBEdtCUE_CODI").toString());
+        EXPECT_EQ(row.at(2).toString().trimmed(), entered.at(day).value("DBEdtCOD_TERC").toString());
+        EXPECT_EQ(row.at(3).toString().left(10), QDate(2024, 11, 1 + day).toString(Qt::ISODate));
+    }
+    EXPECT_EQ(mouse.presses, 0) << "no mouse event";
+    EXPECT_EQ(driver.messages().join(QLatin1Char('\n')).toStdString(), "") << "messages shown";
+    EXPECT_TRUE(driver.unexpectedDialogs().isEmpty());
 }
 
 TEST_F(HostWindowTest, AWrongPasswordIsAskedForAgainAndTheRightOneSignsIn)
