@@ -33,6 +33,9 @@ void HostWindow::embed(QWidget* screen, ResizeHandler onResize)
     screen->setParent(taskArea_, Qt::Widget);
     screen->move(0, 0);
     screen->show();
+    // The clerk starts in the screen (its focus proxy says where), not on
+    // the first control of the window's Tab chain.
+    screen->setFocus(Qt::OtherFocusReason);
     if (onResize_)
         onResize_(taskArea_->width(), taskArea_->height());
 }

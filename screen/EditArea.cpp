@@ -14,6 +14,7 @@
 #include "screen/GridColumns.h"
 #include "screen/ScreenScale.h"
 
+#include <QHash>
 #include <QLayout>
 #include <QMap>
 #include <QPalette>
@@ -209,6 +210,9 @@ public:
         date->SetDataSource(binding_.source);
         date->SetDatField(QStringLiteral("FEC_PROC"));
         openFrom(kDateEdit, *date);
+        // Tab reaches the button right after its edit; Space opens the calendar.
+        date->setFocusPolicy(Qt::TabFocus);
+        tabFollowers_.insert(findEdit(kDateEdit), date);
     }
 
     // Notes are filed per employee of the current movement.
@@ -230,9 +234,11 @@ public:
     {
         QWidget* previous = nullptr;
         for (QWidget* control : tabOrder_) {
-            if (previous)
-                QWidget::setTabOrder(previous, control);
-            previous = control;
+            for (QWidget* next = control; next; next = tabFollowers_.value(next)) {
+                if (previous)
+                    QWidget::setTabOrder(previous, next);
+                previous = next;
+            }
         }
     }
 
@@ -247,11 +253,16 @@ private:
     }
 
     // The edits are built before their buttons.
-    void openFrom(const char* editName, QAbstractButton& button) const
+    TDBEdit* findEdit(const char* editName) const
     {
         auto* edit = area_.findChild<TDBEdit*>(QLatin1String(editName), Qt::FindDirectChildrenOnly);
         Q_ASSERT(edit);
-        kit::openWithListKeys(*edit, button);
+        return edit;
+    }
+
+    void openFrom(const char* editName, QAbstractButton& button) const
+    {
+        kit::openWithListKeys(*findEdit(editName), button);
     }
 
     void place(QWidget& button, Position at) const
@@ -264,6 +275,7 @@ private:
     const EditAreaBinding& binding_;
     double scale_;
     QMap<int, QWidget*> tabOrder_;
+    QHash<QWidget*, QWidget*> tabFollowers_;   // a control Tab reaches right after another
 };
 
 } // namespace

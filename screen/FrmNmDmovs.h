@@ -81,6 +81,7 @@ private:
 
     void bindMovements();
     QLabel* relatedLabel(const char* name) const;
+    void keepGridRows();
 
     TDtmNmDmovs& data_;
 };

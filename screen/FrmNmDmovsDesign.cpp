@@ -32,8 +32,10 @@
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -116,17 +118,17 @@ void TFrmNmDmovs::buildDesign()
     area->resize(area->minimumSize());
     // The edit area shows whole when it fits and the grid takes what is left;
     // in a smaller window the edit area gives way, down to its first rows,
-    // and scrolls.
+    // and scrolls, and the grid keeps its titles, two rows and its scroll bar.
     const int frame = ScBFrm->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, ScBFrm);
     ScBFrm->setMaximumHeight(area->minimumHeight() + 2 * frame);
     ScBFrm->setMinimumHeight(scaledRect(0, 0, 0, kEditAreaShortest, scale).height() + 2 * frame);
+    // The grid asks for its minimum and expands into what the edit area,
+    // grown first, leaves.
     auto* panel = static_cast<QBoxLayout*>(PnlGrdFrm->layout());
     panel->setStretchFactor(DBGFrm, 0);
     panel->setStretchFactor(ScBFrm, 1);
-    DBGFrm->setSizePolicy(DBGFrm->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
-    // The grid keeps its titles, two rows and its scroll bar in view.
-    const int gridRow = DBGFrm->verticalHeader()->defaultSectionSize();
-    DBGFrm->setMinimumHeight(3 * gridRow + DBGFrm->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * frame);
+    PnlGrdFrm->installEventFilter(this);
+    keepGridRows();
     area->installEventFilter(this);
 
     Label4 = designControl<TLabel>("Label4");
@@ -176,8 +178,19 @@ void TFrmNmDmovs::bindHandlers()
         connect(item, &QAction::triggered, this, [this, item] { runHandler(this, "BitBtnReporte", item); });
 }
 
+// The grid's least height: its titles, a row and its scroll bar, as its
+// header and rows are drawn now.
+void TFrmNmDmovs::keepGridRows()
+{
+    const int gridRow = std::max(DBGFrm->verticalHeader()->defaultSectionSize(), DBGFrm->rowHeight(0));
+    DBGFrm->setMinimumHeight(DBGFrm->horizontalHeader()->sizeHint().height() + gridRow
+                             + DBGFrm->horizontalScrollBar()->sizeHint().height() + 2 * DBGFrm->frameWidth());
+}
+
 bool TFrmNmDmovs::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == PnlGrdFrm && event->type() == QEvent::Resize)
+        keepGridRows();
     if (watched == DBEcod_empl && event->type() == QEvent::FocusOut) {
         // The edit writes its text back first, so the handler reads the new employee.
         static_cast<QObject*>(DBEcod_empl)->event(event);

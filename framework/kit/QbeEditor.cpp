@@ -9,8 +9,10 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kit {
 
@@ -37,8 +39,26 @@ QbeEditor::QbeEditor(const QList<QbeColumn>& columns, const QbeOptions& options,
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(table_);
     layout->addWidget(buttons);
-    resize(560, 420);
     fillRows();
+    fitColumns();
+}
+
+// The captions and operator names are read whole: their columns take the
+// width of the longest, and the dialog opens wide enough to show them with
+// the value columns beside.
+void QbeEditor::fitColumns()
+{
+    table_->resizeColumnToContents(LabelColumn);
+    // A cell's widget is left out of the column's contents: its own size counts.
+    int widest = table_->horizontalHeader()->sectionSizeHint(OperatorColumn);
+    for (int row = 0; row < table_->rowCount(); ++row)
+        widest = std::max(widest, table_->cellWidget(row, OperatorColumn)->sizeHint().width());
+    const int gridLine = table_->showGrid() ? 1 : 0;
+    table_->setColumnWidth(OperatorColumn, widest + gridLine);
+    const QMargins margins = layout()->contentsMargins();
+    const int tableWidth = table_->horizontalHeader()->length() + 2 * table_->frameWidth()
+                           + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    resize(qMax(560, tableWidth + margins.left() + margins.right()), 420);
 }
 
 void QbeEditor::fillRows()
@@ -56,19 +76,7 @@ void QbeEditor::fillRows()
         table_->setCellWidget(row, ValueColumn, new QLineEdit(table_));
         table_->setCellWidget(row, UpperColumn, new QLineEdit(table_));
     }
-    fitCaptions();
     clearValues();
-}
-
-// Labels and operator captions are shown whole ("Empieza por", not "Empieza po").
-void QbeEditor::fitCaptions()
-{
-    table_->resizeColumnToContents(LabelColumn);
-    int widest = table_->horizontalHeader()->sectionSizeHint(OperatorColumn);
-    for (int row = 0; row < table_->rowCount(); ++row)
-        widest = std::max(widest, table_->cellWidget(row, OperatorColumn)->sizeHint().width());
-    const int gridLine = table_->showGrid() ? 1 : 0;   // a cell's widget leaves it out
-    table_->setColumnWidth(OperatorColumn, widest + gridLine);
 }
 
 void QbeEditor::setPartialTextSearch(bool partial)

@@ -29,7 +29,7 @@ public:
 
 private:
     void fillRows();
-    void fitCaptions();
+    void fitColumns();
     void clearValues();
 
     QList<QbeColumn> columns_;

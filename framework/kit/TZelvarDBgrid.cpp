@@ -102,6 +102,25 @@ void TZelvarDBgrid::SetColors(const QColor& rowA, const QColor& rowB, const QCol
     viewport()->update();
 }
 
+namespace {
+QSize heightAtMost(QSize hint, int minimumHeight)
+{
+    if (minimumHeight > 0)
+        hint.setHeight(minimumHeight);
+    return hint;
+}
+} // namespace
+
+QSize TZelvarDBgrid::sizeHint() const
+{
+    return heightAtMost(QTableView::sizeHint(), minimumHeight());
+}
+
+QSize TZelvarDBgrid::minimumSizeHint() const
+{
+    return heightAtMost(QTableView::minimumSizeHint(), minimumHeight());
+}
+
 void TZelvarDBgrid::SetDefaultColors()
 {
     SetColors(Qt::white, QColor(0xF2, 0xF6, 0xFC), QColor(0xCC, 0xE0, 0xF8));

@@ -26,6 +26,11 @@ public:
     void SetColors(const QColor& rowA, const QColor& rowB, const QColor& focus);
     void SetDefaultColors();
 
+    // A grid given a minimum height asks for no more: in a layout it takes
+    // what the controls beside it leave.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 

@@ -24,6 +24,8 @@
 #include <QMessageBox>
 #include <QMetaMethod>
 #include <QPushButton>
+#include <QLayout>
+#include <QResizeEvent>
 #include <QTimer>
 
 namespace {
@@ -257,6 +259,17 @@ void TfrmFormaMaestro::reconcileRefusedChanges()
     reconcileWindow_ = &window;
     window.exec();
     updatePendingChanges();
+}
+
+// The product mark gives way to the buttons when the window is too narrow
+// for both.
+void TfrmFormaMaestro::resizeEvent(QResizeEvent* event)
+{
+    const QMargins band = GridPanel1->layout()->contentsMargins();
+    const int withMark = PnlMenu->minimumSizeHint().width() + GridPanel1->layout()->spacing()
+                         + PnlZelvaR->minimumSizeHint().width() + band.left() + band.right() + 2 * layout()->contentsMargins().left();
+    PnlZelvaR->setVisible(event->size().width() >= withMark);
+    QWidget::resizeEvent(event);
 }
 
 void TfrmFormaMaestro::CambiarTamano(int width, int height)

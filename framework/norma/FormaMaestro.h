@@ -114,6 +114,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     session::PendingAnswer askAboutPendingChanges(session::PendingOccasion occasion) override;

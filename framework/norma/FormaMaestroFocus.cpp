@@ -1,6 +1,9 @@
 // The key that moves the focus between the grid and the edit area of the
 // master form: F6 from the grid goes to the edit of the grid's column (or
-// the area's first control Tab reaches), and from the area back to the grid.
+// the area's first control Tab reaches), and from anywhere else back to the
+// grid. The key answers in the whole window the form is in, so that it works
+// when the form is embedded in the host's window and when the control that had
+// focus was hidden or disabled (no focus left). The form starts on the grid.
 
 #include "framework/norma/FormaMaestro.h"
 
@@ -41,8 +44,10 @@ const QKeySequence TfrmFormaMaestro::kSwitchPaneKey{Qt::Key_F6};
 
 void TfrmFormaMaestro::buildFocusKeys()
 {
+    setFocusProxy(DBGFrm);
+    DBGFrm->setFocus(Qt::OtherFocusReason);
     auto* switchPane = new QShortcut(kSwitchPaneKey, this);
-    switchPane->setContext(Qt::WidgetWithChildrenShortcut);
+    switchPane->setContext(Qt::WindowShortcut);
     connect(switchPane, &QShortcut::activated, this, [this] {
         const QWidget* focused = QApplication::focusWidget();
         const bool inGrid = focused && (focused == DBGFrm || DBGFrm->isAncestorOf(focused));

@@ -81,15 +81,20 @@ void TfrmFormaMaestro::buildFrame()
     PnlMenu = panel("PnlMenu", GridPanel1);
     auto* menuRow = row(PnlMenu);
     cmbEmpresa = named<TZsCmbCodigo>("cmbEmpresa", PnlMenu);
-    cmbEmpresa->setMinimumWidth(220);
+    // A narrow window shortens the company's name (the list shows it whole).
+    cmbEmpresa->setMinimumWidth(120);
+    cmbEmpresa->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmbEmpresa->setMinimumContentsLength(24);
     ZNvgdrFrm = named<TZNavegador>("ZNvgdrFrm", PnlMenu);
     spbReporte = named<QToolButton>("spbReporte", PnlMenu);
-    spbReporte->setText(QStringLiteral("Imprimir"));
+    spbReporte->setText(QStringLiteral("&Imprimir"));
     spbPreview = named<QToolButton>("spbPreview", PnlMenu);
-    spbPreview->setText(QStringLiteral("Vista previa"));
+    spbPreview->setText(QStringLiteral("&Vista previa"));
     NotasZelvar = named<TZNotas>("NotasZelvar", PnlMenu);
     NotasZelvar->RemoteServer = DCOMCnction;
-    menuRow->addWidget(new QLabel(QStringLiteral("Empresa"), PnlMenu));
+    auto* companyLabel = new QLabel(QStringLiteral("&Empresa"), PnlMenu);
+    companyLabel->setBuddy(cmbEmpresa);
+    menuRow->addWidget(companyLabel);
     menuRow->addWidget(cmbEmpresa);
     menuRow->addWidget(ZNvgdrFrm, 1);
     menuRow->addWidget(spbReporte);
@@ -114,9 +119,10 @@ void TfrmFormaMaestro::buildFrame()
     // The filter bar edits the session's filter of the movements; the
     // clerk's criteria run through the session, which posts first.
     DBQbe1 = named<TZSDBQbe>("DBQbe1", ToolBar1, &session_.filter());
+    DBQbe1->setText(QStringLiteral("Fi&ltro"));   // Alt+F is the filter's
     DBQbe1->RunCriteria = [this](const QList<kit::QbeCriterion>& criteria) { session_.filterMovements(criteria); };
     TBtnFiltro = named<QToolButton>("TBtnFiltro", ToolBar1);
-    TBtnFiltro->setText(QStringLiteral("Filtro"));
+    TBtnFiltro->setText(QStringLiteral("&Filtro"));
     TBtnFiltro->setToolTip(QStringLiteral("Filtrar los registros"));
     connect(TBtnFiltro, &QToolButton::clicked, DBQbe1, &QToolButton::click);
     QHBoxLayout* toolBar = row(ToolBar1);

@@ -23,6 +23,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -110,6 +111,11 @@ void ReportPreview::buildToolBar()
 
     findText_ = new QLineEdit(bar);
     findText_->setPlaceholderText(QStringLiteral("Buscar texto"));
+    // Room for the whole hint and a few letters more, inside the frame and
+    // the two pixels the edit keeps each side of its text.
+    const QFontMetrics metrics = findText_->fontMetrics();
+    findText_->setMinimumWidth(metrics.horizontalAdvance(findText_->placeholderText() + QStringLiteral("MMM"))
+                               + 2 * findText_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4);
     bar->addWidget(findText_);
     const auto findNext = [this] {
         if (!find(findText_->text()))

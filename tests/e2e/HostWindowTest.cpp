@@ -10,17 +10,24 @@
 #include "tests/support/DemoDatabase.h"
 #include "tests/support/HostDriver.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDialog>
 #include <QLabel>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QScrollArea>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMap>
+#include <functional>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -372,6 +379,244 @@ TEST_F(HostWindowTest, TheDateButtonStartsTheEditAsTypingDoes)
     const QVariantMap stored = changedRow(before);
     EXPECT_EQ(stored.value("ACT_ESTA").toString().trimmed(), QStringLiteral("M")) << "the edit started and was saved";
     EXPECT_EQ(driver.messages().join(QLatin1Char('\n')).toStdString(), "") << "messages shown";
+}
+
+// F6 in the host's window, with no click first: the screen starts with the
+// grid focused, and F6 goes to the edit area and back.
+TEST_F(HostWindowTest, F6MovesBetweenTheGridAndTheEditArea)
+{
+    HostDriver& driver = started();
+    auto* grid = driver.find<QAbstractItemView>("DBGFrm");
+    auto* area = driver.find("ScBFrm");
+    ASSERT_TRUE(grid && area);
+    EXPECT_EQ(driver.focused(), grid) << "the screen starts with the grid focused: " << driver.focused()->objectName().toStdString();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        driver.press(Qt::Key_F6);
+        EXPECT_TRUE(area->isAncestorOf(driver.focused())) << "in the edit area: " << driver.focused()->objectName().toStdString();
+        driver.press(Qt::Key_F6);
+        EXPECT_EQ(driver.focused(), grid);
+    }
+    // The focused control hidden or disabled leaves no focus: F6 still answers.
+    driver.press(Qt::Key_F6);
+    driver.focused()->clearFocus();
+    driver.press(Qt::Key_F6);
+    EXPECT_EQ(driver.focused(), grid) << "from no focus, to the grid";
+    EXPECT_EQ(driver.messages().join(QLatin1Char('\n')).toStdString(), "") << "messages shown";
+}
+
+// The letter a caption underlines ("&Filtro": F), or none.
+QChar mnemonicOf(const QString& caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption.at(i) != QLatin1Char('&'))
+            continue;
+        if (caption.at(i + 1) != QLatin1Char('&'))
+            return caption.at(i + 1).toUpper();
+        ++i;
+    }
+    return {};
+}
+
+// Every button with a caption in the window, the labels outside the edit
+// area that lead to a control and the menus carry a letter of their own, and Alt with the letter
+// does what the button or label does.
+TEST_F(HostWindowTest, TheWindowsButtonsCarryLettersOfTheirOwn)
+{
+    HostDriver& driver = started();
+    QMap<QChar, QStringList> owners;
+    const auto note = [&](const QString& caption) {
+        const QChar letter = mnemonicOf(caption);
+        owners[letter] << caption;
+    };
+    for (QAbstractButton* button : driver.window().findChildren<QAbstractButton*>())
+        if (button->isVisible() && !button->text().isEmpty() && !qobject_cast<QRadioButton*>(button))
+            note(button->text());
+    // The edit area's captions are left out: twenty of them cannot have letters of their own.
+    const QWidget* editArea = driver.find("ScBFrm");
+    for (QLabel* label : driver.window().findChildren<QLabel*>())
+        if (label->isVisible() && label->buddy() && !editArea->isAncestorOf(label))
+            note(label->text());
+    for (QMenuBar* bar : driver.window().findChildren<QMenuBar*>())
+        for (QAction* action : bar->actions())
+            note(action->text());
+    for (auto it = owners.begin(); it != owners.end(); ++it) {
+        if (it.key().isNull())
+            ADD_FAILURE() << "no letter: " << it.value().join(QStringLiteral(", ")).toStdString();
+        else
+            EXPECT_EQ(it.value().size(), 1) << "one letter, two captions: " << it.value().join(QStringLiteral(", ")).toStdString();
+    }
+    for (const char* name : {"spbReporte", "spbPreview", "TBtnFiltro", "DBQbe1"})
+        EXPECT_FALSE(mnemonicOf(driver.find<QAbstractButton>(QString::fromLatin1(name))->text()).isNull()) << name;
+
+    driver.press(Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(driver.focused(), driver.find("cmbEmpresa")) << "Alt+E: the company";
+    for (const Qt::Key key : {Qt::Key_F, Qt::Key_L}) {
+        QString opened;
+        driver.whenDialog([&](QWidget& dialog) {
+            opened = dialog.windowTitle();
+            driver.press(Qt::Key_Escape);
+        });
+        driver.press(key, Qt::AltModifier);
+        // A mnemonic presses the button after a blink.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 2000)) << "the query by example opens with Alt+" << QKeySequence(key).toString().toStdString();
+    }
+    EXPECT_EQ(driver.messages().join(QLatin1Char('\n')).toStdString(), "") << "messages shown";
+}
+
+// Where two shown children of one widget cover each other, or a child runs
+// out of its parent, in the whole tree under widget. A flat button may lean
+// its blank border on a neighbour by three pixels; what a scroll area's
+// view holds may run past the view (it scrolls).
+void collectOverlaps(const QWidget& widget, QStringList& found)
+{
+    QList<const QWidget*> shown;
+    for (const QWidget* child : widget.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible() && !child->isWindow())
+            shown << child;
+    const bool scrolls = qobject_cast<const QAbstractScrollArea*>(widget.parentWidget())
+                         && static_cast<const QAbstractScrollArea*>(widget.parentWidget())->viewport() == &widget;
+    const auto name = [](const QWidget* w) {
+        return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    };
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QWidget* one = shown.at(i);
+        if (!scrolls && !widget.rect().contains(one->geometry()))
+            found << QStringLiteral("%1 runs out of %2").arg(name(one), name(&widget));
+        for (qsizetype j = i + 1; j < shown.size(); ++j) {
+            const QWidget* another = shown.at(j);
+            const QRect common = one->geometry().intersected(another->geometry());
+            const bool aFlatButton = qobject_cast<const QToolButton*>(one) || qobject_cast<const QToolButton*>(another);
+            if (!common.isEmpty() && !(aFlatButton && std::min(common.width(), common.height()) <= 3))
+                found << QStringLiteral("%1 covers %2 in %3").arg(name(one), name(another), name(&widget));
+        }
+        collectOverlaps(*one, found);
+    }
+}
+
+// From the host's first size down to 640x480 nothing covers anything else,
+// the grid keeps a row in view and every edit of the form can be scrolled to.
+TEST_F(HostWindowTest, NothingOverlapsDownTo640x480)
+{
+    HostDriver& driver = started();
+    auto* grid = driver.find<QAbstractItemView>("DBGFrm");
+    auto* area = driver.find<QScrollArea>("ScBFrm");
+    ASSERT_TRUE(grid && area);
+    for (const QSize size : {driver.window().size(), QSize(800, 600), QSize(640, 480)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        driver.window().resize(size);
+        QTest::qWait(50);   // the layout passes the new size down
+        ASSERT_EQ(driver.window().size(), size);
+        QStringList overlaps;
+        collectOverlaps(driver.window(), overlaps);
+        EXPECT_EQ(overlaps.join(QLatin1Char('\n')).toStdString(), "");
+        EXPECT_GE(grid->viewport()->height(), static_cast<QTableView*>(grid)->rowHeight(0)) << "the grid keeps a row in view";
+        for (QWidget* control : area->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!control->isVisible())
+                continue;
+            // The whole control, not only an edit's caret as ensureWidgetVisible does.
+            const QRect inArea = control->geometry();
+            area->ensureVisible(inArea.center().x(), inArea.center().y(), inArea.width() / 2 + 1, inArea.height() / 2 + 1);
+            const QRect inView(control->mapTo(area->viewport(), QPoint(0, 0)), control->size());
+            EXPECT_TRUE(area->viewport()->rect().contains(inView))
+                << control->objectName().toStdString() << " at " << inView.x() << "," << inView.y() << " " << inView.width() << "x"
+                << inView.height() << " in " << area->viewport()->width() << "x" << area->viewport()->height();
+        }
+        driver.screenshot(QStringLiteral("layout-%1x%2").arg(size.width()).arg(size.height()));
+    }
+}
+
+// Counts the mouse presses anywhere in the application.
+class MouseWatch : public QObject {
+public:
+    MouseWatch() { QApplication::instance()->installEventFilter(this); }
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+            ++presses;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A keyboard-only day: five movements entered from the grid with Ctrl+N,
+// F6 to the form, Tab between the fields, every code through its pick list
+// (F4, the arrows, Enter), the date and the amount typed, Ctrl+S; no mouse
+// event at all.
+TEST_F(HostWindowTest, AKeyboardOnlyDayEntersFiveMovementsThroughThePickLists)
+{
+    HostDriver& driver = started();
+    const QWidget* area = driver.find("ScBFrm");
+    MouseWatch mouse;
+    const auto tabTo = [&](const char* name) {
+        // Tab past the form's last field reaches the grid, where Tab moves between cells: F6 goes back.
+        for (int i = 0; i < 40 && driver.focused()->objectName() != QLatin1String(name); ++i)
+            driver.press(area->isAncestorOf(driver.focused()) ? Qt::Key_Tab : Qt::Key_F6);
+        return driver.focused()->objectName() == QLatin1String(name);
+    };
+    // In the form's Tab order: the codes and, between them, the date and the amount.
+    const char* fields[] = {"DBEcod_empl", "DBEdtCOD_CONC", "DBEdtFEC_PROC", "DBEdtVAL_TRAN", "DBEdtCUE_CODI",
+                            "DBEdtCOD_CCOS", "DBEdtARB_CSUC", "DBEdtARB_CPRO", "DBEdtARB_CARE", "DBEdtCOD_TERC"};
+    const int countBefore = database.value(QStringLiteral("SELECT COUNT(*) FROM NM_DMOVS")).toInt();
+    QList<QVariantMap> entered;
+    for (int day = 0; day < 5; ++day) {
+        SCOPED_TRACE(day);
+        driver.press(Qt::Key_N, Qt::ControlModifier);
+        if (!area->isAncestorOf(driver.focused()))
+            driver.press(Qt::Key_F6);   // from the grid to the form
+        ASSERT_TRUE(area->isAncestorOf(driver.focused()));
+        QVariantMap picked;
+        for (const char* code : fields) {
+            SCOPED_TRACE(code);
+            ASSERT_TRUE(tabTo(code)) << "Tab reaches it";
+            const QString typed = QLatin1String(code) == QLatin1String("DBEdtFEC_PROC")   ? typedDate(QDate(2024, 11, 1 + day), false)
+                                  : QLatin1String(code) == QLatin1String("DBEdtVAL_TRAN") ? QString::number(1000 * (day + 1))
+                                                                                          : QString();
+            if (!typed.isEmpty()) {
+                driver.press(Qt::Key_A, Qt::ControlModifier);
+                driver.type(typed);
+                continue;
+            }
+            int listed = -1;
+            // The list itself, after the criteria its lookup may ask for first (Enter: all rows).
+            std::function<void(QWidget&)> pick = [&](QWidget& dialog) {
+                auto* rows = dialog.findChild<QAbstractItemView*>(QStringLiteral("DBGrid1"));
+                if (!rows && dialog.findChild<QTableWidget*>()) {
+                    driver.whenDialog(pick);
+                    driver.press(Qt::Key_Return);
+                    return;
+                }
+                listed = rows ? rows->model()->rowCount() : 0;
+                for (int down = 0; down < day && down + 1 < listed; ++down)
+                    driver.press(Qt::Key_Down);
+                driver.press(listed > 0 ? Qt::Key_Return : Qt::Key_Escape);
+            };
+            driver.whenDialog(pick);
+            driver.press(Qt::Key_F4);
+            EXPECT_GT(listed, 0) << "the pick list opened with rows";
+            picked.insert(QString::fromLatin1(code), driver.find<QLineEdit>(QString::fromLatin1(code))->text().trimmed());
+        }
+        driver.press(Qt::Key_S, Qt::ControlModifier);
+        entered << picked;
+        EXPECT_EQ(database.value(QStringLiteral("SELECT COUNT(*) FROM NM_DMOVS")).toInt(), countBefore + day + 1) << "saved";
+    }
+    for (int day = 0; day < entered.size(); ++day) {
+        SCOPED_TRACE(day);
+        const QVariantList row = database.rows(QStringLiteral("SELECT COD_CONC, CUE_CODI, COD_TERC, FEC_PROC FROM NM_DMOVS "
+                                                              "WHERE VAL_TRAN = %1 ORDER BY rowid DESC LIMIT 1").arg(1000 * (day + 1)))
+                                     .value(0);
+        ASSERT_EQ(row.size(), 4);
+        EXPECT_EQ(row.at(0).toString().trimmed(), entered.at(day).value("DBEdtCOD_CONC").toString());
+        EXPECT_EQ(row.at(1).toString().trimmed(), entered.at(day).value("DBEdtCUE_CODI").toString());
+        EXPECT_EQ(row.at(2).toString().trimmed(), entered.at(day).value("DBEdtCOD_TERC").toString());
+        EXPECT_EQ(row.at(3).toString().left(10), QDate(2024, 11, 1 + day).toString(Qt::ISODate));
+    }
+    EXPECT_EQ(mouse.presses, 0) << "no mouse event";
+    EXPECT_EQ(driver.messages().join(QLatin1Char('\n')).toStdString(), "") << "messages shown";
+    EXPECT_TRUE(driver.unexpectedDialogs().isEmpty());
 }
 
 TEST_F(HostWindowTest, AWrongPasswordIsAskedForAgainAndTheRightOneSignsIn)

@@ -230,8 +230,8 @@ TEST_F(ScreenLayoutTest, TheCalendarBesideTheDateWritesTheMovementsDate)
 }
 
 // Tab from the contract number walks the edits by their captions, row by
-// row, skipping the descriptions and the consecutives, then the three groups
-// on the right.
+// row (the date button right after the date), skipping the descriptions and
+// the consecutives, then the three groups on the right.
 TEST_F(ScreenLayoutTest, TabWalksTheCaptionsRowByRowThenTheGroups)
 {
     QHash<const QWidget*, QString> captionOf;
@@ -244,10 +244,12 @@ TEST_F(ScreenLayoutTest, TabWalksTheCaptionsRowByRowThenTheGroups)
         }
     for (const QGroupBox* group : area->findChildren<QGroupBox*>())
         captionOf.insert(group, group->title().trimmed());
+    if (const QWidget* dateButton = area->findChild<QWidget*>(u"ZsFecha1"_s))
+        captionOf.insert(dateButton, u"(el botón de la fecha)"_s);
     ASSERT_TRUE(contract);
     // The names beside the codes only show what the codes find: Tab passes over them.
     const QStringList expected{u"Identificación"_s, u"Concepto"_s, u"Fecha"_s,
-                               u"Valor"_s, u"Cuenta Contable"_s, u"Valor Base"_s, u"Centro de Costo"_s,
+                               u"(el botón de la fecha)"_s, u"Valor"_s, u"Cuenta Contable"_s, u"Valor Base"_s, u"Centro de Costo"_s,
                                u"Sucursal"_s, u"Proyecto"_s, u"Area"_s, u"Tercero"_s, u"Referencia"_s,
                                u"Descripción"_s, u"Relacionado"_s, u"Estado"_s, u"Naturaleza"_s, u"Tipo"_s};
     contract->setFocus(Qt::TabFocusReason);

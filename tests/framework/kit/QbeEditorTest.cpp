@@ -1,9 +1,11 @@
-// The query-by-example editor's starting operators, and captions shown whole.
+// The query-by-example editor's starting operators and its captions shown whole.
 
 #include "framework/kit/QbeEditor.h"
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -32,22 +34,28 @@ TEST(QbeEditor, PartialTextSearchMakesTextRowsBeginWithOnceTheRowsExist)
               (QList<QbeOperator>{QbeOperator::BeginsWith, QbeOperator::Equal, QbeOperator::BeginsWith}));
 }
 
-// Every operator caption fits its column, and so does every field label.
-TEST(QbeEditor, LabelsAndOperatorCaptionsAreShownWhole)
+// Every field caption and every operator name shows whole, in its cell of a
+// dialog that shows all four columns.
+TEST(QbeEditor, CaptionsAndOperatorsAreNotCut)
 {
-    const QList<kit::QbeColumn> columns{{QStringLiteral("TER_CODA"), QStringLiteral("Tercero Relacionado"), FieldType::FixedChar},
-                                        {QStringLiteral("CUE_CODI"), QStringLiteral("Cuenta Contable"), FieldType::FixedChar}};
+    const QList<kit::QbeColumn> columns{{QStringLiteral("TER_CODA"), QStringLiteral("Tercero relacionado con el movimiento"), FieldType::String},
+                                        {QStringLiteral("VAL_TRAN"), QStringLiteral("Valor"), FieldType::Float}};
     kit::QbeEditor editor(columns, {});
-    editor.setPartialTextSearch(true);   // "Empieza por", the longest caption, is chosen
     editor.show();
     auto* table = editor.findChild<QTableWidget*>();
-    ASSERT_TRUE(table);
+    ASSERT_NE(table, nullptr);
     for (int row = 0; row < table->rowCount(); ++row) {
-        const auto* op = static_cast<QComboBox*>(table->cellWidget(row, 1));
-        EXPECT_GE(op->width(), op->sizeHint().width()) << row;
-        const QString label = table->item(row, 0)->text();
-        EXPECT_GE(table->columnWidth(0), table->fontMetrics().horizontalAdvance(label)) << label.toStdString();
+        const QString caption = table->item(row, 0)->text();
+        EXPECT_GE(table->columnWidth(0), table->fontMetrics().horizontalAdvance(caption)) << caption.toStdString();
+        auto* op = qobject_cast<QComboBox*>(table->cellWidget(row, 1));
+        ASSERT_NE(op, nullptr);
+        QStyleOptionComboBox option;
+        option.initFrom(op);
+        const QRect textRoom = op->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, op);
+        for (int item = 0; item < op->count(); ++item)
+            EXPECT_GE(textRoom.width(), op->fontMetrics().horizontalAdvance(op->itemText(item))) << op->itemText(item).toStdString();
     }
+    EXPECT_LE(table->horizontalHeader()->length(), table->viewport()->width()) << "all four columns in view";
 }
 
 } // namespace

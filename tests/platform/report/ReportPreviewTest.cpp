@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QPrintDialog>
 #include <QProgressDialog>
+#include <QStyle>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -40,6 +41,24 @@ TEST(ReportPreview, StartsAtZoomOneOnTheFirstPageAndNavigates)
     EXPECT_EQ(preview.currentPage(), 3);
     preview.showPage(0);
     EXPECT_EQ(preview.currentPage(), 3);
+}
+
+// The search box shows its whole hint, at the preview's own size and at 800x600.
+TEST(ReportPreview, TheSearchHintIsNotCut)
+{
+    SampleReport sample(1);
+    ReportPreview preview(sample.report);
+    preview.show();
+    auto* find = preview.findChild<QLineEdit*>();
+    ASSERT_NE(find, nullptr);
+    ASSERT_FALSE(find->placeholderText().isEmpty());
+    for (const QSize size : {preview.size(), QSize(800, 600)}) {
+        preview.resize(size);
+        QApplication::processEvents();
+        // Inside its frame the edit keeps 2 pixels each side of its text.
+        const int textRoom = find->width() - 2 * find->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 4;
+        EXPECT_GE(textRoom, find->fontMetrics().horizontalAdvance(find->placeholderText())) << size.width() << "x" << size.height();
+    }
 }
 
 TEST(ReportPreview, FitWidthAndFitPageFollowTheWindow)
