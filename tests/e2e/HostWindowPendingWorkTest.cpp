@@ -111,6 +111,17 @@ protected:
     {
         expectReconcileFirst([this](QWidget& dialog) { host->click(buttonNamed(dialog, QStringLiteral("Dejar para después"))); });
     }
+
+    // The clerk's description typed and saved over another user's write, and
+    // the refused change left for later.
+    void saveMineAndLeaveItForLater()
+    {
+        typeDescription(kMine);
+        leaveForLater();
+        save();
+        host->settle();
+        ASSERT_EQ(session().refusedChanges().size(), 1);
+    }
     bool pendingShown() const
     {
         return host->find<QLabel>("LblPendientes")->isVisible() && host->find<QPushButton>("BtnDescartarPendientes")->isVisible();
@@ -265,11 +276,7 @@ TEST_F(HostWindowPendingWorkTest, AChangeLeftForLaterStaysThroughFiltroTheQueryB
 {
     const int companyThree = database.value(QStringLiteral("SELECT COUNT(*) FROM NM_DMOVS WHERE COD_EMPR = 3")).toInt();
     anotherUserWritesTheMovements();
-    typeDescription(kMine);
-    leaveForLater();
-    save();
-    host->settle();
-    ASSERT_EQ(session().refusedChanges().size(), 1);
+    ASSERT_NO_FATAL_FAILURE(saveMineAndLeaveItForLater());
     EXPECT_TRUE(pendingShown());
     EXPECT_EQ(host->find<QLabel>("LblPendientes")->text(), QStringLiteral("1 cambio sin aplicar"));
     auto* grid = host->find<QAbstractItemView>("DBGFrm");
@@ -337,11 +344,7 @@ TEST_F(HostWindowPendingWorkTest, AChangeLeftForLaterStaysThroughFiltroTheQueryB
 TEST_F(HostWindowPendingWorkTest, AChangeLeftForLaterIsNeitherPrintedNorExportedAsIfItWereStored)
 {
     anotherUserWritesTheMovements();
-    typeDescription(kMine);
-    leaveForLater();
-    save();
-    host->settle();
-    ASSERT_EQ(session().refusedChanges().size(), 1);
+    ASSERT_NO_FATAL_FAILURE(saveMineAndLeaveItForLater());
 
     QAction* exportCsv = nullptr;
     for (QAction* item : host->find<QMenu>("PpMGrilla")->actions())
@@ -399,11 +402,7 @@ TEST_F(HostWindowPendingWorkTest, SavingAnotherMovementLeavesAChangeLeftForLater
     startHost();
     const QString first = session().movements()->FieldByName(QStringLiteral("MOV_REFE")).AsString().trimmed();
     database.execute(QStringLiteral("UPDATE NM_DMOVS SET MOV_DESC = '%1' WHERE MOV_REFE = '%2'").arg(kTheirs, first));
-    typeDescription(kMine);
-    leaveForLater();
-    save();
-    host->settle();
-    ASSERT_EQ(session().refusedChanges().size(), 1);
+    ASSERT_NO_FATAL_FAILURE(saveMineAndLeaveItForLater());
 
     const QString other = QStringLiteral("OTRO MOVIMIENTO");
     auto* navigator = host->find<TZNavegador>("ZNvgdrFrm");
